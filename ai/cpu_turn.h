@@ -1,0 +1,23 @@
+// The computer's turn.
+#pragma once
+
+#include <cstdint>
+
+#include "game/state.h"
+
+struct TownCandidate {
+    std::int32_t score;
+    std::int32_t x;
+    std::int32_t y;
+};
+
+extern TownCandidate town_candidates[BOARD_SIZE * BOARD_SIZE];
+extern std::int32_t town_candidate_count;
+
+void run_cpu_turn(int turn);
+int choose_attack_target(int i);
+bool find_retreat_town(int i, std::int32_t& out_x, std::int32_t& out_y);
+bool find_target_town(int i, std::int32_t& out_x, std::int32_t& out_y);
+void sort_town_candidates(TownCandidate* list);
+void animate_cpu_move(int i, int last, int turn);
+void place_cpu_unit(Unit& unit, int x, int y);

@@ -1,0 +1,13 @@
+// Image handles loaded once at start-up and drawn by the view.
+#pragma once
+
+constexpr int TERRAIN_TILE_COUNT = 18;  // 9 plain, then the same 9 shaded
+constexpr int UNIT_SPRITE_COUNT = 18;   // 6 columns (2 x type + side) x 3 rows
+constexpr int CURSOR_FRAME_COUNT = 3;   // selection, attackable, combatants
+constexpr int TERRAIN_PANEL_COUNT = 9;  // one per terrain code; towns share
+
+extern int terrain_tiles[TERRAIN_TILE_COUNT];
+extern int money_icon;
+extern int unit_sprites[UNIT_SPRITE_COUNT];
+extern int cursor_frames[CURSOR_FRAME_COUNT];
+extern int terrain_panels[TERRAIN_PANEL_COUNT];

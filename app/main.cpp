@@ -1,0 +1,3 @@
+#include "app/screens.h"
+
+int main() { return run_game(); }

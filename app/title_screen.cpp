@@ -1,0 +1,77 @@
+#include "app/screens.h"
+#include "kit/kit.h"
+
+namespace {
+
+constexpr int FRAME_MS = 60;
+// A movie that will not load or start is tried again this often, not on
+// every frame: the screen keeps drawing its buttons in the meantime.
+constexpr int MOVIE_RETRY_MS = 1000;
+
+struct Demo {
+    int handle = -1;
+    int last_try_ms = 0;
+    bool tried = false;
+};
+
+// Keeps one demo handle playing: a movie that has ended is released and
+// opened again from its file, so it starts over from the beginning.
+void keep_demo_playing(Demo& demo) {
+    if (demo.handle != -1 && kit_movie_state(demo.handle) == 1) return;
+    int now = kit_now_ms();
+    if (demo.tried && now - demo.last_try_ms < MOVIE_RETRY_MS) return;
+    if (demo.handle != -1) kit_delete_image(demo.handle);
+    demo.tried = true;
+    demo.last_try_ms = now;
+    demo.handle = kit_load_image("data/graphics/demo.dat");
+    if (demo.handle == -1) return;
+    if (kit_play_movie(demo.handle, 1, 0) == -1) {
+        kit_delete_image(demo.handle);
+        demo.handle = -1;
+    }
+}
+
+}  // namespace
+
+bool title_screen() {
+    int opening = kit_load_sound("data/music/opening.dat", 3, -1);
+    kit_set_sound_volume(10, opening);
+    kit_play_sound(opening, 1, 1);
+    kit_set_text_style(2);
+    int highlight = 0;
+    Demo demo;
+    const KitColor white = kit_rgb(255, 255, 255);
+
+    while (true) {
+        if (kit_process_messages() == -1) return false;
+        keep_demo_playing(demo);
+
+        int x = 0;
+        int y = 0;
+        kit_mouse_pos(&x, &y);
+        if ((kit_mouse_buttons() & MOUSE_LEFT) != 0) {
+            if (y > 450 && y < 485) {
+                kit_stop_sound(opening);
+                kit_pause_movie(demo.handle);
+                return true;
+            }
+            if (y > 550 && y < 585) return false;
+        }
+        if (y >= 451 && y <= 484) highlight = 0;
+        if (y >= 551 && y <= 584) highlight = 1;
+
+        kit_clear_screen();
+        kit_draw_image(0, 0, demo.handle, 0);
+        kit_set_text_size(72);
+        kit_draw_text(200, 100, "ZORVANE 2", kit_rgb(255, 255, 0));
+        kit_draw_box(330, 450 + 100 * highlight, 460, 485 + 100 * highlight, kit_rgb(255, 0, 0), 1);
+        kit_set_text_size(36);
+        kit_draw_text(330, 450, "開　 始", white);
+        kit_draw_text(330, 550, "終　 了", white);
+        kit_present();
+        kit_wait_ms(FRAME_MS);
+
+        if (kit_process_messages() == -1) return false;
+        if (kit_key_down(KEY_ESC) == 1) return false;
+    }
+}

@@ -1,0 +1,43 @@
+// Scenario files: the count of scenarios, and per scenario a terrain map and
+// a unit placement, 24 lines of 24 digits each, lines ending in CR LF.
+#pragma once
+
+#include <cstdint>
+
+constexpr int SCENARIO_LINE_BYTES = 32;
+constexpr int COUNT_LINE_BYTES = 6;  // the count is read from its first 5 characters
+
+// A problem found while loading. The loaders never let a value outside the
+// tables in: an offending cell reads as '0', and the problem is kept here
+// (and said on standard error) so that a scenario author can find it.
+struct ScenarioProblem {
+    char file[32];
+    std::int32_t line;    // 1-based; 0 for the file as a whole
+    std::int32_t column;  // 1-based; 0 for the line as a whole
+    char message[96];
+};
+
+constexpr int MAX_SCENARIO_PROBLEMS = 64;
+
+// The problems of the latest load_map / load_units / read_map_count, in the
+// order found; scenario_problem_total also counts those beyond the table.
+extern ScenarioProblem scenario_problems[MAX_SCENARIO_PROBLEMS];
+extern std::int32_t scenario_problem_count;
+extern std::int32_t scenario_problem_total;
+
+// Problems also go to standard error while this is set (the default).
+extern bool scenario_report_to_stderr;
+
+// Reads map<N>.txt (N = map_index + 1): every cell's terrain and both town
+// counters. Nothing else of the board changes.
+void load_map();
+// Reads unit<N>.txt: both unit fields of every cell, the units it names (the
+// slots must have been freed by reset_units just before) and both counts.
+void load_units();
+// The number of scenarios from mapnum.txt. A file that cannot be opened, or a
+// count below 1, ends the process with status 1 and a message.
+int read_map_count();
+
+// The file names of scenario map_index (0-based), as the screens show them.
+void scenario_map_name(int index, char* out, int size);
+void scenario_unit_name(int index, char* out, int size);

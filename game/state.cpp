@@ -1,0 +1,55 @@
+#include "game/state.h"
+
+Board board;
+Unit player_units[MAX_UNITS];
+Unit cpu_units[MAX_UNITS];
+
+// Names are UTF-8 with a full-width space (3 bytes) in the middle: nine
+// bytes and the NUL fill the 10-byte field exactly.
+const UnitType unit_types[UNIT_TYPE_COUNT] = {
+    {3, 6, 5, 2, "民　兵"},
+    {5, 8, 4, 5, "剣　士"},
+    {4, 10, 3, 8, "甲冑兵"},
+};
+
+const std::int32_t terrain_cost[TERRAIN_COUNT] = {
+    IMPASSABLE_COST, -1, -2, -2, -2, IMPASSABLE_COST, -1, -1, -1,
+};
+
+const float terrain_factor[TERRAIN_COUNT] = {
+    0.0f, 1.0f, 0.5f, 0.5f, 1.5f, 0.0f, 1.0f, 1.0f, 1.0f,
+};
+
+Direction directions[DIRECTION_COUNT];
+
+std::int32_t player_towns;
+std::int32_t cpu_towns;
+std::int32_t player_unit_count;
+std::int32_t cpu_unit_count;
+std::int32_t player_funds;
+std::int32_t cpu_funds;
+std::int32_t map_index;
+std::int32_t map_count;
+std::uint8_t music_on = 1;
+std::uint8_t selection_active;
+std::int32_t selected_x;
+std::int32_t selected_y;
+std::int32_t cursor_stamp;
+std::int32_t game_lost;
+
+void init_directions() {
+    static constexpr Direction order[DIRECTION_COUNT] = {
+        {-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1},
+    };
+    for (int d = 0; d < DIRECTION_COUNT; ++d) directions[d] = order[d];
+}
+
+void reset_units() {
+    for (int s = 0; s < MAX_UNITS; ++s) {
+        for (Unit* side : {player_units, cpu_units}) {
+            side[s].index = s;
+            side[s].alive = 0;
+            side[s].blink = 0;
+        }
+    }
+}

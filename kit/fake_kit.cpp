@@ -1,0 +1,442 @@
+#include "kit/fake_kit.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <deque>
+#include <map>
+#include <random>
+
+namespace {
+
+struct TimedValue {
+    int at_ms;
+    int value;
+};
+
+// A state that changes at scripted times, read the way the SDL kit reads
+// real input: the state now, or a press that began and ended since the
+// previous read.
+struct Timeline {
+    std::vector<TimedValue> changes;
+    int last_read_ms = -1;
+
+    int state_at(int now) const {
+        int v = 0;
+        int best = -1;
+        for (const TimedValue& c : changes) {
+            if (c.at_ms <= now && c.at_ms >= best) {
+                v = c.value;
+                best = c.at_ms;
+            }
+        }
+        return v;
+    }
+    // Bits that were set by a change after the previous read and up to now.
+    int pressed_since_last_read(int now) const {
+        int bits = 0;
+        for (const TimedValue& c : changes) {
+            if (c.at_ms > last_read_ms && c.at_ms <= now) bits |= c.value;
+        }
+        return bits;
+    }
+    int read(int now) {
+        int v = state_at(now) | pressed_since_last_read(now);
+        last_read_ms = now;
+        return v;
+    }
+};
+
+struct FakeImage {
+    std::string path;
+    bool live = true;
+    bool movie = false;
+    int playing_until = -1;
+};
+
+struct FakeSoundHandle {
+    std::string path;
+    bool live = true;
+    int playing_until = -1;
+};
+
+struct FakeState {
+    int now = 0;
+    int tick_per_read = 0;
+    bool fail_init = false;
+    bool closing = false;
+    int close_at = -1;
+    int mouse_x = 0, mouse_y = 0;
+    std::vector<TimedValue> mouse_x_changes, mouse_y_changes;
+    Timeline buttons;
+    std::map<int, Timeline> keys;
+    std::vector<TimedValue> wheel;
+    int wheel_consumed_until = -1;
+    std::deque<int> answers;
+    std::vector<FakeQuestion> questions;
+
+    std::vector<std::string> failing_images;
+    std::vector<std::string> failing_sounds;
+    std::vector<FakeImage> images;          // handle h at index h - 1
+    std::vector<FakeSoundHandle> sounds;   // handle h at index h - 1
+    int movie_length = 5000;
+    int sound_length = 1000;
+
+    bool recording = true;
+    std::vector<FakeDraw> draws;
+    int presents = 0;
+    int text_size = 16;
+    int text_style = 0;
+    std::vector<FakeSound> sound_record;
+
+    std::deque<int> random_script;
+    std::mt19937 rng{12345};
+};
+
+FakeState& st() {
+    static FakeState s;
+    return s;
+}
+
+bool matches_any(const std::vector<std::string>& fragments, const std::string& path) {
+    return std::any_of(fragments.begin(), fragments.end(),
+                       [&](const std::string& f) { return path.find(f) != std::string::npos; });
+}
+
+FakeImage* image_of(int handle) {
+    auto& v = st().images;
+    if (handle < 1 || handle > static_cast<int>(v.size())) return nullptr;
+    return v[handle - 1].live ? &v[handle - 1] : nullptr;
+}
+
+FakeSoundHandle* sound_of(int handle) {
+    auto& v = st().sounds;
+    if (handle < 1 || handle > static_cast<int>(v.size())) return nullptr;
+    return v[handle - 1].live ? &v[handle - 1] : nullptr;
+}
+
+int value_at(const std::vector<TimedValue>& changes, int now, int fallback) {
+    int v = fallback;
+    int best = -1;
+    for (const TimedValue& c : changes) {
+        if (c.at_ms <= now && c.at_ms >= best) {
+            v = c.value;
+            best = c.at_ms;
+        }
+    }
+    return v;
+}
+
+void record(FakeDraw d) {
+    if (!st().recording) return;
+    d.at_ms = st().now;
+    st().draws.push_back(std::move(d));
+}
+
+void record_sound(FakeSoundOp op, int handle, int value, const std::string& path) {
+    st().sound_record.push_back(FakeSound{op, handle, value, path, st().now});
+}
+
+int new_image(const std::string& path, bool movie) {
+    st().images.push_back(FakeImage{path, true, movie, -1});
+    return static_cast<int>(st().images.size());
+}
+
+}  // namespace
+
+// ---- test controls ----
+
+void fake_reset() { st() = FakeState{}; }
+void fake_fail_init(bool fail) { st().fail_init = fail; }
+void fake_advance(int ms) { st().now += ms; }
+void fake_set_now(int ms) { st().now = ms; }
+void fake_set_tick_per_read(int ms) { st().tick_per_read = ms; }
+
+void fake_mouse_at(int at_ms, int x, int y) {
+    st().mouse_x_changes.push_back({at_ms, x});
+    st().mouse_y_changes.push_back({at_ms, y});
+}
+void fake_buttons_at(int at_ms, int buttons) { st().buttons.changes.push_back({at_ms, buttons}); }
+void fake_wheel_at(int at_ms, int delta) { st().wheel.push_back({at_ms, delta}); }
+void fake_key_at(int at_ms, int scan_code, bool down) {
+    st().keys[scan_code].changes.push_back({at_ms, down ? 1 : 0});
+}
+void fake_close_at(int at_ms) { st().close_at = at_ms; }
+void fake_answers(std::vector<int> answers) { st().answers.assign(answers.begin(), answers.end()); }
+const std::vector<FakeQuestion>& fake_questions() { return st().questions; }
+
+void fake_fail_image(const std::string& fragment) { st().failing_images.push_back(fragment); }
+std::string fake_image_path(int handle) {
+    auto& v = st().images;
+    if (handle < 1 || handle > static_cast<int>(v.size())) return "";
+    return v[handle - 1].path;
+}
+void fake_set_movie_length(int ms) { st().movie_length = ms; }
+
+void fake_set_recording(bool on) { st().recording = on; }
+const std::vector<FakeDraw>& fake_draws() { return st().draws; }
+void fake_clear_draws() { st().draws.clear(); }
+std::vector<std::vector<FakeDraw>> fake_frames() {
+    std::vector<std::vector<FakeDraw>> frames;
+    std::vector<FakeDraw> current;
+    for (const FakeDraw& d : st().draws) {
+        if (d.op == FakeOp::present) {
+            frames.push_back(std::move(current));
+            current.clear();
+        } else {
+            current.push_back(d);
+        }
+    }
+    return frames;
+}
+int fake_present_count() { return st().presents; }
+int fake_text_size() { return st().text_size; }
+int fake_text_style() { return st().text_style; }
+
+const std::vector<FakeSound>& fake_sounds() { return st().sound_record; }
+void fake_clear_sounds() { st().sound_record.clear(); }
+void fake_fail_sound(const std::string& fragment) { st().failing_sounds.push_back(fragment); }
+void fake_set_sound_length(int ms) { st().sound_length = ms; }
+std::string fake_sound_path(int handle) {
+    auto& v = st().sounds;
+    if (handle < 1 || handle > static_cast<int>(v.size())) return "";
+    return v[handle - 1].path;
+}
+
+void fake_random_script(std::vector<int> values) { st().random_script.assign(values.begin(), values.end()); }
+void fake_random_seed(unsigned seed) { st().rng.seed(seed); }
+
+// ---- life cycle ----
+
+int kit_set_window_title(const char*) { return 0; }
+int kit_set_windowed(int) { return 0; }
+int kit_set_log_file(int) { return 0; }
+int kit_set_run_in_background(int) { return 0; }
+int kit_init() { return st().fail_init ? -1 : 0; }
+int kit_set_screen_mode(int, int, int, int) { return 0; }
+int kit_draw_to_back_buffer() { return 0; }
+int kit_process_messages() {
+    FakeState& s = st();
+    if (s.close_at >= 0 && s.now >= s.close_at) s.closing = true;
+    return s.closing ? -1 : 0;
+}
+int kit_end() { return 0; }
+
+// ---- drawing ----
+
+int kit_clear_screen() {
+    record(FakeDraw{FakeOp::clear});
+    return 0;
+}
+int kit_present() {
+    ++st().presents;
+    record(FakeDraw{FakeOp::present});
+    return 0;
+}
+KitColor kit_rgb(int r, int g, int b) {
+    return (static_cast<KitColor>(r & 255) << 16) | (static_cast<KitColor>(g & 255) << 8) |
+           static_cast<KitColor>(b & 255);
+}
+int kit_draw_image(int x, int y, int handle, int transparent) {
+    if (image_of(handle) == nullptr) return -1;
+    FakeDraw d{FakeOp::image};
+    d.x = x;
+    d.y = y;
+    d.handle = handle;
+    d.transparent = transparent;
+    record(d);
+    return 0;
+}
+int kit_draw_box(int x1, int y1, int x2, int y2, KitColor color, int filled) {
+    FakeDraw d{FakeOp::box};
+    d.x = x1;
+    d.y = y1;
+    d.x2 = x2;
+    d.y2 = y2;
+    d.color = color;
+    d.filled = filled;
+    record(d);
+    return 0;
+}
+int kit_draw_text(int x, int y, const char* text, KitColor color, KitColor) {
+    FakeDraw d{FakeOp::text};
+    d.x = x;
+    d.y = y;
+    d.text = text != nullptr ? text : "";
+    d.color = color;
+    d.text_size = st().text_size;
+    d.text_style = st().text_style;
+    record(d);
+    return 0;
+}
+int kit_draw_text_f(int x, int y, KitColor color, const char* format, ...) {
+    char buffer[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    return kit_draw_text(x, y, buffer, color);
+}
+int kit_set_text_size(int pixels) {
+    st().text_size = pixels;
+    return 0;
+}
+int kit_set_text_style(int style) {
+    st().text_style = style;
+    return 0;
+}
+
+// ---- time ----
+
+int kit_now_ms() {
+    int t = st().now;
+    st().now += st().tick_per_read;
+    return t;
+}
+int kit_wait_ms(int ms) {
+    if (ms > 0) st().now += ms;
+    return 0;
+}
+
+// ---- input ----
+
+int kit_mouse_buttons() { return st().buttons.read(st().now); }
+int kit_mouse_pos(int* x, int* y) {
+    if (x != nullptr) *x = value_at(st().mouse_x_changes, st().now, 0);
+    if (y != nullptr) *y = value_at(st().mouse_y_changes, st().now, 0);
+    return 0;
+}
+int kit_mouse_wheel(int clear) {
+    FakeState& s = st();
+    int sum = 0;
+    for (const TimedValue& w : s.wheel) {
+        if (w.at_ms > s.wheel_consumed_until && w.at_ms <= s.now) sum += w.value;
+    }
+    if (clear) s.wheel_consumed_until = s.now;
+    return sum;
+}
+int kit_key_down(int scan_code) {
+    auto it = st().keys.find(scan_code);
+    if (it == st().keys.end()) return 0;
+    return it->second.read(st().now) != 0 ? 1 : 0;
+}
+
+// ---- images and the movie ----
+
+int kit_load_image(const char* path) {
+    std::string p = path != nullptr ? path : "";
+    if (matches_any(st().failing_images, p)) return -1;
+    return new_image(p, p.find("demo") != std::string::npos);
+}
+int kit_load_image_grid(const char* path, int count, int, int, int, int, int* handles) {
+    std::string p = path != nullptr ? path : "";
+    if (matches_any(st().failing_images, p) || handles == nullptr) return -1;
+    for (int i = 0; i < count; ++i) handles[i] = new_image(p + "#" + std::to_string(i), false);
+    return 0;
+}
+int kit_delete_image(int handle) {
+    FakeImage* img = image_of(handle);
+    if (img == nullptr) return -1;
+    img->live = false;
+    return 0;
+}
+int kit_play_movie(int handle, int, int) {
+    FakeImage* img = image_of(handle);
+    if (img == nullptr || !img->movie) return -1;
+    img->playing_until = st().now + st().movie_length;
+    return 0;
+}
+int kit_pause_movie(int handle) {
+    FakeImage* img = image_of(handle);
+    if (img == nullptr || !img->movie) return -1;
+    img->playing_until = -1;
+    return 0;
+}
+int kit_movie_state(int handle) {
+    FakeImage* img = image_of(handle);
+    if (img == nullptr || !img->movie) return -1;
+    return st().now < img->playing_until ? 1 : 0;
+}
+
+// ---- sound ----
+
+int kit_load_sound(const char* path, int, int) {
+    std::string p = path != nullptr ? path : "";
+    if (matches_any(st().failing_sounds, p)) {
+        record_sound(FakeSoundOp::load, -1, 0, p);
+        return -1;
+    }
+    st().sounds.push_back(FakeSoundHandle{p, true, -1});
+    int handle = static_cast<int>(st().sounds.size());
+    record_sound(FakeSoundOp::load, handle, 0, p);
+    return handle;
+}
+int kit_set_sound_volume(int volume, int handle) {
+    FakeSoundHandle* s = sound_of(handle);
+    if (s == nullptr) return -1;
+    record_sound(FakeSoundOp::volume, handle, volume, s->path);
+    return 0;
+}
+int kit_play_sound(int handle, int mode, int) {
+    FakeSoundHandle* s = sound_of(handle);
+    if (s == nullptr) return -1;
+    record_sound(FakeSoundOp::play, handle, mode, s->path);
+    FakeState& fs = st();
+    s->playing_until = fs.now + fs.sound_length;
+    if (mode == 0) {
+        // Waits for the end, or until the window starts closing.
+        int end = s->playing_until;
+        if (fs.close_at >= 0 && fs.close_at >= fs.now && fs.close_at < end) end = fs.close_at;
+        fs.now = end;
+    }
+    return 0;
+}
+int kit_stop_sound(int handle) {
+    FakeSoundHandle* s = sound_of(handle);
+    if (s == nullptr) return -1;
+    record_sound(FakeSoundOp::stop, handle, 0, s->path);
+    s->playing_until = -1;
+    return 0;
+}
+int kit_sound_playing(int handle) {
+    FakeSoundHandle* s = sound_of(handle);
+    if (s == nullptr) return -1;
+    return st().now < s->playing_until ? 1 : 0;
+}
+int kit_play_sound_file(const char* path, int mode) {
+    std::string p = path != nullptr ? path : "";
+    if (matches_any(st().failing_sounds, p)) return -1;
+    record_sound(FakeSoundOp::play_file, 0, mode, p);
+    return 0;
+}
+int kit_delete_sound(int handle) {
+    FakeSoundHandle* s = sound_of(handle);
+    if (s == nullptr) return -1;
+    record_sound(FakeSoundOp::remove, handle, 0, s->path);
+    s->live = false;
+    return 0;
+}
+
+// ---- random numbers ----
+
+int kit_random(int n) {
+    if (n <= 0) return 0;
+    FakeState& s = st();
+    if (!s.random_script.empty()) {
+        int v = s.random_script.front();
+        s.random_script.pop_front();
+        return std::clamp(v, 0, n);
+    }
+    return std::uniform_int_distribution<int>(0, n)(s.rng);
+}
+
+// ---- the question ----
+
+int kit_ask_yes_no(const char* text, const char* caption) {
+    FakeState& s = st();
+    s.questions.push_back(FakeQuestion{text != nullptr ? text : "", caption != nullptr ? caption : "", s.now});
+    if (s.answers.empty()) return 0;
+    int a = s.answers.front();
+    s.answers.pop_front();
+    return a == 1 ? 1 : 0;
+}

@@ -1,0 +1,106 @@
+// The kit's test double: the same kit_* operations, with a virtual clock,
+// scripted input on a timeline, scripted answers to the question, and a
+// record of everything drawn and played. Linked instead of the SDL kit, it
+// lets every screen loop run in a test, fast and without a display.
+//
+// The clock only moves when the game waits (kit_wait_ms) or when a test moves
+// it (fake_advance); kit_now_ms can also be told to tick on every read, so a
+// loop that polls the clock still ends. Input is a timeline of events: the
+// state a read sees is the state after every event at or before "now".
+#pragma once
+
+#include "kit/kit.h"
+
+#include <string>
+#include <vector>
+
+enum class FakeOp { clear, present, image, box, text };
+
+struct FakeDraw {
+    FakeOp op;
+    int x = 0, y = 0, x2 = 0, y2 = 0;
+    int handle = 0;       // image
+    int transparent = 0;  // image
+    int filled = 0;       // box
+    KitColor color = 0;   // box, text
+    int text_size = 0;    // text: the size in force when it was drawn
+    int text_style = 0;   // text
+    std::string text;     // text
+    int at_ms = 0;        // virtual time of the call
+};
+
+enum class FakeSoundOp { load, volume, play, stop, remove, play_file };
+
+struct FakeSound {
+    FakeSoundOp op;
+    int handle = 0;
+    int value = 0;  // volume for volume; mode for play and play_file
+    std::string path;
+    int at_ms = 0;
+};
+
+// Back to a fresh kit: clock at 0, no input, nothing recorded, no handles,
+// every image and sound loads, files come from the real file system.
+void fake_reset();
+// kit_init fails (returns -1) while this is set.
+void fake_fail_init(bool fail);
+
+// ---- clock ----
+void fake_advance(int ms);
+void fake_set_now(int ms);
+// Every kit_now_ms call advances the clock by this much after reading (0 by
+// default).
+void fake_set_tick_per_read(int ms);
+
+// ---- scripted input (at_ms on the virtual clock) ----
+void fake_mouse_at(int at_ms, int x, int y);
+// Button state from at_ms on (bits as kit_mouse_buttons).
+void fake_buttons_at(int at_ms, int buttons);
+void fake_wheel_at(int at_ms, int delta);
+void fake_key_at(int at_ms, int scan_code, bool down);
+// The window is asked to close at at_ms.
+void fake_close_at(int at_ms);
+// Answers given to kit_ask_yes_no in order; once used up, the answer is No.
+void fake_answers(std::vector<int> answers);
+// The questions asked so far (text, caption), in order.
+struct FakeQuestion {
+    std::string text;
+    std::string caption;
+    int at_ms;
+};
+const std::vector<FakeQuestion>& fake_questions();
+
+// ---- images ----
+// Loading a path containing `fragment` fails from now on.
+void fake_fail_image(const std::string& fragment);
+// The path an image handle was loaded from ("" when none); grid tiles read
+// "path#i".
+std::string fake_image_path(int handle);
+// Images whose path contains "demo" are movies: after kit_play_movie they
+// report state 1 for this long on the virtual clock, then 0. Default 5000 ms.
+void fake_set_movie_length(int ms);
+
+// ---- drawing record ----
+void fake_set_recording(bool on);  // on by default
+const std::vector<FakeDraw>& fake_draws();
+void fake_clear_draws();
+// The draws of each presented frame, oldest first (kept while recording).
+std::vector<std::vector<FakeDraw>> fake_frames();
+int fake_present_count();
+int fake_text_size();
+int fake_text_style();
+
+// ---- sound record ----
+const std::vector<FakeSound>& fake_sounds();
+void fake_clear_sounds();
+// Loading a path containing `fragment` fails from now on.
+void fake_fail_sound(const std::string& fragment);
+// How long a play lasts on the virtual clock (default 1000 ms).
+void fake_set_sound_length(int ms);
+std::string fake_sound_path(int handle);
+
+// ---- random numbers ----
+// Scripted results for kit_random, used in order (each clamped to 0..n);
+// once used up, a fixed-seed generator takes over.
+void fake_random_script(std::vector<int> values);
+void fake_random_seed(unsigned seed);

@@ -1,0 +1,22 @@
+// Fog of war: which CPU units the player can see from their units and towns.
+#pragma once
+
+#include <cstdint>
+
+#include "game/state.h"
+
+struct VisionCell {
+    std::int32_t terrain;
+    std::int32_t reach;
+    std::int32_t seen;
+};
+
+using VisionBoard = VisionCell[BOARD_SIZE][BOARD_SIZE];  // [x][y]
+
+extern VisionBoard vision_board;
+
+// Recomputes every seen flag and the visible flag of every live CPU unit.
+void update_vision();
+void refresh_vision_board();
+void vision_expand_cell(int x, int y, int points);
+void vision_expand_bucket(int p);

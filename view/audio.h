@@ -1,0 +1,26 @@
+// Sound effects and music.
+#pragma once
+
+constexpr int SOUND_EFFECT_COUNT = 6;
+constexpr int SE_DESTROY = 0;
+constexpr int SE_MOVE = 1;
+constexpr int SE_TURN_END = 2;
+constexpr int SE_REINFORCE = 3;
+constexpr int SE_CLICK = 4;
+constexpr int SE_HIT = 5;
+constexpr int TRACK_COUNT = 8;
+
+// Plays in the background (mode 1) or waits for the end (mode 0).
+constexpr int PLAY_WAIT = 0;
+constexpr int PLAY_BACKGROUND = 1;
+
+extern int sound_effects[SOUND_EFFECT_COUNT];
+extern int defeat_tune;
+extern int victory_tune;
+extern int current_track;
+extern int track_order[TRACK_COUNT];
+extern int track_cursor;
+
+void load_audio();
+// Once per pass of the battle loop: F1 off, F2 on, next track when none plays.
+void music_step();
