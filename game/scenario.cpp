@@ -20,11 +20,15 @@ namespace {
 struct ScenarioLines {
     char text[BOARD_SIZE][SCENARIO_LINE_BYTES];
     int length[BOARD_SIZE];
+    bool overlong[BOARD_SIZE];
     int count;
     bool lf_only;  // a lone LF inside the first line: saved with Unix line ends
 };
 
 constexpr int PRINTED_PROBLEMS = 12;
+// The format leaves room for a few characters after the 24th (comments,
+// stray blanks); longer lines are a mistake, although they read the same.
+constexpr int MAX_LINE_CHARACTERS = 29;
 
 void clear_problems() {
     scenario_problem_count = 0;
@@ -98,6 +102,7 @@ void read_lines(const char* name, ScenarioLines& lines) {
         if (result == -1) break;
         lines.count = y + 1;
         lines.length[y] = static_cast<int>(std::strlen(lines.text[y]));
+        lines.overlong[y] = result == 1 || lines.length[y] > MAX_LINE_CHARACTERS;
         char rest[SCENARIO_LINE_BYTES];
         while (result == 1) result = kit_read_line(rest, SCENARIO_LINE_BYTES, handle);
         if (y == 0 && std::memchr(lines.text[0], '\n', static_cast<std::size_t>(lines.length[0])) != nullptr) {
@@ -112,6 +117,10 @@ void read_lines(const char* name, ScenarioLines& lines) {
         report(name, 0, 0, "has %d lines, %d needed; the missing rows read as '0'", lines.count, BOARD_SIZE);
     }
     for (int y = 0; y < lines.count && !lines.lf_only; ++y) {
+        if (lines.overlong[y]) {
+            report(name, y + 1, 0, "is longer than %d characters; only the first %d count", MAX_LINE_CHARACTERS,
+                   BOARD_SIZE);
+        }
         if (lines.length[y] < BOARD_SIZE) {
             report(name, y + 1, 0, "has %d characters, %d needed; the missing cells read as '0'", lines.length[y],
                    BOARD_SIZE);

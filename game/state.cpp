@@ -1,5 +1,7 @@
 #include "game/state.h"
 
+#include <initializer_list>
+
 Board board;
 Unit player_units[MAX_UNITS];
 Unit cpu_units[MAX_UNITS];

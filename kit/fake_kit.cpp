@@ -127,6 +127,12 @@ int value_at(const std::vector<TimedValue>& changes, int now, int fallback) {
     return v;
 }
 
+FakeDraw draw_of(FakeOp op) {
+    FakeDraw d;
+    d.op = op;
+    return d;
+}
+
 void record(FakeDraw d) {
     if (!st().recording) return;
     d.at_ms = st().now;
@@ -225,12 +231,12 @@ int kit_end() { return 0; }
 // ---- drawing ----
 
 int kit_clear_screen() {
-    record(FakeDraw{FakeOp::clear});
+    record(draw_of(FakeOp::clear));
     return 0;
 }
 int kit_present() {
     ++st().presents;
-    record(FakeDraw{FakeOp::present});
+    record(draw_of(FakeOp::present));
     return 0;
 }
 KitColor kit_rgb(int r, int g, int b) {
@@ -239,7 +245,7 @@ KitColor kit_rgb(int r, int g, int b) {
 }
 int kit_draw_image(int x, int y, int handle, int transparent) {
     if (image_of(handle) == nullptr) return -1;
-    FakeDraw d{FakeOp::image};
+    FakeDraw d = draw_of(FakeOp::image);
     d.x = x;
     d.y = y;
     d.handle = handle;
@@ -248,7 +254,7 @@ int kit_draw_image(int x, int y, int handle, int transparent) {
     return 0;
 }
 int kit_draw_box(int x1, int y1, int x2, int y2, KitColor color, int filled) {
-    FakeDraw d{FakeOp::box};
+    FakeDraw d = draw_of(FakeOp::box);
     d.x = x1;
     d.y = y1;
     d.x2 = x2;
@@ -259,7 +265,7 @@ int kit_draw_box(int x1, int y1, int x2, int y2, KitColor color, int filled) {
     return 0;
 }
 int kit_draw_text(int x, int y, const char* text, KitColor color, KitColor) {
-    FakeDraw d{FakeOp::text};
+    FakeDraw d = draw_of(FakeOp::text);
     d.x = x;
     d.y = y;
     d.text = text != nullptr ? text : "";

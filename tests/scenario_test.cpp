@@ -1,0 +1,312 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/scenario.h"
+#include "game/state.h"
+#include "tests/temp_dir.h"
+
+namespace {
+
+std::vector<std::string> filled(char c) { return std::vector<std::string>(BOARD_SIZE, std::string(BOARD_SIZE, c)); }
+
+class ScenarioTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        scenario_report_to_stderr = false;
+        init_directions();
+        reset_units();
+        map_index = 0;
+    }
+    void TearDown() override { scenario_report_to_stderr = true; }
+
+    void load(const std::vector<std::string>& map, const std::vector<std::string>& units) {
+        dir.write_lines("map1.txt", map);
+        dir.write_lines("unit1.txt", units);
+        load_map();
+        reset_units();
+        load_units();
+    }
+
+    bool has_problem(int line, int column, const std::string& fragment) const {
+        for (int i = 0; i < scenario_problem_count; ++i) {
+            const ScenarioProblem& p = scenario_problems[i];
+            if (p.line == line && p.column == column && std::string(p.message).find(fragment) != std::string::npos)
+                return true;
+        }
+        return false;
+    }
+
+    TempDir dir;
+};
+
+TEST_F(ScenarioTest, MapLineSetsTerrainAndCountsOnlyOwnedTowns) {
+    auto map = filled('1');
+    map[2] = "577" + std::string(18, '1') + "688";
+    map[5][3] = '6';
+    load(map, filled('0'));
+    EXPECT_EQ(board[0][2].terrain, TERRAIN_BLOCKED);
+    EXPECT_EQ(board[1][2].terrain, TOWN_PLAYER);
+    EXPECT_EQ(board[2][2].terrain, TOWN_PLAYER);
+    EXPECT_EQ(board[20][2].terrain, TERRAIN_OPEN);
+    EXPECT_EQ(board[21][2].terrain, TOWN_NEUTRAL);
+    EXPECT_EQ(board[23][2].terrain, TOWN_CPU);
+    EXPECT_EQ(board[3][5].terrain, TOWN_NEUTRAL);
+    EXPECT_EQ(player_towns, 2);
+    EXPECT_EQ(cpu_towns, 2);
+    EXPECT_EQ(scenario_problem_total, 0);
+}
+
+TEST_F(ScenarioTest, UnitsTakeSlotsInReadingOrderPerSide) {
+    auto units = filled('0');
+    units[2] = "001" + std::string(19, '0') + "62";
+    units[3] = "5" + std::string(22, '0') + "4";
+    load(filled('1'), units);
+
+    EXPECT_EQ(player_unit_count, 2);
+    EXPECT_EQ(cpu_unit_count, 3);
+    struct Expect {
+        const Unit& unit;
+        int x, y, type;
+    } expected[] = {
+        {player_units[0], 2, 2, 0}, {player_units[1], 0, 3, 2},  {cpu_units[0], 22, 2, 2},
+        {cpu_units[1], 23, 2, 0},   {cpu_units[2], 23, 3, 1},
+    };
+    for (const Expect& e : expected) {
+        SCOPED_TRACE(testing::Message() << "unit at " << e.x << "," << e.y);
+        EXPECT_EQ(e.unit.alive, 1);
+        EXPECT_EQ(e.unit.acted, 0);
+        EXPECT_EQ(e.unit.x, e.x);
+        EXPECT_EQ(e.unit.y, e.y);
+        EXPECT_EQ(e.unit.prev_x, e.x);
+        EXPECT_EQ(e.unit.prev_y, e.y);
+        EXPECT_EQ(e.unit.type, e.type);
+        EXPECT_EQ(e.unit.attack, unit_types[e.type].attack);
+        EXPECT_EQ(e.unit.hp, unit_types[e.type].max_hp);
+        EXPECT_EQ(e.unit.max_hp, unit_types[e.type].max_hp);
+        EXPECT_EQ(e.unit.move, unit_types[e.type].move);
+        EXPECT_STREQ(e.unit.name, unit_types[e.type].name);
+    }
+    EXPECT_EQ(board[2][2].player_unit, 0);
+    EXPECT_EQ(board[0][3].player_unit, 1);
+    EXPECT_EQ(board[22][2].cpu_unit, 0);
+    EXPECT_EQ(board[23][3].cpu_unit, 2);
+    EXPECT_EQ(board[22][2].player_unit, NO_UNIT);
+    EXPECT_EQ(player_units[2].alive, 0);
+}
+
+TEST_F(ScenarioTest, ReloadClearsEveryUnitOfTheOldScenario) {
+    auto units = filled('0');
+    units[7][7] = '1';
+    units[9][9] = '2';
+    load(filled('1'), units);
+    ASSERT_EQ(board[7][7].player_unit, 0);
+
+    load(filled('1'), filled('0'));
+    EXPECT_EQ(player_unit_count, 0);
+    EXPECT_EQ(cpu_unit_count, 0);
+    for (int x = 0; x < BOARD_SIZE; ++x) {
+        for (int y = 0; y < BOARD_SIZE; ++y) {
+            EXPECT_EQ(board[x][y].player_unit, NO_UNIT);
+            EXPECT_EQ(board[x][y].cpu_unit, NO_UNIT);
+        }
+    }
+    EXPECT_EQ(player_units[0].alive, 0);
+}
+
+TEST_F(ScenarioTest, LoadMapLeavesUnitsAndFloodFieldsAlone) {
+    board[4][4].player_unit = 3;
+    board[4][4].reach = 17;
+    board[4][4].from_x = 5;
+    dir.write_lines("map1.txt", filled('2'));
+    load_map();
+    EXPECT_EQ(board[4][4].terrain, TERRAIN_COVER_A);
+    EXPECT_EQ(board[4][4].player_unit, 3);
+    EXPECT_EQ(board[4][4].reach, 17);
+    EXPECT_EQ(board[4][4].from_x, 5);
+}
+
+// Line shapes the format allows or that authors get wrong: the rows must stay
+// aligned and every value must stay inside the tables.
+TEST_F(ScenarioTest, LineShapes) {
+    struct Case {
+        const char* name;
+        std::string bytes;     // the whole map file
+        int row_to_check;      // this row must read as all '4'
+        int first_zero_x;      // from here on row_to_check reads '0' (24: none)
+        bool expect_problem;
+    };
+    auto rows = [](int n, const std::string& row, const char* end) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += row + end;
+        return s;
+    };
+    const std::string row(24, '4');
+    const Case cases[] = {
+        {"exact", rows(24, row, "\r\n"), 23, 24, false},
+        {"29 characters are cut after the 24th", rows(24, row + "12345", "\r\n"), 23, 24, false},
+        {"no final line end", rows(23, row, "\r\n") + row, 23, 24, false},
+        {"40-character lines keep the rows aligned", rows(24, row + std::string(16, '9'), "\r\n"), 23, 24, true},
+        {"short line", rows(23, row, "\r\n") + "44444\r\n", 23, 5, true},
+        {"missing lines", rows(20, row, "\r\n"), 19, 24, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.write("map1.txt", c.bytes);
+        load_map();
+        for (int x = 0; x < BOARD_SIZE; ++x) {
+            EXPECT_EQ(board[x][c.row_to_check].terrain, x < c.first_zero_x ? 4 : 0) << "x " << x;
+        }
+        EXPECT_EQ(scenario_problem_total > 0, c.expect_problem);
+    }
+}
+
+TEST_F(ScenarioTest, MissingRowsReadAsVoidAndAreNamed) {
+    std::vector<std::string> map(20, std::string(24, '1'));
+    dir.write_lines("map1.txt", map);
+    load_map();
+    EXPECT_EQ(board[5][21].terrain, TERRAIN_VOID);
+    EXPECT_TRUE(has_problem(0, 0, "has 20 lines"));
+}
+
+TEST_F(ScenarioTest, LfOnlyFileIsNamedAsSuch) {
+    std::string bytes;
+    for (int i = 0; i < 24; ++i) bytes += std::string(24, '1') + "\n";
+    dir.write("map1.txt", bytes);
+    load_map();
+    EXPECT_TRUE(has_problem(0, 0, "LF alone"));
+    EXPECT_EQ(board[0][0].terrain, TERRAIN_OPEN);
+    for (int y = 0; y < BOARD_SIZE; ++y) {
+        for (int x = 0; x < BOARD_SIZE; ++x) ASSERT_LE(board[x][y].terrain, TOWN_CPU);
+    }
+}
+
+TEST_F(ScenarioTest, OutOfTableCharactersReadAsZeroWithLineAndColumn) {
+    auto map = filled('1');
+    map[3][7] = '9';
+    map[4][0] = 'x';
+    auto units = filled('0');
+    units[6][2] = '7';
+    units[6][3] = '1';
+    load(map, units);
+    EXPECT_EQ(board[7][3].terrain, TERRAIN_VOID);
+    EXPECT_EQ(board[0][4].terrain, TERRAIN_VOID);
+    EXPECT_EQ(board[2][6].player_unit, NO_UNIT);
+    EXPECT_EQ(board[3][6].player_unit, 0);
+    EXPECT_EQ(player_unit_count, 1);
+    // load_units ran last, so its problem is the one kept.
+    EXPECT_TRUE(has_problem(7, 3, "not a unit code"));
+
+    dir.write_lines("map1.txt", map);
+    load_map();
+    EXPECT_TRUE(has_problem(4, 8, "not a terrain code"));
+    EXPECT_TRUE(has_problem(5, 1, "not a terrain code"));
+}
+
+TEST_F(ScenarioTest, ThirtySeventhUnitOfASideIsDropped) {
+    auto units = filled('0');
+    for (int i = 0; i < 40; ++i) units[i / 24][i % 24] = '1';
+    units[5][5] = '2';
+    load(filled('1'), units);
+    EXPECT_EQ(player_unit_count, MAX_UNITS);
+    EXPECT_EQ(cpu_unit_count, 1);
+    EXPECT_EQ(board[11][1].player_unit, 35);
+    EXPECT_EQ(board[12][1].player_unit, NO_UNIT);
+    EXPECT_TRUE(has_problem(2, 13, "more than 36 units"));
+}
+
+TEST_F(ScenarioTest, ScenarioNumberFollowsMapIndex) {
+    auto map = filled('1');
+    map[0][0] = '7';
+    dir.write_lines("map3.txt", map);
+    map_index = 2;
+    load_map();
+    EXPECT_EQ(player_towns, 1);
+    char name[32];
+    scenario_unit_name(2, name, sizeof name);
+    EXPECT_STREQ(name, "unit3.txt");
+}
+
+TEST_F(ScenarioTest, MapCountReadsTheFirstFiveCharacters) {
+    const std::pair<const char*, int> cases[] = {{"3\r\n", 3}, {"123456\r\n", 12345}, {"  7 scenarios", 7}, {"+2", 2}};
+    for (const auto& [text, count] : cases) {
+        SCOPED_TRACE(text);
+        dir.write("mapnum.txt", text);
+        EXPECT_EQ(read_map_count(), count);
+    }
+}
+
+using ScenarioDeathTest = ScenarioTest;
+
+TEST_F(ScenarioDeathTest, BadMapCountEndsWithStatusOne) {
+    for (const char* text : {"", "0\r\n", "-2\r\n", "abc\r\n"}) {
+        SCOPED_TRACE(text);
+        dir.write("mapnum.txt", text);
+        EXPECT_EXIT(read_map_count(), ::testing::ExitedWithCode(1), "mapnum.txt");
+    }
+}
+
+TEST_F(ScenarioDeathTest, MissingFilesEndWithStatusOneNamingFileAndFolder) {
+    const std::string folder = dir.path().filename().string();
+    EXPECT_EXIT(read_map_count(), ::testing::ExitedWithCode(1), "mapnum.txt.*" + folder);
+    EXPECT_EXIT(load_map(), ::testing::ExitedWithCode(1), "map1.txt.*" + folder);
+    EXPECT_EXIT(load_units(), ::testing::ExitedWithCode(1), "unit1.txt.*" + folder);
+}
+
+TEST(GameState, ResetUnitsFreesAndNumbersEverySlotOnly) {
+    player_unit_count = 5;
+    board[1][1].player_unit = 4;
+    for (Unit* side : {player_units, cpu_units}) {
+        for (int s = 0; s < MAX_UNITS; ++s) {
+            side[s] = Unit{};
+            side[s].index = 99;
+            side[s].alive = 1;
+            side[s].blink = 1;
+            side[s].hp = 7;
+        }
+    }
+    reset_units();
+    for (Unit* side : {player_units, cpu_units}) {
+        for (int s = 0; s < MAX_UNITS; ++s) {
+            EXPECT_EQ(side[s].index, s);
+            EXPECT_EQ(side[s].alive, 0);
+            EXPECT_EQ(side[s].blink, 0);
+            EXPECT_EQ(side[s].hp, 7);
+        }
+    }
+    EXPECT_EQ(player_unit_count, 5);
+    EXPECT_EQ(board[1][1].player_unit, 4);
+}
+
+// The rule tables and their invariants, walked once.
+TEST(GameState, RuleTables) {
+    const int expected_types[3][4] = {{3, 6, 5, 2}, {5, 8, 4, 5}, {4, 10, 3, 8}};
+    const char* names[3] = {"民　兵", "剣　士", "甲冑兵"};
+    for (int t = 0; t < UNIT_TYPE_COUNT; ++t) {
+        SCOPED_TRACE(t);
+        EXPECT_EQ(unit_types[t].attack, expected_types[t][0]);
+        EXPECT_EQ(unit_types[t].max_hp, expected_types[t][1]);
+        EXPECT_EQ(unit_types[t].move, expected_types[t][2]);
+        EXPECT_EQ(unit_types[t].cost, expected_types[t][3]);
+        EXPECT_STREQ(unit_types[t].name, names[t]);
+        EXPECT_LT(unit_types[t].move, -IMPASSABLE_COST) << "a unit's move must never enter an impassable cell";
+    }
+    const int costs[9] = {-100, -1, -2, -2, -2, -100, -1, -1, -1};
+    const float factors[9] = {0.0f, 1.0f, 0.5f, 0.5f, 1.5f, 0.0f, 1.0f, 1.0f, 1.0f};
+    for (int c = 0; c < TERRAIN_COUNT; ++c) {
+        SCOPED_TRACE(c);
+        EXPECT_EQ(terrain_cost[c], costs[c]);
+        EXPECT_EQ(terrain_factor[c], factors[c]);
+    }
+    EXPECT_EQ(terrain_cost[0], IMPASSABLE_COST);
+
+    init_directions();
+    const int d[8][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+    for (int i = 0; i < DIRECTION_COUNT; ++i) {
+        EXPECT_EQ(directions[i].dx, d[i][0]) << i;
+        EXPECT_EQ(directions[i].dy, d[i][1]) << i;
+    }
+}
+
+}  // namespace
