@@ -1,0 +1,236 @@
+#include "ai/cpu_turn.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <utility>
+
+#include "battle/battle.h"
+#include "kit/kit.h"
+#include "move/paths.h"
+#include "move/reach.h"
+#include "view/audio.h"
+#include "view/board_view.h"
+
+TownCandidate town_candidates[BOARD_SIZE * BOARD_SIZE];
+std::int32_t town_candidate_count;
+
+namespace {
+
+// Points of the flood that plans the way to a town: far more than any unit
+// can walk in a turn, and enough to price other units (100 each) as heavy but
+// passable obstacles, so that a town behind a crowd is still chosen.
+constexpr int TOWN_SEARCH_POINTS = 600;
+constexpr int TOWN_BASE_SCORE = 700;
+// A town with a player unit on it is worth less: taking it needs a fight first.
+constexpr int FREE_TOWN_BONUS = 20;
+constexpr int MOVE_STEP_MS = 600;
+
+int chebyshev(int ax, int ay, int bx, int by) {
+    return std::max(std::abs(ax - bx), std::abs(ay - by));
+}
+
+// The damage a strike of this attack does to a unit on that terrain, as the
+// exchange itself will compute it: float product, truncated.
+int expected_damage(float attack, int terrain) {
+    return static_cast<int>(terrain_factor[terrain] * attack);
+}
+
+// One step of a CPU unit, shared by the animation and the final placement so
+// that both capture alike.
+void step_cpu_unit(Unit& unit, int x, int y) {
+    // The old registration is cleared before the new one is written: the two
+    // are always different cells on a route, but if they were ever the same
+    // the unit would otherwise vanish from the board.
+    board[unit.prev_x][unit.prev_y].cpu_unit = NO_UNIT;
+    unit.x = x;
+    unit.y = y;
+    board[x][y].cpu_unit = unit.index;
+    unit.prev_x = x;
+    unit.prev_y = y;
+    unit.acted = 1;
+
+    BoardCell& cell = board[x][y];
+    if (cell.terrain == TOWN_NEUTRAL) {
+        ++cpu_towns;
+        cell.terrain = TOWN_CPU;
+    }
+    // Checked after the neutral case on purpose: a town just taken from
+    // nobody is code 8 now and must not be counted again.
+    if (cell.terrain == TOWN_PLAYER) {
+        --player_towns;
+        ++cpu_towns;
+        cell.terrain = TOWN_CPU;
+    }
+}
+
+void draw_cpu_move_frame(int i, int turn) {
+    kit_clear_screen();
+    draw_terrain(board);
+    draw_units_with_walker(i, false);
+    draw_status_panel(turn);
+    kit_present();
+}
+
+struct StrikeOption {
+    std::int32_t unit;
+    std::int32_t remaining;
+};
+
+// Ascending by remaining hit points; a pass replaces its pick only on a
+// strictly smaller value, so entry 0 is the earliest of the lowest.
+void sort_strike_options(StrikeOption* list, int count) {
+    for (int i = 0; i < count - 1; ++i) {
+        int best = i;
+        for (int j = i; j < count; ++j) {
+            if (list[j].remaining < list[best].remaining) best = j;
+        }
+        std::swap(list[i], list[best]);
+    }
+}
+
+// Moves unit i from (sx, sy) towards (tx, ty) as far as this turn allows.
+// False when it cannot take a single step.
+bool march_cpu_unit(int i, int sx, int sy, std::int32_t tx, std::int32_t ty, int turn) {
+    Unit& unit = cpu_units[i];
+    // The sound announces the attempt: it plays even when no step follows.
+    kit_play_sound(sound_effects[SE_MOVE], PLAY_BACKGROUND, 1);
+    const int n = trace_path(sx, sy, tx, ty);
+    const int last = clip_path_cpu(unit.move, sx, sy, n, tx, ty);
+    if (last == -1) return false;
+    animate_cpu_move(i, last, turn);
+    place_cpu_unit(unit, tx, ty);
+    return true;
+}
+
+void play_cpu_unit(int i, int turn) {
+    Unit& unit = cpu_units[i];
+    if (list_adjacent_player_units(unit)) {
+        resolve_cpu_attack(choose_attack_target(i), i, turn);
+        unit.acted = 1;
+        return;
+    }
+
+    const int sx = unit.x;
+    const int sy = unit.y;
+    std::int32_t tx = 0;
+    std::int32_t ty = 0;
+    if (find_retreat_town(i, tx, ty) || find_target_town(i, tx, ty)) {
+        if (!march_cpu_unit(i, sx, sy, tx, ty, turn)) {
+            unit.acted = 1;
+            return;
+        }
+    }
+
+    // After a move the first neighbour in direction order is struck, not the
+    // weakest: only a unit that starts its turn in contact picks its target.
+    if (list_adjacent_player_units(unit)) resolve_cpu_attack(unit.targets[0].index, i, turn);
+    unit.acted = 1;
+}
+
+}  // namespace
+
+void run_cpu_turn(int turn) {
+    // Slot order, and each unit sees what the earlier ones did: a unit killed
+    // by an earlier counter-strike is skipped here.
+    for (int i = 0; i < MAX_UNITS; ++i) {
+        const Unit& unit = cpu_units[i];
+        if (unit.alive == 0 || unit.acted != 0) continue;
+        play_cpu_unit(i, turn);
+    }
+}
+
+int choose_attack_target(int i) {
+    const Unit& unit = cpu_units[i];
+    const float attack = static_cast<float>(unit.attack);
+    StrikeOption options[DIRECTION_COUNT];
+    const int count = unit.target_count;
+    if (count <= 0) return NO_UNIT;
+    for (int j = 0; j < count; ++j) {
+        const Unit& target = player_units[unit.targets[j].index];
+        const int damage = expected_damage(attack, board[target.x][target.y].terrain);
+        options[j] = {target.index, target.hp - damage};
+    }
+    sort_strike_options(options, count);
+    return options[0].unit;
+}
+
+bool find_retreat_town(int i, std::int32_t& out_x, std::int32_t& out_y) {
+    const Unit& unit = cpu_units[i];
+    if (unit.type == 0) return false;
+    if (unit.hp >= unit.max_hp / 2) return false;
+
+    // Occupied cells, the unit's own included, come out of this flood
+    // unreached: a unit on its own town falls back to another free one.
+    flood_cpu(unit.x, unit.y, unit.move);
+    // The first town in reading order, not the nearest.
+    for (int y = 0; y < BOARD_SIZE; ++y) {
+        for (int x = 0; x < BOARD_SIZE; ++x) {
+            const BoardCell& cell = board[x][y];
+            if (cell.reach >= 0 && cell.terrain == TOWN_CPU) {
+                out_x = x;
+                out_y = y;
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+bool find_target_town(int i, std::int32_t& out_x, std::int32_t& out_y) {
+    const Unit& unit = cpu_units[i];
+    const int ux = unit.x;
+    const int uy = unit.y;
+    // Run for its links, which the route is traced along. Whether a town is
+    // reachable plays no part in the choice: an unreachable one is traced
+    // along stale links and the unit may then stand still.
+    flood_cpu(ux, uy, TOWN_SEARCH_POINTS);
+
+    town_candidate_count = 0;
+    for (int y = 0; y < BOARD_SIZE; ++y) {
+        for (int x = 0; x < BOARD_SIZE; ++x) {
+            const BoardCell& cell = board[x][y];
+            if (cell.terrain != TOWN_NEUTRAL && cell.terrain != TOWN_PLAYER) continue;
+            std::int32_t score = TOWN_BASE_SCORE - chebyshev(ux, uy, x, y);
+            if (cell.player_unit == NO_UNIT) score += FREE_TOWN_BONUS;
+            town_candidates[town_candidate_count] = {score, x, y};
+            ++town_candidate_count;
+        }
+    }
+    if (town_candidate_count == 0) return false;
+
+    sort_town_candidates(town_candidates);
+    out_x = town_candidates[0].x;
+    out_y = town_candidates[0].y;
+    return true;
+}
+
+void sort_town_candidates(TownCandidate* list) {
+    // Descending; strictly greater replaces the pick, so among equal scores
+    // the town met first in the scan stays in front.
+    for (int i = 0; i < town_candidate_count - 1; ++i) {
+        int best = i;
+        for (int j = i; j < town_candidate_count; ++j) {
+            if (list[j].score > list[best].score) best = j;
+        }
+        std::swap(list[i], list[best]);
+    }
+}
+
+void animate_cpu_move(int i, int last, int turn) {
+    Unit& unit = cpu_units[i];
+    unit.stamp_ms = kit_now_ms();  // restarts the walking picture's blink
+    // The final cell is left to the caller's placement, so a one-cell move
+    // shows no frame at all.
+    for (int s = 1; s < last; ++s) {
+        step_cpu_unit(unit, path_buffer[s].x, path_buffer[s].y);
+        draw_cpu_move_frame(i, turn);
+        kit_wait_ms(MOVE_STEP_MS);
+        // A closing window cuts the walk short; the caller still places the
+        // unit on its final cell, so the board stays whole.
+        if (kit_process_messages() == -1) break;
+    }
+}
+
+void place_cpu_unit(Unit& unit, int x, int y) {
+    step_cpu_unit(unit, x, y);
+}
