@@ -1,0 +1,111 @@
+#include "view/battle_anim.h"
+
+#include "app/assets.h"
+#include "game/state.h"
+#include "kit/kit.h"
+#include "view/audio.h"
+#include "view/board_view.h"
+
+namespace {
+
+constexpr int CELL_PIXELS = 32;
+constexpr int SCENE_MS = 3000;
+// The sprites close in until this moment and part afterwards; the hit sounds
+// at the turn.
+constexpr int TURN_MS = 1500;
+constexpr int FRAME_MS = 100;
+constexpr int STEP_PIXELS = 8;
+constexpr int CURSOR_COMBATANT = 2;
+
+constexpr int ATTACKER_PANEL_X = 64;
+constexpr int DEFENDER_PANEL_X = 384;
+constexpr int PANEL_Y = 320;
+constexpr int LABEL_X = 272;
+constexpr int LABEL_Y = 330;
+constexpr int DAMAGE_Y = 354;
+constexpr int ATTACKER_START_X = 288;
+constexpr int DEFENDER_START_X = 440;
+constexpr int SPRITE_Y = 384;
+
+// Both labels and both numbers start at the same point; the fixed-pitch font
+// and the leading spaces (half-width and full-width mixed) put the defender's
+// word at x = 416 and each number under its label.
+constexpr char ATTACKER_LABEL[] = " 攻撃側";
+constexpr char DEFENDER_LABEL[] = "       　　　　   防御側";
+constexpr char ATTACKER_DAMAGE_FORMAT[] = "    %2d";
+constexpr char DEFENDER_DAMAGE_FORMAT[] = "                     %2d";
+
+int standing_sprite(const Unit& u, int side) { return unit_sprites[2 * u.type + side]; }
+
+// One scene for both variants: the attacker always stands left and is named
+// in blue, the defender right in red, whichever side attacks.
+int animate_attack(const Unit& attacker, int attacker_side, const Unit& defender, int dealt, int dealt_back, int turn) {
+    const bool player_attacks = attacker_side == SIDE_PLAYER;
+    const int defender_side = player_attacks ? SIDE_CPU : SIDE_PLAYER;
+    const KitColor blue = kit_rgb(0, 0, 255);
+    const KitColor red = kit_rgb(255, 0, 0);
+
+    const int start = kit_now_ms();
+    int ax = ATTACKER_START_X;
+    int dx = DEFENDER_START_X;
+    bool played = false;
+    // The units do not move during the scene; read their cells once.
+    const int acx = attacker.x;
+    const int acy = attacker.y;
+    const int dcx = defender.x;
+    const int dcy = defender.y;
+    const int attacker_panel = terrain_panels[board[acx][acy].terrain];
+    const int defender_panel = terrain_panels[board[dcx][dcy].terrain];
+    const int attacker_sprite = standing_sprite(attacker, attacker_side);
+    const int defender_sprite = standing_sprite(defender, defender_side);
+
+    while (kit_now_ms() - start < SCENE_MS) {
+        kit_clear_screen();
+        draw_terrain(board);
+        draw_status_panel(turn);
+        // Drawn under the unit layer, so they frame the two combatants.
+        kit_draw_image(acx * CELL_PIXELS, acy * CELL_PIXELS, cursor_frames[CURSOR_COMBATANT], 0);
+        kit_draw_image(dcx * CELL_PIXELS, dcy * CELL_PIXELS, cursor_frames[CURSOR_COMBATANT], 0);
+        draw_units();
+        // The player's selection keeps blinking through the player's own
+        // attacks only.
+        if (player_attacks) draw_selection_cursor();
+        kit_draw_image(ATTACKER_PANEL_X, PANEL_Y, attacker_panel, 0);
+        kit_draw_image(DEFENDER_PANEL_X, PANEL_Y, defender_panel, 0);
+        kit_draw_text(LABEL_X, LABEL_Y, ATTACKER_LABEL, blue);
+        kit_draw_text(LABEL_X, LABEL_Y, DEFENDER_LABEL, red);
+        kit_draw_text_f(LABEL_X, DAMAGE_Y, blue, ATTACKER_DAMAGE_FORMAT, dealt);
+        kit_draw_text_f(LABEL_X, DAMAGE_Y, red, DEFENDER_DAMAGE_FORMAT, dealt_back);
+        // Shown whatever the fog says: the player watches every exchange.
+        kit_draw_image(ax, SPRITE_Y, attacker_sprite, 1);
+        kit_draw_image(dx, SPRITE_Y, defender_sprite, 1);
+        kit_present();
+        kit_wait_ms(FRAME_MS);
+        if (kit_process_messages() == -1) return -1;
+
+        // The clock is read anew for each test: the sprites turn at the first
+        // frame that sees 1500 ms, the hit sounds at the first that sees more.
+        if (kit_now_ms() - start < TURN_MS) {
+            ax += STEP_PIXELS;
+            dx -= STEP_PIXELS;
+        } else {
+            ax -= STEP_PIXELS;
+            dx += STEP_PIXELS;
+        }
+        if (!played && kit_now_ms() - start > TURN_MS) {
+            kit_play_sound(sound_effects[SE_HIT], PLAY_BACKGROUND, 1);
+            played = true;
+        }
+    }
+    return 0;
+}
+
+}  // namespace
+
+int animate_player_attack(const Unit& attacker, const Unit& defender, int dealt, int dealt_back, int turn) {
+    return animate_attack(attacker, SIDE_PLAYER, defender, dealt, dealt_back, turn);
+}
+
+int animate_cpu_attack(const Unit& attacker, const Unit& defender, int dealt, int dealt_back, int turn) {
+    return animate_attack(attacker, SIDE_CPU, defender, dealt, dealt_back, turn);
+}
