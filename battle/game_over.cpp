@@ -1,0 +1,48 @@
+#include "battle/battle.h"
+#include "game/state.h"
+#include "kit/kit.h"
+#include "view/audio.h"
+#include "view/board_view.h"
+
+namespace {
+
+constexpr int FRAME_MS = 100;
+constexpr int TEXT_SIZE = 16;
+constexpr int RESULT_TEXT_SIZE = 36;
+
+bool screen_ends() {
+    // In this order, and no further than needed: a closing window ends the
+    // screen like a key does.
+    return kit_process_messages() == -1 || kit_key_down(KEY_ESC) == 1 || (kit_mouse_buttons() & MOUSE_LEFT) != 0;
+}
+
+}  // namespace
+
+void game_over_screen(int turn) {
+    kit_stop_sound(current_track);
+    const int tune = game_lost == 1 ? defeat_tune : victory_tune;
+    // Played once; the screen stays silent after it has ended.
+    kit_play_sound(tune, PLAY_BACKGROUND, 1);
+    do {
+        kit_set_text_size(TEXT_SIZE);
+        kit_clear_screen();
+        draw_terrain(board);
+        draw_units();
+        draw_selection_cursor();
+        draw_status_panel(turn);
+        kit_draw_box(264, 304, 504, 384, kit_rgb(255, 255, 255), 1);
+        kit_set_text_size(RESULT_TEXT_SIZE);
+        if (game_lost == 1) {
+            kit_draw_text(329, 324, "敗　北", kit_rgb(255, 0, 0));
+        } else {
+            kit_draw_text(329, 324, "勝　利", kit_rgb(0, 0, 255));
+        }
+        kit_present();
+        kit_wait_ms(FRAME_MS);
+        // A button still down from the click that ended the battle closes the
+        // screen after its first frame.
+    } while (!screen_ends());
+    kit_stop_sound(tune);
+    // The large result size must not leak into whatever screen comes next.
+    kit_set_text_size(TEXT_SIZE);
+}
