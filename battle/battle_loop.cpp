@@ -1,0 +1,301 @@
+#include <cstdint>
+
+#include "ai/cpu_turn.h"
+#include "app/assets.h"
+#include "battle/battle.h"
+#include "game/state.h"
+#include "kit/kit.h"
+#include "move/paths.h"
+#include "move/reach.h"
+#include "move/vision.h"
+#include "view/audio.h"
+#include "view/board_view.h"
+
+namespace {
+
+constexpr int CELL_PIXELS = 32;
+constexpr int BOARD_PIXELS = BOARD_SIZE * CELL_PIXELS;
+// The turn bar covers the lower 16 pixel rows of board row 23; a left click
+// strictly below BAR_TOP ends the turn.
+constexpr int BAR_TOP = 752;
+constexpr int BAR_TEXT_X = 320;
+constexpr int FRAME_MS = 17;
+constexpr int WALK_STEP_MS = 600;
+constexpr int PLAY_FROM_START = 1;
+constexpr int CURSOR_TARGET = 1;
+
+// Pixel to cell. Integer division alone would fold a pointer a few pixels
+// left of or above the window (reported while a button is held and the
+// pointer dragged out) onto column or row 0.
+int pixel_to_cell(int p) { return p < 0 ? -1 : p / CELL_PIXELS; }
+
+bool over_board(int px, int py) { return px >= 0 && px < BOARD_PIXELS && py >= 0 && py < BOARD_PIXELS; }
+
+bool left_held() { return (kit_mouse_buttons() & MOUSE_LEFT) != 0; }
+bool right_held() { return (kit_mouse_buttons() & MOUSE_RIGHT) != 0; }
+
+void pointer_cell(int& cx, int& cy) {
+    int px = 0;
+    int py = 0;
+    kit_mouse_pos(&px, &py);
+    cx = pixel_to_cell(px);
+    cy = pixel_to_cell(py);
+}
+
+void play_effect(int effect) { kit_play_sound(sound_effects[effect], PLAY_BACKGROUND, PLAY_FROM_START); }
+
+// A frame lasts at least 17 ms from its start. The rest of it is slept, not
+// spent polling the clock: the player spends most of a battle thinking, and a
+// polling wait would hold a whole processor core for all that time.
+void wait_rest_of_frame(int t0) {
+    const int left = FRAME_MS - (kit_now_ms() - t0);
+    if (left > 0) kit_wait_ms(left);
+}
+
+void deselect(int& pick_state) {
+    pick_state = PICK_UNIT;
+    selection_active = 0;
+}
+
+// One step of a player's move. The old cell is cleared before the new one is
+// registered, so a unit placed on the cell it already holds stays on the
+// board. Towns are taken on every cell stepped on, not only at the end.
+void place_player_unit(Unit& u, int x, int y) {
+    board[u.prev_x][u.prev_y].player_unit = NO_UNIT;
+    u.x = x;
+    u.y = y;
+    board[x][y].player_unit = u.index;
+    u.prev_x = x;
+    u.prev_y = y;
+    BoardCell& cell = board[x][y];
+    if (cell.terrain == TOWN_NEUTRAL) {
+        ++player_towns;
+        cell.terrain = TOWN_PLAYER;
+    }
+    if (cell.terrain == TOWN_CPU) {
+        ++player_towns;
+        --cpu_towns;
+        cell.terrain = TOWN_PLAYER;
+    }
+}
+
+void draw_target_markers(const Unit& u) {
+    for (int t = 0; t < u.target_count; ++t) {
+        kit_draw_image(u.targets[t].x * CELL_PIXELS, u.targets[t].y * CELL_PIXELS, cursor_frames[CURSOR_TARGET], 1);
+    }
+}
+
+void draw_turn_bar() {
+    kit_draw_box(0, BAR_TOP, BOARD_PIXELS, BOARD_PIXELS, kit_rgb(0, 0, 255), 1);
+    kit_draw_text(BAR_TEXT_X, BAR_TOP, "ターン進行", kit_rgb(255, 255, 255));
+}
+
+bool in_reach_list(int x, int y) {
+    for (int i = 0; i < reach_count; ++i) {
+        if (reach_list[i].x == x && reach_list[i].y == y) return true;
+    }
+    return false;
+}
+
+// A left click on one of the player's units that may still act selects it.
+bool select_unit(int& pick_state, int& selected_unit) {
+    if (!left_held()) return false;
+    int px = 0;
+    int py = 0;
+    kit_mouse_pos(&px, &py);
+    if (!over_board(px, py)) return false;
+    const int cx = px / CELL_PIXELS;
+    const int cy = py / CELL_PIXELS;
+    const int slot = board[cx][cy].player_unit;
+    if (slot == NO_UNIT) return false;
+    // Remembered even for a unit that has acted: the info panel keeps naming
+    // the last unit clicked, but it only shows while a selection is active.
+    selected_unit = slot;
+    Unit& u = player_units[slot];
+    if (u.acted == 1) return false;
+    play_effect(SE_CLICK);
+    pick_state = PICK_DESTINATION;
+    selection_active = 1;
+    selected_x = cx;
+    selected_y = cy;
+    cursor_stamp = kit_now_ms();
+    // The target markers show who stands next to the unit now; they are not
+    // refreshed until the unit is selected again.
+    list_adjacent_cpu_units(u);
+    return true;
+}
+
+// The order for the selected unit: a right click on the unit cancels, on an
+// adjacent enemy attacks from where the unit stands, on a cell in reach
+// moves (true); anywhere else, or Enter, cancels.
+bool choose_destination(std::int32_t& dest_x, std::int32_t& dest_y, int sx, int sy, int turn, int& pick_state) {
+    const int u = board[sx][sy].player_unit;
+    if (right_held()) {
+        int cx = 0;
+        int cy = 0;
+        pointer_cell(cx, cy);
+        dest_x = cx;
+        dest_y = cy;
+        if (dest_x == sx && dest_y == sy) {
+            deselect(pick_state);
+            return false;
+        }
+        if (is_attackable_cell(dest_x, dest_y, sx, sy)) {
+            resolve_player_attack(board[dest_x][dest_y].cpu_unit, u, turn);
+            // Set even when the unit fell in the exchange; a reinforcement
+            // that takes the slot clears it again.
+            player_units[u].acted = 1;
+            deselect(pick_state);
+            return false;
+        }
+        // Flooded afresh: the list must describe this unit on this cell,
+        // whatever has run since the selection.
+        flood_player(sx, sy, player_units[u].move);
+        const bool found = in_reach_list(dest_x, dest_y);
+        deselect(pick_state);
+        if (found) return true;
+    }
+    if (kit_key_down(KEY_ENTER)) deselect(pick_state);
+    return false;
+}
+
+// Walks the unit along the route up to the cell before its destination, one
+// cell every 600 ms; the destination itself shows in the caller's next frame.
+void animate_player_move(int unit, int last, int turn) {
+    Unit& u = player_units[unit];
+    u.stamp_ms = kit_now_ms();
+    for (int i = 1; i < last; ++i) {
+        place_player_unit(u, path_buffer[i].x, path_buffer[i].y);
+        kit_clear_screen();
+        draw_terrain(board);
+        draw_units_with_walker(unit, true);
+        draw_status_panel(turn);
+        kit_present();
+        kit_wait_ms(WALK_STEP_MS);
+        // The caller still completes the move, so the board never keeps a
+        // unit half-way along its route.
+        if (kit_process_messages() == -1) return;
+    }
+}
+
+// After a move with enemies next to the unit: a left click on one of them
+// attacks, a left click anywhere else or Enter gives the attack up.
+// -1 when the window is closing.
+int attack_choice(int u, int dest_x, int dest_y, int turn, int& pick_state) {
+    for (;;) {
+        if (left_held()) {
+            int cx = 0;
+            int cy = 0;
+            pointer_cell(cx, cy);
+            if (is_attackable_cell(cx, cy, dest_x, dest_y)) {
+                resolve_player_attack(board[cx][cy].cpu_unit, u, turn);
+            }
+            break;
+        }
+        if (kit_key_down(KEY_ENTER)) break;
+
+        const int t0 = kit_now_ms();
+        kit_clear_screen();
+        draw_terrain(board);
+        draw_units();
+        draw_target_markers(player_units[u]);
+        draw_status_panel(turn);
+        kit_present();
+        wait_rest_of_frame(t0);
+        if (kit_process_messages() == -1) return -1;
+    }
+    player_units[u].acted = 1;
+    deselect(pick_state);
+    return 0;
+}
+
+// The move accepted by choose_destination, captures and the optional attack
+// included. -1 when the window is closing.
+int carry_out_move(std::int32_t& dest_x, std::int32_t& dest_y, int turn, int& pick_state) {
+    const int u = board[selected_x][selected_y].player_unit;
+    Unit& unit = player_units[u];
+    play_effect(SE_MOVE);
+    const int n = trace_path(selected_x, selected_y, dest_x, dest_y);
+    const int last = clip_path_player(unit.move, selected_x, selected_y, n, dest_x, dest_y);
+    // A destination taken from the reach list always has a route; should it
+    // not, the unit stays where it is rather than jump to the clicked cell.
+    if (last < 1) return 0;
+    animate_player_move(u, last, turn);
+    place_player_unit(unit, dest_x, dest_y);
+    if (list_adjacent_cpu_units(unit) && attack_choice(u, dest_x, dest_y, turn, pick_state) == -1) return -1;
+    unit.acted = 1;
+    return 0;
+}
+
+void end_player_turn(int& turn, int& pick_state) {
+    run_cpu_turn(turn);
+    end_turn(turn, pick_state);
+}
+
+}  // namespace
+
+void battle_loop() {
+    int turn = 1;
+    int pick_state = PICK_UNIT;
+    int selected_unit = 0;
+    std::int32_t dest_x = 0;
+    std::int32_t dest_y = 0;
+    // A selection left over from a battle that was quit must not show.
+    selection_active = 0;
+
+    for (;;) {
+        // Orders first: the whole move, walk and attack choice included,
+        // happens inside this one pass.
+        if (pick_state == PICK_UNIT && select_unit(pick_state, selected_unit)) {
+            flood_player(selected_x, selected_y, player_units[selected_unit].move);
+        }
+        if (pick_state == PICK_DESTINATION &&
+            choose_destination(dest_x, dest_y, selected_x, selected_y, turn, pick_state) &&
+            carry_out_move(dest_x, dest_y, turn, pick_state) == -1) {
+            return;
+        }
+
+        const int t0 = kit_now_ms();
+        kit_clear_screen();
+        if (pick_state == PICK_UNIT) {
+            draw_terrain(vision_board);
+        } else {
+            draw_terrain_reach(board);
+        }
+        draw_units();
+        draw_selection_cursor();
+        draw_unit_info(player_units[selected_unit]);
+        if (pick_state == PICK_DESTINATION) draw_target_markers(player_units[selected_unit]);
+        draw_status_panel(turn);
+        draw_turn_bar();
+
+        // Tested before the present, so the battle's last frame is the game
+        // over screen itself. Both sides without towns is a defeat.
+        if (player_towns == 0 || cpu_towns == 0) {
+            game_lost = player_towns == 0 ? 1 : 0;
+            game_over_screen(turn);
+            return;
+        }
+        kit_present();
+        wait_rest_of_frame(t0);
+        if (kit_process_messages() == -1) return;
+
+        if (kit_key_down(KEY_ESC) && kit_ask_yes_no("終了しますか？", "システム") == 1) {
+            kit_stop_sound(current_track);
+            return;
+        }
+        if (kit_key_down(KEY_F1)) music_on = static_cast<std::uint8_t>(1 - music_on);
+        if (music_on == 0) kit_stop_sound(current_track);
+
+        // Held keys and buttons count on every pass: one whole turn per pass
+        // for as long as they stay down, two when both are held.
+        if (kit_key_down(KEY_SPACE)) end_player_turn(turn, pick_state);
+        if (left_held()) {
+            int px = 0;
+            int py = 0;
+            kit_mouse_pos(&px, &py);
+            if (px < BOARD_PIXELS && py > BAR_TOP) end_player_turn(turn, pick_state);
+        }
+        music_step();
+    }
+}
