@@ -1,0 +1,71 @@
+// What the SDL kit's files share among themselves; nothing outside kit/
+// includes this. Each family keeps its own tables private in its own file
+// and offers the window file a start and an end, so that kit_init and
+// kit_end bring the whole kit up and down in one order, and a second
+// kit_init after kit_end starts from a clean slate (the kit tests rely on
+// that).
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+// The window and its renderer, and the settings made before kit_init.
+struct SdlKit {
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    bool started = false;
+    // Once the window has been asked to close, it stays so: every frame loop
+    // up to the main routine must see -1, however many times it asks.
+    bool closing = false;
+    bool windowed = true;
+    bool run_in_background = false;
+    int width = 1024;
+    int height = 768;
+    char title[256] = "";
+};
+
+extern SdlKit sdl_kit;  // sdl_window.cpp
+
+// Drains SDL's event queue: input goes to the input state, a close request
+// sets sdl_kit.closing. Main thread only (SDL delivers events there).
+void sdl_pump_events();
+// Sleeps up to ms milliseconds in short slices, pumping events, and returns
+// early once the window is closing.
+void sdl_sleep_pumping(int ms);
+
+// sdl_input.cpp
+// The PC keyboard (set 1) scan code of an SDL key, 0 for a key without one.
+int sdl_pc_scan_code(SDL_Scancode s);
+void sdl_input_event(const SDL_Event& event);
+// Forgets every held and tapped button and key and the wheel: input given to
+// a modal question belongs to the question, not to the next frame.
+void sdl_input_reset();
+
+// sdl_text.cpp
+void sdl_text_start();
+void sdl_text_end();
+// How many glyphs have been rasterised since the program started (for the
+// test hooks: a frame drawn twice must not raise it).
+long long sdl_glyph_rasterisations();
+
+// sdl_image.cpp
+void sdl_images_end();
+
+// sdl_sound.cpp
+void sdl_sound_start();
+void sdl_sound_end();
+// Frees one-shot sounds that have finished. Never called from the mixer's
+// own thread: freeing a chunk there would deadlock on the audio lock.
+void sdl_sound_sweep();
+// 1 while copy `copy` of the sound plays, 0 when not, -1 for an invalid
+// handle or copy (for the test hooks).
+int sdl_sound_copy_playing(int handle, int copy);
+
+// sdl_random.cpp
+void sdl_random_seed_from_clock();
+
+// Colour of a KitColor (0x00RRGGBB, as kit_rgb builds it).
+inline std::uint8_t kit_red(std::uint32_t c) { return static_cast<std::uint8_t>((c >> 16) & 255); }
+inline std::uint8_t kit_green(std::uint32_t c) { return static_cast<std::uint8_t>((c >> 8) & 255); }
+inline std::uint8_t kit_blue(std::uint32_t c) { return static_cast<std::uint8_t>(c & 255); }

@@ -1,0 +1,85 @@
+// The test hooks of kit/sdl_test_hooks.h.
+#include "kit/sdl_test_hooks.h"
+
+#include "kit/kit.h"
+#include "kit/sdl_internal.h"
+
+#include <SDL_image.h>
+
+int kit_sdl_read_pixels(int x, int y, int w, int h, std::uint32_t* argb) {
+    if (sdl_kit.renderer == nullptr || argb == nullptr || w <= 0 || h <= 0) return -1;
+    const SDL_Rect rect{x, y, w, h};
+    return SDL_RenderReadPixels(sdl_kit.renderer, &rect, SDL_PIXELFORMAT_ARGB8888, argb, w * 4) == 0 ? 0 : -1;
+}
+
+int kit_sdl_write_png(const char* path, int w, int h, const std::uint32_t* argb) {
+    if (path == nullptr || argb == nullptr || w <= 0 || h <= 0) return -1;
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(argb), w, h, 32, w * 4,
+                                                        SDL_PIXELFORMAT_ARGB8888);
+    if (s == nullptr) return -1;
+    const int result = IMG_SavePNG(s, path);
+    SDL_FreeSurface(s);
+    return result == 0 ? 0 : -1;
+}
+
+long long kit_sdl_glyph_rasterisations() { return sdl_glyph_rasterisations(); }
+
+int kit_sdl_sound_copy_playing(int handle, int copy) { return sdl_sound_copy_playing(handle, copy); }
+
+namespace {
+
+int push(SDL_Event& e) { return SDL_PushEvent(&e) == 1 ? 0 : -1; }
+
+}  // namespace
+
+int kit_sdl_push_key(int scan_code, bool down) {
+    for (int s = 0; s < SDL_NUM_SCANCODES; ++s) {
+        const auto code = static_cast<SDL_Scancode>(s);
+        if (scan_code == 0 || sdl_pc_scan_code(code) != scan_code) continue;
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.scancode = code;
+        e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+        return push(e);
+    }
+    return -1;
+}
+
+int kit_sdl_push_mouse_button(int button, bool down, int x, int y) {
+    SDL_Event e{};
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    if (button == MOUSE_LEFT) {
+        e.button.button = SDL_BUTTON_LEFT;
+    } else if (button == MOUSE_RIGHT) {
+        e.button.button = SDL_BUTTON_RIGHT;
+    } else {
+        return -1;
+    }
+    e.button.x = x;
+    e.button.y = y;
+    return push(e);
+}
+
+int kit_sdl_push_mouse_motion(int x, int y) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    return push(e);
+}
+
+int kit_sdl_push_wheel(int steps) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEWHEEL;
+    e.wheel.y = steps;
+    e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    return push(e);
+}
+
+int kit_sdl_push_quit() {
+    SDL_Event e{};
+    e.type = SDL_QUIT;
+    return push(e);
+}

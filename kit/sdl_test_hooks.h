@@ -1,0 +1,32 @@
+// Hooks into the SDL kit for its tests, the tools and the benchmarks only;
+// the game never includes this. They let a program without SDL of its own
+// read back what was drawn, make image files, and feed input through SDL's
+// real event queue.
+#pragma once
+
+#include <cstdint>
+
+// Reads the back buffer's w x h pixels at (x, y) as 0xAARRGGBB into argb
+// (row after row). Call before kit_present. 0 on success, -1 on failure.
+int kit_sdl_read_pixels(int x, int y, int w, int h, std::uint32_t* argb);
+
+// Writes w x h pixels (0xAARRGGBB, row after row) as a PNG file.
+int kit_sdl_write_png(const char* path, int w, int h, const std::uint32_t* argb);
+
+// Glyphs rasterised since the program started; drawing text that was drawn
+// before must leave it unchanged.
+long long kit_sdl_glyph_rasterisations();
+
+// 1 while the given copy of a sound plays, 0 when not, -1 for an invalid
+// handle or copy.
+int kit_sdl_sound_copy_playing(int handle, int copy);
+
+// Events pushed onto SDL's queue; the kit sees them at its next pump
+// (kit_process_messages, kit_wait_ms). Keys by PC scan code as kit_key_down
+// takes them; buttons as the bits of kit_mouse_buttons. -1 for a code or
+// button the kit does not know.
+int kit_sdl_push_key(int scan_code, bool down);
+int kit_sdl_push_mouse_button(int button, bool down, int x, int y);
+int kit_sdl_push_mouse_motion(int x, int y);
+int kit_sdl_push_wheel(int steps);
+int kit_sdl_push_quit();

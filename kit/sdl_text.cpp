@@ -1,0 +1,280 @@
+// Text in the default font (IPA Gothic, found through fontconfig), laid out
+// glyph by glyph on a fixed pitch, with every rendered glyph kept as a
+// texture: a frame redraws all its text, and rasterising it again each time
+// would cost more than the rest of the frame together.
+#include "kit/kit.h"
+#include "kit/sdl_internal.h"
+
+#include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+// A generic "monospace:lang=ja" query picks another face, whose half-width
+// characters are not half the size: ask for the family by name and refuse a
+// substitute.
+constexpr const char* FONT_FAMILY = "IPAGothic";
+constexpr int MIN_TEXT_SIZE = 1;
+constexpr int MAX_TEXT_SIZE = 256;
+
+struct Glyph {
+    SDL_Texture* texture = nullptr;  // white ink; coloured at drawing time
+    int w = 0;
+    int h = 0;
+    int left = 0;  // where the pen stands inside the texture
+};
+
+struct TextState {
+    int size = 16;
+    int style = 0;
+    bool font_looked_up = false;
+    std::string font_path;  // empty: no font, no text
+    // One face per (size, anti-aliased): the hinting differs between the two
+    // styles, and changing it on a shared face would throw away its cache.
+    std::unordered_map<int, TTF_Font*> fonts;
+    std::unordered_map<std::uint64_t, Glyph> glyphs;
+    bool started = false;
+};
+
+TextState text;
+bool font_failure_reported = false;  // once per run, however often the kit restarts
+long long glyph_rasterisations = 0;
+
+void report_font_failure(const char* what) {
+    if (font_failure_reported) return;
+    font_failure_reported = true;
+    std::fprintf(stderr, "kit: %s; text will not be drawn\n", what);
+}
+
+std::string find_font_file() {
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (config == nullptr) return {};
+    std::string path;
+    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(FONT_FAMILY));
+    if (pattern != nullptr) {
+        FcConfigSubstitute(config, pattern, FcMatchPattern);
+        FcDefaultSubstitute(pattern);
+        FcResult result = FcResultNoMatch;
+        FcPattern* match = FcFontMatch(config, pattern, &result);
+        if (match != nullptr) {
+            bool family_ok = false;
+            FcChar8* family = nullptr;
+            for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &family) == FcResultMatch; ++i) {
+                if (std::strcmp(reinterpret_cast<const char*>(family), FONT_FAMILY) == 0) family_ok = true;
+            }
+            FcChar8* file = nullptr;
+            if (family_ok && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
+                path = reinterpret_cast<const char*>(file);
+            }
+            FcPatternDestroy(match);
+        }
+        FcPatternDestroy(pattern);
+    }
+    FcConfigDestroy(config);
+    return path;
+}
+
+bool anti_aliased(int style) { return style >= 2; }
+
+TTF_Font* font_for(int size, int style) {
+    const int key = size * 2 + (anti_aliased(style) ? 1 : 0);
+    auto it = text.fonts.find(key);
+    if (it != text.fonts.end()) return it->second;
+    TTF_Font* f = TTF_OpenFont(text.font_path.c_str(), size);
+    if (f == nullptr) {
+        report_font_failure("cannot open the font");
+        text.font_path.clear();
+        return nullptr;
+    }
+    // Light-subpixel hinting moves the advances off the grid; mono and
+    // normal keep IPA Gothic's exact half and full sizes.
+    TTF_SetFontHinting(f, anti_aliased(style) ? TTF_HINTING_NORMAL : TTF_HINTING_MONO);
+    text.fonts.emplace(key, f);
+    return f;
+}
+
+// A character takes a full cell when Shift-JIS gives it two bytes: every
+// character of the game's texts but ASCII, the half-width katakana and the
+// two JIS-Roman letters (yen sign, overline).
+bool full_width(char32_t c) {
+    if (c < 0x80) return false;
+    if (c >= 0xFF61 && c <= 0xFF9F) return false;
+    if (c == 0xA5 || c == 0x203E) return false;
+    return true;
+}
+
+// Next code point of UTF-8 text; a malformed byte reads as U+FFFD and takes
+// one byte, so bad text still draws and always ends.
+char32_t next_code_point(const unsigned char*& p) {
+    const unsigned char b = *p;
+    int extra = 0;
+    char32_t c = 0;
+    if (b < 0x80) {
+        ++p;
+        return b;
+    } else if ((b & 0xE0) == 0xC0) {
+        extra = 1;
+        c = b & 0x1F;
+    } else if ((b & 0xF0) == 0xE0) {
+        extra = 2;
+        c = b & 0x0F;
+    } else if ((b & 0xF8) == 0xF0) {
+        extra = 3;
+        c = b & 0x07;
+    } else {
+        ++p;
+        return 0xFFFD;
+    }
+    for (int i = 1; i <= extra; ++i) {
+        if ((p[i] & 0xC0) != 0x80) {
+            ++p;
+            return 0xFFFD;
+        }
+        c = (c << 6) | (p[i] & 0x3F);
+    }
+    p += extra + 1;
+    return c;
+}
+
+const Glyph* glyph_for(char32_t c, int size, int style) {
+    const std::uint64_t key = (static_cast<std::uint64_t>(c) << 16) | (static_cast<std::uint64_t>(size) << 1) |
+                              (anti_aliased(style) ? 1u : 0u);
+    auto it = text.glyphs.find(key);
+    if (it != text.glyphs.end()) return it->second.texture != nullptr ? &it->second : nullptr;
+    Glyph g;
+    TTF_Font* font = font_for(size, style);
+    if (font != nullptr && TTF_GlyphIsProvided32(font, c) != 0) {
+        const SDL_Color white{255, 255, 255, 255};
+        SDL_Surface* s = anti_aliased(style) ? TTF_RenderGlyph32_Blended(font, c, white)
+                                             : TTF_RenderGlyph32_Solid(font, c, white);
+        ++glyph_rasterisations;
+        if (s != nullptr) {
+            g.texture = SDL_CreateTextureFromSurface(sdl_kit.renderer, s);
+            g.w = s->w;
+            g.h = s->h;
+            SDL_FreeSurface(s);
+            int minx = 0;
+            TTF_GlyphMetrics32(font, c, &minx, nullptr, nullptr, nullptr, nullptr);
+            // SDL_ttf widens the surface to the left for ink left of the pen.
+            g.left = minx < 0 ? -minx : 0;
+            if (g.texture != nullptr) SDL_SetTextureBlendMode(g.texture, SDL_BLENDMODE_BLEND);
+        }
+    }
+    // A character the font lacks is remembered too, as no ink.
+    auto placed = text.glyphs.emplace(key, g).first;
+    return placed->second.texture != nullptr ? &placed->second : nullptr;
+}
+
+void draw_run(int x, int y, const char* s, KitColor color, int dx, int dy) {
+    TTF_Font* font = font_for(text.size, text.style);
+    if (font == nullptr) return;
+    const int line_skip = TTF_FontLineSkip(font);
+    const int half = text.size / 2;
+    int pen_x = x;
+    int pen_y = y;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(s); *p != 0;) {
+        const char32_t c = next_code_point(p);
+        if (c == '\n') {
+            pen_x = x;
+            pen_y += line_skip;
+            continue;
+        }
+        if (c == '\r') continue;
+        if (c != ' ' && c != 0x3000) {
+            const Glyph* g = glyph_for(c, text.size, text.style);
+            if (g != nullptr) {
+                SDL_SetTextureColorMod(g->texture, kit_red(color), kit_green(color), kit_blue(color));
+                const SDL_Rect dest{pen_x - g->left + dx, pen_y + dy, g->w, g->h};
+                SDL_RenderCopy(sdl_kit.renderer, g->texture, nullptr, &dest);
+            }
+        }
+        pen_x += full_width(c) ? text.size : half;
+    }
+}
+
+}  // namespace
+
+void sdl_text_start() {
+    if (TTF_Init() != 0) {
+        report_font_failure("cannot start the font renderer");
+        return;
+    }
+    text.started = true;
+    if (!text.font_looked_up) {
+        text.font_looked_up = true;
+        text.font_path = find_font_file();
+        if (text.font_path.empty()) report_font_failure("font \"IPAGothic\" not found (fonts-ipafont-gothic)");
+    }
+}
+
+void sdl_text_end() {
+    for (auto& [key, g] : text.glyphs) {
+        if (g.texture != nullptr) SDL_DestroyTexture(g.texture);
+    }
+    text.glyphs.clear();
+    for (auto& [key, f] : text.fonts) TTF_CloseFont(f);
+    text.fonts.clear();
+    if (text.started) TTF_Quit();
+    text.started = false;
+    text.size = 16;
+    text.style = 0;
+}
+
+long long sdl_glyph_rasterisations() { return glyph_rasterisations; }
+
+int kit_set_text_size(int pixels) {
+    if (pixels < MIN_TEXT_SIZE || pixels > MAX_TEXT_SIZE) return -1;
+    text.size = pixels;
+    return 0;
+}
+
+int kit_set_text_style(int style) {
+    if (style < 0) return -1;
+    text.style = style;
+    return 0;
+}
+
+int kit_draw_text(int x, int y, const char* s, KitColor color, KitColor edge_color) {
+    if (s == nullptr || sdl_kit.renderer == nullptr || !text.started || text.font_path.empty()) return -1;
+    if (edge_color != 0) {
+        // The outline is the ink pushed one pixel every way, laid under the
+        // whole line first so that it never covers a neighbouring glyph.
+        for (int dy = -1; dy <= 1; ++dy) {
+            for (int dx = -1; dx <= 1; ++dx) {
+                if (dx != 0 || dy != 0) draw_run(x, y, s, edge_color, dx, dy);
+            }
+        }
+    }
+    draw_run(x, y, s, color, 0, 0);
+    return 0;
+}
+
+int kit_draw_text_f(int x, int y, KitColor color, const char* format, ...) {
+    if (format == nullptr) return -1;
+    char small[256];
+    va_list args;
+    va_start(args, format);
+    va_list again;
+    va_copy(again, args);
+    const int n = std::vsnprintf(small, sizeof small, format, args);
+    va_end(args);
+    if (n < 0) {
+        va_end(again);
+        return -1;
+    }
+    if (static_cast<std::size_t>(n) < sizeof small) {
+        va_end(again);
+        return kit_draw_text(x, y, small, color);
+    }
+    std::vector<char> big(static_cast<std::size_t>(n) + 1);
+    std::vsnprintf(big.data(), big.size(), format, again);
+    va_end(again);
+    return kit_draw_text(x, y, big.data(), color);
+}

@@ -1,0 +1,173 @@
+// Life cycle, window, event pump and clock of the SDL kit.
+#include "kit/kit.h"
+#include "kit/sdl_internal.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+SdlKit sdl_kit;
+
+namespace {
+
+// Slices of a wait: short enough that a close or a tap is handled within a
+// frame, long enough that a waiting screen does not hold a core.
+constexpr int WAIT_SLICE_MS = 2;
+
+const std::chrono::steady_clock::time_point clock_epoch = std::chrono::steady_clock::now();
+
+SDL_Renderer* create_renderer(SDL_Window* window) {
+    // SDL_RENDER_DRIVER in the environment (the tests pin "software") is
+    // honoured by SDL itself when the index is -1.
+    SDL_Renderer* r = SDL_CreateRenderer(window, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (r == nullptr) r = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    return r;
+}
+
+}  // namespace
+
+int kit_set_window_title(const char* title) {
+    if (title == nullptr) return -1;
+    std::snprintf(sdl_kit.title, sizeof sdl_kit.title, "%s", title);
+    if (sdl_kit.window != nullptr) SDL_SetWindowTitle(sdl_kit.window, sdl_kit.title);
+    return 0;
+}
+
+int kit_set_windowed(int windowed) {
+    sdl_kit.windowed = windowed != 0;
+    return 0;
+}
+
+int kit_set_log_file(int /*enabled*/) {
+    // The SDL kit never writes a log file; there is nothing to switch.
+    return 0;
+}
+
+int kit_set_run_in_background(int enabled) {
+    sdl_kit.run_in_background = enabled != 0;
+    // SDL keeps pumping and drawing while the window is inactive; what could
+    // stop the game is a full-screen window minimising itself on focus loss.
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, enabled != 0 ? "0" : "1");
+    return 0;
+}
+
+int kit_init() {
+    if (sdl_kit.started) return 0;
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::fprintf(stderr, "kit: cannot start SDL video: %s\n", SDL_GetError());
+        return -1;
+    }
+    Uint32 flags = SDL_WINDOW_SHOWN;
+    if (!sdl_kit.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    sdl_kit.window = SDL_CreateWindow(sdl_kit.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      sdl_kit.width, sdl_kit.height, flags);
+    if (sdl_kit.window == nullptr) {
+        std::fprintf(stderr, "kit: cannot open the window: %s\n", SDL_GetError());
+        SDL_Quit();
+        return -1;
+    }
+    sdl_kit.renderer = create_renderer(sdl_kit.window);
+    if (sdl_kit.renderer == nullptr) {
+        std::fprintf(stderr, "kit: cannot create a renderer: %s\n", SDL_GetError());
+        SDL_DestroyWindow(sdl_kit.window);
+        sdl_kit.window = nullptr;
+        SDL_Quit();
+        return -1;
+    }
+    // A full-screen desktop window keeps the game's pixel grid, scaled; SDL
+    // then also maps the pointer back to that grid.
+    if (!sdl_kit.windowed) SDL_RenderSetLogicalSize(sdl_kit.renderer, sdl_kit.width, sdl_kit.height);
+    sdl_kit.started = true;
+    sdl_kit.closing = false;
+    sdl_input_reset();
+    sdl_text_start();
+    sdl_sound_start();
+    sdl_random_seed_from_clock();
+    SDL_SetRenderDrawColor(sdl_kit.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(sdl_kit.renderer);
+    return 0;
+}
+
+int kit_set_screen_mode(int width, int height, int /*depth*/, int /*refresh*/) {
+    if (width <= 0 || height <= 0) return -1;
+    sdl_kit.width = width;
+    sdl_kit.height = height;
+    if (sdl_kit.window != nullptr) {
+        if (sdl_kit.windowed) {
+            SDL_SetWindowSize(sdl_kit.window, width, height);
+        } else {
+            SDL_RenderSetLogicalSize(sdl_kit.renderer, width, height);
+        }
+    }
+    return 0;
+}
+
+int kit_draw_to_back_buffer() {
+    // The renderer always draws to its back buffer; kit_present shows it.
+    return sdl_kit.started ? 0 : -1;
+}
+
+void sdl_pump_events() {
+    if (!sdl_kit.started) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e) != 0) {
+        if (e.type == SDL_QUIT) {
+            sdl_kit.closing = true;
+        } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) {
+            sdl_kit.closing = true;
+        } else {
+            sdl_input_event(e);
+        }
+    }
+    sdl_sound_sweep();
+}
+
+int kit_process_messages() {
+    if (!sdl_kit.started) return -1;
+    sdl_pump_events();
+    return sdl_kit.closing ? -1 : 0;
+}
+
+int kit_end() {
+    if (!sdl_kit.started) return 0;
+    sdl_sound_end();
+    sdl_images_end();
+    sdl_text_end();
+    SDL_DestroyRenderer(sdl_kit.renderer);
+    SDL_DestroyWindow(sdl_kit.window);
+    sdl_kit.renderer = nullptr;
+    sdl_kit.window = nullptr;
+    sdl_kit.started = false;
+    sdl_kit.closing = false;
+    sdl_input_reset();
+    SDL_Quit();
+    return 0;
+}
+
+int kit_now_ms() {
+    auto elapsed = std::chrono::steady_clock::now() - clock_epoch;
+    return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+}
+
+void sdl_sleep_pumping(int ms) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    for (;;) {
+        sdl_pump_events();
+        if (sdl_kit.closing) return;
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        if (left.count() <= 0) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min<long long>(left.count(), WAIT_SLICE_MS)));
+    }
+}
+
+int kit_wait_ms(int ms) {
+    if (ms < 0) return -1;
+    if (!sdl_kit.started) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+        return 0;
+    }
+    sdl_sleep_pumping(ms);
+    return 0;
+}
