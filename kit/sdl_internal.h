@@ -61,6 +61,8 @@ void sdl_sound_sweep();
 // 1 while copy `copy` of the sound plays, 0 when not, -1 for an invalid
 // handle or copy (for the test hooks).
 int sdl_sound_copy_playing(int handle, int copy);
+// The mixer's volume of a sound, 0..128; -1 for an invalid handle.
+int sdl_sound_mix_volume(int handle);
 
 // sdl_random.cpp
 void sdl_random_seed_from_clock();

@@ -215,3 +215,8 @@ int sdl_sound_copy_playing(int handle, int copy) {
     if (s == nullptr || copy < 0 || copy >= static_cast<int>(s->channels.size())) return -1;
     return channel_playing(s->channels[static_cast<std::size_t>(copy)]) ? 1 : 0;
 }
+
+int sdl_sound_mix_volume(int handle) {
+    SdlSound* s = sound_of(handle);
+    return s == nullptr ? -1 : Mix_VolumeChunk(s->chunk, -1);
+}

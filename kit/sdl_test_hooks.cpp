@@ -26,6 +26,8 @@ long long kit_sdl_glyph_rasterisations() { return sdl_glyph_rasterisations(); }
 
 int kit_sdl_sound_copy_playing(int handle, int copy) { return sdl_sound_copy_playing(handle, copy); }
 
+int kit_sdl_sound_mix_volume(int handle) { return sdl_sound_mix_volume(handle); }
+
 namespace {
 
 int push(SDL_Event& e) { return SDL_PushEvent(&e) == 1 ? 0 : -1; }

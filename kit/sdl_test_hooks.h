@@ -20,6 +20,8 @@ long long kit_sdl_glyph_rasterisations();
 // 1 while the given copy of a sound plays, 0 when not, -1 for an invalid
 // handle or copy.
 int kit_sdl_sound_copy_playing(int handle, int copy);
+// The mixer's volume of a sound (0..128, 128 full); -1 for an invalid handle.
+int kit_sdl_sound_mix_volume(int handle);
 
 // Events pushed onto SDL's queue; the kit sees them at its next pump
 // (kit_process_messages, kit_wait_ms). Keys by PC scan code as kit_key_down

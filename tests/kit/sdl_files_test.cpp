@@ -1,0 +1,67 @@
+// Reading scenario files line by line, as the loaders call it.
+#include "tests/kit/sdl_kit_fixture.h"
+
+#include <string>
+#include <utility>
+
+namespace {
+
+struct LineCase {
+    const char* what;
+    std::string bytes;
+    int size;
+    // What successive calls return and store (0: the piece ends its line,
+    // 1: the line goes on); after them, -1.
+    std::vector<std::pair<int, std::string>> lines;
+};
+
+class SdlFilesTest : public SdlKitTest {};
+
+TEST_F(SdlFilesTest, ReadLineCases) {
+    const std::string forty(40, 'x');
+    const std::string thirty_one(31, '7');
+    const LineCase cases[] = {
+        {"CR LF ends each line", "123\r\n456\r\n", 32, {{0, "123"}, {0, "456"}}},
+        {"a lone LF is an ordinary byte", "12\n34\r\n5", 32, {{0, "12\n34"}, {0, "5"}}},
+        {"a lone CR too", "1\r2\r\n", 32, {{0, "1\r2"}}},
+        {"no line end after the last line", "abc\r\ndef", 32, {{0, "abc"}, {0, "def"}}},
+        {"40 characters come back as 31 and then 9", forty + "\r\nend\r\n", 32,
+         {{1, std::string(31, 'x')}, {0, std::string(9, 'x')}, {0, "end"}}},
+        {"exactly 31 characters leave no empty line behind", thirty_one + "\r\nnext\r\n", 32,
+         {{0, thirty_one}, {0, "next"}}},
+        {"a long last line without a line end", forty, 32, {{1, std::string(31, 'x')}, {0, std::string(9, 'x')}}},
+        {"an empty line", "\r\n\r\nz", 32, {{0, ""}, {0, ""}, {0, "z"}}},
+        {"empty file", "", 32, {}},
+        {"the count file's 6-byte buffer", "12\r\n", 6, {{0, "12"}}},
+        {"a CR LF right after a full buffer", "abcde\r\nf", 6, {{0, "abcde"}, {0, "f"}}},
+    };
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int handle = kit_open_file(write_file("lines.txt", c.bytes).c_str());
+        ASSERT_NE(handle, 0);
+        std::vector<char> buffer(static_cast<std::size_t>(c.size), '?');
+        for (const auto& [result, text] : c.lines) {
+            ASSERT_EQ(kit_read_line(buffer.data(), c.size, handle), result);
+            EXPECT_EQ(std::string(buffer.data()), text);
+        }
+        // At the end: -1, and the buffer keeps what the last call stored.
+        const std::vector<char> before = buffer;
+        EXPECT_EQ(kit_read_line(buffer.data(), c.size, handle), -1);
+        EXPECT_EQ(buffer, before);
+        EXPECT_EQ(kit_read_line(buffer.data(), c.size, handle), -1);
+        EXPECT_EQ(kit_close_file(handle), 0);
+    }
+}
+
+TEST_F(SdlFilesTest, MissingFileAndClosedHandle) {
+    EXPECT_EQ(kit_open_file(path("absent.txt").c_str()), 0);
+    const int handle = kit_open_file(write_file("one.txt", "1\r\n").c_str());
+    ASSERT_NE(handle, 0);
+    ASSERT_EQ(kit_close_file(handle), 0);
+    char buffer[8] = "keep";
+    EXPECT_EQ(kit_read_line(buffer, 8, handle), -1);
+    EXPECT_STREQ(buffer, "keep");
+    EXPECT_EQ(kit_close_file(handle), -1);
+}
+
+}  // namespace

@@ -1,0 +1,191 @@
+// Sound through the SDL kit on SDL's dummy audio driver, which plays in real
+// time without a device: copies, waiting plays, one-shot files, volume,
+// failures and a machine without sound.
+#include "tests/kit/sdl_kit_fixture.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+// A mono 16-bit WAV of `ms` milliseconds of a quiet square wave.
+std::string wav_bytes(int ms) {
+    const int rate = 22050;
+    const int samples = rate * ms / 1000;
+    std::string b;
+    auto u32 = [&b](std::uint32_t v) {
+        for (int i = 0; i < 4; ++i) b.push_back(static_cast<char>((v >> (8 * i)) & 255));
+    };
+    auto u16 = [&b](std::uint16_t v) {
+        b.push_back(static_cast<char>(v & 255));
+        b.push_back(static_cast<char>(v >> 8));
+    };
+    const auto data_size = static_cast<std::uint32_t>(samples * 2);
+    b += "RIFF";
+    u32(36 + data_size);
+    b += "WAVEfmt ";
+    u32(16);
+    u16(1);  // PCM
+    u16(1);  // mono
+    u32(rate);
+    u32(rate * 2);
+    u16(2);
+    u16(16);
+    b += "data";
+    u32(data_size);
+    for (int i = 0; i < samples; ++i) u16((i / 50) % 2 == 0 ? 0x0400 : 0xFC00);
+    return b;
+}
+
+class SdlSoundTest : public SdlKitTest {
+protected:
+    // ".dat", as the game names its sounds: recognised by content.
+    std::string sound_file(int ms) { return write_file("sound" + std::to_string(ms) + ".dat", wav_bytes(ms)); }
+};
+
+TEST_F(SdlSoundTest, EachPlayTakesTheNextOfThreeCopies) {
+    const int s = kit_load_sound(sound_file(3000).c_str(), 3, -1);
+    ASSERT_GT(s, 0);
+    EXPECT_EQ(kit_sound_playing(s), 0);
+    for (int play = 0; play < 3; ++play) {
+        ASSERT_EQ(kit_play_sound(s, 1, 1), 0);
+        for (int copy = 0; copy < 3; ++copy) {
+            SCOPED_TRACE(testing::Message() << "after play " << play << ", copy " << copy);
+            EXPECT_EQ(kit_sdl_sound_copy_playing(s, copy), copy <= play ? 1 : 0);
+        }
+    }
+    EXPECT_EQ(kit_sound_playing(s), 1);
+    EXPECT_EQ(kit_sdl_sound_copy_playing(s, 3), -1);
+    ASSERT_EQ(kit_stop_sound(s), 0);
+    EXPECT_EQ(kit_sound_playing(s), 0);
+    for (int copy = 0; copy < 3; ++copy) EXPECT_EQ(kit_sdl_sound_copy_playing(s, copy), 0);
+}
+
+TEST_F(SdlSoundTest, FourthPlayRestartsTheFirstCopy) {
+    const int s = kit_load_sound(sound_file(1000).c_str(), 3, -1);
+    ASSERT_GT(s, 0);
+    const int t0 = kit_now_ms();
+    kit_play_sound(s, 1, 1);  // copy 0, would end at 1000 ms
+    kit_wait_ms(500);
+    kit_play_sound(s, 1, 1);  // copy 1
+    kit_play_sound(s, 1, 1);  // copy 2
+    kit_play_sound(s, 1, 1);  // copy 0 again, from its start: ends at 1500 ms
+    kit_wait_ms(1250 - (kit_now_ms() - t0));
+    // Had the fourth play started a copy of its own, copy 0 would have ended.
+    EXPECT_EQ(kit_sdl_sound_copy_playing(s, 0), 1);
+    EXPECT_EQ(kit_sdl_sound_copy_playing(s, 1), 1);
+    EXPECT_EQ(kit_sdl_sound_copy_playing(s, 2), 1);
+}
+
+TEST_F(SdlSoundTest, WaitingPlayReturnsWhenTheSoundHasEnded) {
+    const int s = kit_load_sound(sound_file(300).c_str(), 3, -1);
+    ASSERT_GT(s, 0);
+    const int t0 = kit_now_ms();
+    ASSERT_EQ(kit_play_sound(s, 0, 1), 0);
+    // The mixer lets go of a sound up to one buffer (about 50 ms) early.
+    EXPECT_GE(kit_now_ms() - t0, 200);
+    EXPECT_EQ(kit_sound_playing(s), 0);
+}
+
+TEST_F(SdlSoundTest, WaitingPlayGivesUpWhenTheWindowIsClosing) {
+    const int s = kit_load_sound(sound_file(5000).c_str(), 3, -1);
+    ASSERT_GT(s, 0);
+    kit_sdl_push_quit();
+    const int t0 = kit_now_ms();
+    kit_play_sound(s, 0, 1);
+    EXPECT_LT(kit_now_ms() - t0, 2500);
+    EXPECT_EQ(kit_process_messages(), -1);
+}
+
+TEST_F(SdlSoundTest, VolumeFollowsTheDecibelScale) {
+    const int s = kit_load_sound(sound_file(100).c_str(), 3, -1);
+    ASSERT_GT(s, 0);
+    EXPECT_EQ(kit_sdl_sound_mix_volume(s), 128);  // not set: full
+    struct Case {
+        int volume;
+        int mix;  // round(128 * 10^(10 log10(v / 255) / 20))
+    };
+    const Case cases[] = {{255, 128}, {100, 80}, {10, 25}, {1, 8}, {0, 0}, {300, 128}, {-5, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.volume);
+        EXPECT_EQ(kit_set_sound_volume(c.volume, s), 0);
+        EXPECT_EQ(kit_sdl_sound_mix_volume(s), c.mix);
+    }
+}
+
+TEST_F(SdlSoundTest, SoundFilePlaysOnceAndIsReleased) {
+    const std::string file = sound_file(200);
+    const int t0 = kit_now_ms();
+    ASSERT_EQ(kit_play_sound_file(file.c_str(), 0), 0);
+    EXPECT_GE(kit_now_ms() - t0, 100);
+    // Many background plays, each released after its end: the game plays the
+    // whistle once per battle for as long as it runs.
+    for (int i = 0; i < 20; ++i) ASSERT_EQ(kit_play_sound_file(file.c_str(), 1), 0);
+    kit_wait_ms(400);
+    EXPECT_EQ(kit_process_messages(), 0);
+    EXPECT_EQ(kit_play_sound_file(path("absent.dat").c_str(), 1), -1);
+}
+
+TEST_F(SdlSoundTest, MissingOrBrokenSoundsGiveMinusOne) {
+    EXPECT_EQ(kit_load_sound(path("absent.dat").c_str(), 3, -1), -1);
+    EXPECT_EQ(kit_load_sound(write_file("junk.dat", "not a sound at all").c_str(), 3, -1), -1);
+    EXPECT_EQ(kit_load_sound(write_file("cut.dat", wav_bytes(100).substr(0, 20)).c_str(), 3, -1), -1);
+    EXPECT_EQ(kit_load_sound(nullptr, 3, -1), -1);
+    EXPECT_EQ(kit_play_sound_file(nullptr, 1), -1);
+}
+
+TEST_F(SdlSoundTest, OperationsOnInvalidHandlesDoNothing) {
+    const int live = kit_load_sound(sound_file(2000).c_str(), 3, -1);
+    const int deleted = kit_load_sound(sound_file(2000).c_str(), 3, -1);
+    ASSERT_GT(live, 0);
+    ASSERT_GT(deleted, 0);
+    ASSERT_EQ(kit_delete_sound(deleted), 0);
+    kit_play_sound(live, 1, 1);
+    for (int handle : {0, -1, 99999, deleted}) {
+        SCOPED_TRACE(handle);
+        EXPECT_EQ(kit_play_sound(handle, 1, 1), -1);
+        EXPECT_EQ(kit_play_sound(handle, 0, 1), -1);
+        EXPECT_EQ(kit_set_sound_volume(100, handle), -1);
+        EXPECT_EQ(kit_stop_sound(handle), -1);
+        EXPECT_EQ(kit_sound_playing(handle), -1);
+        EXPECT_EQ(kit_delete_sound(handle), -1);
+    }
+    // The other sound is untouched by all of that.
+    EXPECT_EQ(kit_sound_playing(live), 1);
+    EXPECT_EQ(kit_sdl_sound_mix_volume(live), 128);
+}
+
+TEST_F(SdlSoundTest, DeletedSoundsChannelsServeTheNextSound) {
+    // Load and delete as the music does, track after track: the copies of
+    // new sounds must still play.
+    const std::string file = sound_file(1000);
+    for (int i = 0; i < 50; ++i) {
+        const int s = kit_load_sound(file.c_str(), 3, -1);
+        ASSERT_GT(s, 0);
+        ASSERT_EQ(kit_play_sound(s, 1, 1), 0);
+        ASSERT_EQ(kit_sound_playing(s), 1);
+        ASSERT_EQ(kit_delete_sound(s), 0);
+    }
+}
+
+TEST_F(SdlSoundTest, WithoutASoundDeviceTheGameRunsSilent) {
+    kit_end();
+    const char* saved = std::getenv("SDL_AUDIODRIVER");
+    const std::string previous = saved != nullptr ? saved : "";
+    setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+    testing::internal::CaptureStderr();
+    const int started = kit_init();
+    const std::string err = testing::internal::GetCapturedStderr();
+    setenv("SDL_AUDIODRIVER", previous.empty() ? "dummy" : previous.c_str(), 1);
+    ASSERT_EQ(started, 0);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("sound"), std::string::npos) << err;
+    const std::string file = sound_file(100);
+    EXPECT_EQ(kit_load_sound(file.c_str(), 3, -1), -1);
+    EXPECT_EQ(kit_play_sound_file(file.c_str(), 0), -1);
+    // Drawing and input go on as ever.
+    EXPECT_EQ(kit_process_messages(), 0);
+    EXPECT_EQ(kit_draw_box(0, 0, 10, 10, kit_rgb(255, 255, 255), 1), 0);
+}
+
+}  // namespace
