@@ -1,0 +1,116 @@
+// One full battle frame drawn through the SDL kit's software renderer: the
+// 24 x 24 terrain tiles, 72 unit sprites each with its hit points, the
+// status panel's texts and the bar. Every screen redraws all of this every
+// frame, so with the glyph cache working it must stay well inside a 17 ms
+// frame (goal: under 3 ms).
+#include "kit/kit.h"
+#include "kit/sdl_test_hooks.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+struct Frame {
+    int tiles[18] = {};
+    int sprites[18] = {};
+    int money = -1;
+};
+
+// A sheet of cols x rows tiles of 32 x 32, each a different colour, with a
+// transparent border of 4 pixels (as a sprite has around its figure).
+std::string make_sheet(const std::filesystem::path& dir, const char* name, int cols, int rows) {
+    const int w = cols * 32, h = rows * 32;
+    std::vector<std::uint32_t> px(static_cast<std::size_t>(w * h));
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const int tile = (y / 32) * cols + x / 32;
+            const bool border = x % 32 < 4 || x % 32 >= 28 || y % 32 < 4 || y % 32 >= 28;
+            const auto colour = static_cast<std::uint32_t>(0x203040 + tile * 0x0A0B0C) & 0xFFFFFF;
+            px[static_cast<std::size_t>(y * w + x)] = border ? 0 : 0xFF000000u | colour;
+        }
+    }
+    const std::string path = (dir / name).string();
+    kit_sdl_write_png(path.c_str(), w, h, px.data());
+    return path;
+}
+
+void draw_frame(const Frame& f, int turn) {
+    const KitColor white = kit_rgb(255, 255, 255);
+    kit_clear_screen();
+    for (int y = 0; y < 24; ++y) {
+        for (int x = 0; x < 24; ++x) kit_draw_image(32 * x, 32 * y, f.tiles[1 + (x * 7 + y * 3) % 8], 0);
+    }
+    kit_set_text_size(14);
+    for (int u = 0; u < 72; ++u) {
+        const int x = (u * 5) % 24, y = (u * 7) % 24;
+        kit_draw_image(32 * x, 32 * y, f.sprites[u % 6], 1);
+        kit_draw_text_f(32 * x, 32 * y, white, "%d", 1 + (u * 3) % 20);
+    }
+    kit_set_text_size(16);
+    kit_draw_text_f(832, 16, kit_rgb(255, 255, 0), "第 %2dターン", turn);
+    kit_draw_text_f(832, 40, kit_rgb(0, 0, 255), "街       %2d", 9);
+    kit_draw_text_f(832, 64, kit_rgb(0, 0, 255), "ユニット %2d", 36);
+    kit_draw_text_f(832, 112, kit_rgb(255, 0, 0), "街       %2d", 11);
+    kit_draw_text_f(832, 136, kit_rgb(255, 0, 0), "ユニット %2d", 36);
+    kit_draw_image(832, 288, f.money, 0);
+    kit_draw_text_f(872, 296, white, "%5d", 1234);
+    kit_draw_text(856, 448, "歩兵", white);
+    kit_draw_text_f(832, 512, white, "攻撃力  %2d", 6);
+    kit_draw_text_f(832, 536, white, "体　力  %2d/%2d", 7, 10);
+    kit_draw_box(0, 752, 768, 768, kit_rgb(0, 0, 255), 1);
+    kit_draw_text(320, 752, "ターン進行", white);
+}
+
+void BM_BattleFrame(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("SDL_RENDER_DRIVER", "software", 0);
+    const auto dir = std::filesystem::temp_directory_path() / ("zv_bench_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    kit_set_window_title("bench");
+    if (kit_init() != 0) {
+        state.SkipWithError("kit_init failed");
+        return;
+    }
+    kit_set_screen_mode(1024, 768, 32, 60);
+    kit_draw_to_back_buffer();
+    kit_set_text_style(0);
+    Frame f;
+    const bool loaded = kit_load_image_grid(make_sheet(dir, "geography.dat", 9, 2).c_str(), 18, 9, 2, 32, 32, f.tiles) == 0 &&
+                        kit_load_image_grid(make_sheet(dir, "unit.dat", 6, 3).c_str(), 18, 6, 3, 32, 32, f.sprites) == 0;
+    f.money = kit_load_image(make_sheet(dir, "money.dat", 1, 1).c_str());
+    if (!loaded || f.money < 0) {
+        state.SkipWithError("images failed to load");
+    } else {
+        draw_frame(f, 1);  // the first frame fills the glyph cache
+        const long long rasterised = kit_sdl_glyph_rasterisations();
+        int turn = 1;
+        for (auto _ : state) {
+            draw_frame(f, turn % 99 + 1);
+            ++turn;
+            // Reading one pixel back makes sure the renderer has done the work.
+            std::uint32_t px = 0;
+            kit_sdl_read_pixels(0, 0, 1, 1, &px);
+            benchmark::DoNotOptimize(px);
+            kit_present();
+        }
+        state.counters["glyphs_rasterised_while_timed"] =
+            static_cast<double>(kit_sdl_glyph_rasterisations() - rasterised);
+    }
+    kit_end();
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+}
+
+BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+}  // namespace
+
+BENCHMARK_MAIN();
