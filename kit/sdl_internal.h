@@ -48,6 +48,8 @@ void sdl_text_end();
 // How many glyphs have been rasterised since the program started (for the
 // test hooks: a frame drawn twice must not raise it).
 long long sdl_glyph_rasterisations();
+// The font family the next kit_init looks for (for the test hooks).
+void sdl_set_font_family(const char* family);
 
 // sdl_image.cpp
 void sdl_images_end();

@@ -24,6 +24,8 @@ int kit_sdl_write_png(const char* path, int w, int h, const std::uint32_t* argb)
 
 long long kit_sdl_glyph_rasterisations() { return sdl_glyph_rasterisations(); }
 
+void kit_sdl_set_font_family(const char* family) { sdl_set_font_family(family); }
+
 int kit_sdl_sound_copy_playing(int handle, int copy) { return sdl_sound_copy_playing(handle, copy); }
 
 int kit_sdl_sound_mix_volume(int handle) { return sdl_sound_mix_volume(handle); }

@@ -17,6 +17,10 @@ int kit_sdl_write_png(const char* path, int w, int h, const std::uint32_t* argb)
 // before must leave it unchanged.
 long long kit_sdl_glyph_rasterisations();
 
+// The font family the next kit_init looks for; nullptr for the game's own
+// (IPAGothic). Lets a test see the kit without its font.
+void kit_sdl_set_font_family(const char* family);
+
 // 1 while the given copy of a sound plays, 0 when not, -1 for an invalid
 // handle or copy.
 int kit_sdl_sound_copy_playing(int handle, int copy);

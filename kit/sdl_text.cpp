@@ -10,7 +10,6 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -32,6 +31,7 @@ struct Glyph {
 };
 
 struct TextState {
+    std::string family = FONT_FAMILY;
     int size = 16;
     int style = 0;
     bool font_looked_up = false;
@@ -53,12 +53,13 @@ void report_font_failure(const char* what) {
     std::fprintf(stderr, "kit: %s; text will not be drawn\n", what);
 }
 
-std::string find_font_file() {
+std::string find_font_file(const std::string& wanted) {
     FcConfig* config = FcInitLoadConfigAndFonts();
     if (config == nullptr) return {};
     std::string path;
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(FONT_FAMILY));
+    FcPattern* pattern = FcPatternCreate();
     if (pattern != nullptr) {
+        FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(wanted.c_str()));
         FcConfigSubstitute(config, pattern, FcMatchPattern);
         FcDefaultSubstitute(pattern);
         FcResult result = FcResultNoMatch;
@@ -67,7 +68,7 @@ std::string find_font_file() {
             bool family_ok = false;
             FcChar8* family = nullptr;
             for (int i = 0; FcPatternGetString(match, FC_FAMILY, i, &family) == FcResultMatch; ++i) {
-                if (std::strcmp(reinterpret_cast<const char*>(family), FONT_FAMILY) == 0) family_ok = true;
+                if (wanted == reinterpret_cast<const char*>(family)) family_ok = true;
             }
             FcChar8* file = nullptr;
             if (family_ok && FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch) {
@@ -209,8 +210,11 @@ void sdl_text_start() {
     text.started = true;
     if (!text.font_looked_up) {
         text.font_looked_up = true;
-        text.font_path = find_font_file();
-        if (text.font_path.empty()) report_font_failure("font \"IPAGothic\" not found (fonts-ipafont-gothic)");
+        text.font_path = find_font_file(text.family);
+        if (text.font_path.empty()) {
+            const std::string what = "font \"" + text.family + "\" not found";
+            report_font_failure(what.c_str());
+        }
     }
 }
 
@@ -228,6 +232,13 @@ void sdl_text_end() {
 }
 
 long long sdl_glyph_rasterisations() { return glyph_rasterisations; }
+
+void sdl_set_font_family(const char* family) {
+    text.family = family != nullptr ? family : FONT_FAMILY;
+    text.font_looked_up = false;
+    text.font_path.clear();
+    font_failure_reported = false;
+}
 
 int kit_set_text_size(int pixels) {
     if (pixels < MIN_TEXT_SIZE || pixels > MAX_TEXT_SIZE) return -1;

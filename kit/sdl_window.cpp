@@ -14,7 +14,7 @@ namespace {
 
 // Slices of a wait: short enough that a close or a tap is handled within a
 // frame, long enough that a waiting screen does not hold a core.
-constexpr int WAIT_SLICE_MS = 2;
+constexpr std::chrono::milliseconds WAIT_SLICE{2};
 
 const std::chrono::steady_clock::time_point clock_epoch = std::chrono::steady_clock::now();
 
@@ -49,7 +49,11 @@ int kit_set_run_in_background(int enabled) {
     sdl_kit.run_in_background = enabled != 0;
     // SDL keeps pumping and drawing while the window is inactive; what could
     // stop the game is a full-screen window minimising itself on focus loss.
-    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, enabled != 0 ? "0" : "1");
+    if (enabled != 0) {
+        SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    } else {
+        SDL_ResetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS);
+    }
     return 0;
 }
 
@@ -156,9 +160,11 @@ void sdl_sleep_pumping(int ms) {
     for (;;) {
         sdl_pump_events();
         if (sdl_kit.closing) return;
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-        if (left.count() <= 0) return;
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::min<long long>(left.count(), WAIT_SLICE_MS)));
+        // Compared unrounded: cutting the time left to whole milliseconds
+        // would end a wait up to a millisecond early.
+        const auto left = end - std::chrono::steady_clock::now();
+        if (left <= std::chrono::steady_clock::duration::zero()) return;
+        std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(left, WAIT_SLICE));
     }
 }
 

@@ -152,3 +152,34 @@ TEST_F(SdlTextTest, BadTextAndSizesAreRefused) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SdlTextTest, MissingFontIsReportedOnceAndDrawsNoText) {
+    kit_end();
+    kit_sdl_set_font_family("No Such Family Here");
+    testing::internal::CaptureStderr();
+    const int started = kit_init();
+    kit_set_text_size(16);
+    const int drawn = kit_draw_text(10, 10, "体　力  12/30", kit_rgb(255, 255, 255));
+    kit_draw_text_f(10, 40, kit_rgb(255, 255, 255), "%d", 12);
+    kit_end();
+    kit_init();  // a restarted kit does not report it again
+    kit_draw_text(10, 10, "A", kit_rgb(255, 255, 255));
+    const std::string err = testing::internal::GetCapturedStderr();
+    const auto pixels = rgb(0, 0, 200, 60);
+    kit_end();
+    kit_sdl_set_font_family(nullptr);
+    ASSERT_EQ(kit_init(), 0);
+
+    EXPECT_EQ(started, 0);
+    EXPECT_EQ(drawn, -1);
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+    EXPECT_NE(err.find("No Such Family Here"), std::string::npos) << err;
+    EXPECT_EQ(ink_of(pixels, 200).pixels, 0);
+    // The game's own font is found again.
+    EXPECT_EQ(kit_draw_text(10, 10, "A", kit_rgb(255, 255, 255)), 0);
+    EXPECT_GT(ink_of(rgb(0, 0, 40, 40), 40).pixels, 0);
+}
+
+}  // namespace
