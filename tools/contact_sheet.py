@@ -117,13 +117,9 @@ def main():
         sheet.paste(p, (px, py))
         sheet.alpha_composite(uni.crop((0, 0, T, T)), (px + 224, py + 64))
         sheet.alpha_composite(uni.crop((3 * T, 0, 4 * T, T)), (px + 56 + 64, py + 64))
-        d.text((px + 208, py + 10), 'Attack', fill=(0, 0, 255, 255))
-        d.text((px + 20, py + 10), 'Defence', fill=(255, 0, 0, 255))
+        d.text((px + 208, py + 10), 'Attack' if i % 2 == 0 else '', fill=(0, 0, 255, 255))
+        d.text((px + 32, py + 10), 'Defence' if i % 2 else '', fill=(255, 0, 0, 255))
     y += 3 * 154
-    # the same panels enlarged x2 in a column to judge detail
-    for i in range(6):
-        p = up(bak.crop((0, i * 144, 320, (i + 1) * 144)), 2)
-        sheet.paste(p, (680 + 0, 26 + i * 292 if i < 6 else 0)) if False else None
     sheet = sheet.crop((0, 0, 1400, y + 10))
     sheet.save(out_path)
     if len(sys.argv) >= 5 and sys.argv[3] == '--board':

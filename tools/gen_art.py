@@ -422,10 +422,10 @@ def sprite_armoured(side, phase):
     d.line((20, 15 + y, 20, 20 + y), fill=s['light'])
     d.line((21, 17 + y, 23, 19 + y), fill=(245, 245, 245, 255))
     d.line((23, 19 + y, 25, 17 + y), fill=(245, 245, 245, 255))
-    # a mace carried over the back shoulder
-    d.line((8, 21 + y, 6, 12 + y), fill=WOOD)
-    d.rectangle((4, 9 + y, 8, 12 + y), fill=METAL_D)
-    d.point((5, 10 + y), METAL_L)
+    # a mace held low in the back hand, clear of the number corner
+    d.line((9, 22 + y, 6, 15 + y), fill=WOOD)
+    d.rectangle((4, 12 + y, 8, 15 + y), fill=METAL_D)
+    d.point((5, 13 + y), METAL_L)
     return shadow(outline(img))
 
 
