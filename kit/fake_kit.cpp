@@ -78,6 +78,7 @@ struct FakeState {
     std::vector<std::string> failing_images;
     std::vector<std::string> failing_sounds;
     std::vector<FakeImage> images;          // handle h at index h - 1
+    std::vector<std::string> image_load_paths;
     std::vector<FakeSoundHandle> sounds;   // handle h at index h - 1
     int movie_length = 5000;
     int sound_length = 1000;
@@ -176,6 +177,12 @@ std::string fake_image_path(int handle) {
     auto& v = st().images;
     if (handle < 1 || handle > static_cast<int>(v.size())) return "";
     return v[handle - 1].path;
+}
+int fake_image_loads(const std::string& fragment) {
+    const auto& v = st().image_load_paths;
+    return static_cast<int>(std::count_if(v.begin(), v.end(), [&](const std::string& p) {
+        return p.find(fragment) != std::string::npos;
+    }));
 }
 void fake_set_movie_length(int ms) { st().movie_length = ms; }
 
@@ -331,6 +338,7 @@ int kit_key_down(int scan_code) {
 
 int kit_load_image(const char* path) {
     std::string p = path != nullptr ? path : "";
+    st().image_load_paths.push_back(p);
     if (matches_any(st().failing_images, p)) return -1;
     return new_image(p, p.find("demo") != std::string::npos);
 }

@@ -76,6 +76,9 @@ void fake_fail_image(const std::string& fragment);
 // The path an image handle was loaded from ("" when none); grid tiles read
 // "path#i".
 std::string fake_image_path(int handle);
+// How many kit_load_image calls named a path containing fragment, failed
+// ones included.
+int fake_image_loads(const std::string& fragment);
 // Images whose path contains "demo" are movies: after kit_play_movie they
 // report state 1 for this long on the virtual clock, then 0. Default 5000 ms.
 void fake_set_movie_length(int ms);

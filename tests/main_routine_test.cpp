@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "app/assets.h"
+#include "app/screens.h"
+#include "game/state.h"
+#include "kit/fake_kit.h"
+#include "tests/temp_dir.h"
+
+namespace {
+
+class MainRoutineTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fake_reset();
+        std::string row(24, '1');
+        dir.write("mapnum.txt", "2\r\n");
+        for (const char* name : {"map1.txt", "map2.txt"}) {
+            std::string bytes;
+            for (int y = 0; y < 24; ++y) bytes += (y == 0 ? "7" + row.substr(1, 22) + "8" : row) + "\r\n";
+            dir.write(name, bytes);
+        }
+        for (const char* name : {"unit1.txt", "unit2.txt"}) dir.write_lines(name, std::vector<std::string>(24, std::string(24, '0')));
+    }
+
+    static bool drew_text(const std::string& text) {
+        const auto& d = fake_draws();
+        return std::any_of(d.begin(), d.end(), [&](const FakeDraw& f) { return f.op == FakeOp::text && f.text == text; });
+    }
+
+    TempDir dir;
+};
+
+TEST_F(MainRoutineTest, KitThatCannotStartGivesMinusOneAndDrawsNothing) {
+    fake_fail_init(true);
+    EXPECT_EQ(run_game(), -1);
+    EXPECT_EQ(fake_present_count(), 0);
+}
+
+TEST_F(MainRoutineTest, MissingTerrainTilesGiveMinusOneAfterTheLoadingText) {
+    fake_fail_image("geography.dat");
+    EXPECT_EQ(run_game(), -1);
+    ASSERT_EQ(fake_frames().size(), 1u);
+    const auto frame = fake_frames()[0];
+    ASSERT_EQ(frame.size(), 2u);  // clear, then the text
+    EXPECT_EQ(frame[1].text, "読み込み中...");
+    EXPECT_EQ(frame[1].x, 450);
+    EXPECT_EQ(frame[1].y, 360);
+    EXPECT_EQ(frame[1].color, kit_rgb(255, 255, 255));
+}
+
+TEST_F(MainRoutineTest, QuittingOnTheTitleEndsWithStatusZeroWithoutMapSelection) {
+    fake_key_at(0, KEY_ESC, true);
+    EXPECT_EQ(run_game(), 0);
+    EXPECT_EQ(map_count, 2);
+    EXPECT_TRUE(drew_text("ZORVANE 2"));
+    EXPECT_FALSE(drew_text("ゲーム開始"));
+    // Every image table is filled, and the towns share the sixth panel.
+    EXPECT_NE(unit_sprites[17], 0);
+    EXPECT_NE(cursor_frames[2], 0);
+    EXPECT_NE(money_icon, -1);
+    for (int code : {TOWN_NEUTRAL, TOWN_PLAYER, TOWN_CPU}) EXPECT_EQ(terrain_panels[code], terrain_panels[5]);
+    EXPECT_NE(terrain_panels[4], terrain_panels[5]);
+    EXPECT_EQ(directions[7].dx, 1);
+}
+
+TEST_F(MainRoutineTest, ClosingTheWindowOnMapSelectionEndsWithStatusZero) {
+    fake_mouse_at(0, 400, 470);
+    fake_buttons_at(0, MOUSE_LEFT);
+    fake_buttons_at(50, 0);
+    fake_close_at(1000);
+    EXPECT_EQ(run_game(), 0);
+    EXPECT_TRUE(drew_text("ゲーム開始"));
+}
+
+TEST_F(MainRoutineTest, MissingScenarioCountEndsWithStatusOne) {
+    std::filesystem::remove(dir.path() / "mapnum.txt");
+    EXPECT_EXIT(run_game(), ::testing::ExitedWithCode(1), "mapnum.txt");
+}
+
+}  // namespace

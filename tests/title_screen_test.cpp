@@ -1,0 +1,156 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "app/screens.h"
+#include "kit/fake_kit.h"
+
+namespace {
+
+class TitleScreenTest : public ::testing::Test {
+protected:
+    void SetUp() override { fake_reset(); }
+
+    // The y of the red box in the last presented frame.
+    static int box_y() {
+        auto frames = fake_frames();
+        for (const FakeDraw& d : frames.back())
+            if (d.op == FakeOp::box) return d.y;
+        return -1;
+    }
+
+
+    static bool stopped(const std::string& path) {
+        const auto& s = fake_sounds();
+        return std::any_of(s.begin(), s.end(),
+                           [&](const FakeSound& f) { return f.op == FakeSoundOp::stop && f.path == path; });
+    }
+};
+
+// A click at (x, y) at 200 ms; Esc at 2000 ms ends a screen the click did not.
+TEST_F(TitleScreenTest, ButtonsCountByHeightOnly) {
+    struct Case {
+        int x, y;
+        bool result;
+        bool ended_by_click;
+    } cases[] = {
+        {400, 460, true, true},   {5, 460, true, true},      {1020, 451, true, true},  {400, 484, true, true},
+        {400, 450, false, false}, {400, 485, false, false},  {400, 560, false, true},  {900, 551, false, true},
+        {400, 550, false, false}, {400, 585, false, false},  {400, 520, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "click at " << c.x << "," << c.y);
+        fake_reset();
+        fake_mouse_at(0, c.x, c.y);
+        fake_buttons_at(200, MOUSE_LEFT);
+        fake_buttons_at(260, 0);
+        fake_key_at(2000, KEY_ESC, true);
+        EXPECT_EQ(title_screen(), c.result);
+        EXPECT_EQ(kit_now_ms() < 2000, c.ended_by_click);
+    }
+}
+
+TEST_F(TitleScreenTest, StartStopsTheOpeningTuneQuitLeavesItPlaying) {
+    fake_mouse_at(0, 300, 470);
+    fake_buttons_at(100, MOUSE_LEFT);
+    EXPECT_TRUE(title_screen());
+    EXPECT_TRUE(stopped("data/music/opening.dat"));
+
+    fake_reset();
+    fake_mouse_at(0, 300, 570);
+    fake_buttons_at(100, MOUSE_LEFT);
+    EXPECT_FALSE(title_screen());
+    EXPECT_FALSE(stopped("data/music/opening.dat"));
+}
+
+TEST_F(TitleScreenTest, BoxFollowsThePointerBands) {
+    fake_mouse_at(0, 400, 300);
+    fake_mouse_at(300, 400, 560);
+    fake_mouse_at(600, 400, 520);
+    fake_key_at(900, KEY_ESC, true);
+    EXPECT_FALSE(title_screen());
+    auto frames = fake_frames();
+    auto box_at = [&](int ms) {
+        int y = -1;
+        for (const auto& f : frames) {
+            if (f.empty() || f.front().at_ms > ms) break;
+            for (const FakeDraw& d : f)
+                if (d.op == FakeOp::box) y = d.y;
+        }
+        return y;
+    };
+    EXPECT_EQ(box_at(200), 450);
+    EXPECT_EQ(box_at(500), 550);
+    EXPECT_EQ(box_at(850), 550) << "a height outside both bands leaves the box where it was";
+    EXPECT_EQ(box_y(), 550);
+}
+
+TEST_F(TitleScreenTest, HeldButtonStartsOnReachingTheBand) {
+    fake_buttons_at(0, MOUSE_LEFT);
+    for (int i = 0; i <= 40; ++i) fake_mouse_at(i * 60, 400, 420 + i);  // 451 at 1860 ms
+    fake_key_at(5000, KEY_ESC, true);
+    EXPECT_TRUE(title_screen());
+    int x = 0, y = 0;
+    kit_mouse_pos(&x, &y);
+    EXPECT_EQ(y, 451);
+}
+
+TEST_F(TitleScreenTest, EscAndClosingQuitWithoutAQuestion) {
+    fake_key_at(500, KEY_ESC, true);
+    EXPECT_FALSE(title_screen());
+    fake_reset();
+    fake_close_at(500);
+    EXPECT_FALSE(title_screen());
+    EXPECT_TRUE(fake_questions().empty());
+}
+
+TEST_F(TitleScreenTest, LayoutOfAFrame) {
+    fake_key_at(100, KEY_ESC, true);
+    title_screen();
+    auto frame = fake_frames().front();
+    auto text = [&](const std::string& s) {
+        return *std::find_if(frame.begin(), frame.end(), [&](const FakeDraw& d) { return d.text == s; });
+    };
+    EXPECT_EQ(frame[1].op, FakeOp::image) << "the demo first, under everything";
+    EXPECT_EQ(frame[1].transparent, 0);
+    FakeDraw title = text("ZORVANE 2");
+    EXPECT_EQ(title.x, 200);
+    EXPECT_EQ(title.y, 100);
+    EXPECT_EQ(title.text_size, 72);
+    EXPECT_EQ(title.text_style, 2);
+    EXPECT_EQ(title.color, kit_rgb(255, 255, 0));
+    FakeDraw start = text("開　 始");
+    EXPECT_EQ(start.y, 450);
+    EXPECT_EQ(start.text_size, 36);
+    EXPECT_EQ(text("終　 了").y, 550);
+}
+
+TEST_F(TitleScreenTest, DemoRestartsWithOneHandleAtATime) {
+    fake_set_movie_length(1000);
+    fake_key_at(3500, KEY_ESC, true);
+    EXPECT_FALSE(title_screen());
+    EXPECT_EQ(fake_image_loads("data/graphics/demo.dat"), 4);  // at 0, 1000, 2000 and 3000 ms
+    int live = 0;
+    for (int h = 1; !fake_image_path(h).empty(); ++h) {
+        if (fake_image_path(h) == "data/graphics/demo.dat") live += kit_movie_state(h) != -1;
+    }
+    EXPECT_EQ(live, 1);
+}
+
+TEST_F(TitleScreenTest, MissingDemoStillShowsWorkingButtonsAndRetriesOnceASecond) {
+    fake_fail_image("demo.dat");
+    fake_mouse_at(0, 400, 470);
+    fake_buttons_at(2500, MOUSE_LEFT);
+    EXPECT_TRUE(title_screen());
+    auto frames = fake_frames();
+    ASSERT_GT(frames.size(), 30u);
+    bool buttons_drawn = std::any_of(frames[0].begin(), frames[0].end(),
+                                     [](const FakeDraw& d) { return d.text == "開　 始"; });
+    EXPECT_TRUE(buttons_drawn);
+    // 2.5 s of 60 ms frames: about 40 frames, and the movie tried at 0, 1 and 2 s.
+    EXPECT_GE(frames.size(), 35u);
+    EXPECT_EQ(fake_image_loads("demo.dat"), 3);
+}
+
+}  // namespace
