@@ -1,0 +1,167 @@
+#include "view/board_view.h"
+
+#include "app/assets.h"
+#include "kit/kit.h"
+
+namespace {
+
+constexpr int CELL_PIXELS = 32;
+// The text size every operation hands back: the panels and the screens that
+// draw around us are laid out for it.
+constexpr int TEXT_SIZE = 16;
+constexpr int UNIT_HP_TEXT_SIZE = 14;
+constexpr int END_MARK_TEXT_SIZE = 10;
+// "END" sits along the bottom of the cell, under the hit points.
+constexpr int END_MARK_OFFSET_Y = 23;
+constexpr int WALK_PHASE_MS = 300;
+constexpr int CURSOR_SHOWN_MS = 500;
+constexpr int CURSOR_CYCLE_MS = 1000;
+
+constexpr int SPRITE_COLUMNS = 6;
+constexpr int WALK_ROW = 1;  // rows 1 and 2 are the two walking phases
+
+KitColor white() { return kit_rgb(255, 255, 255); }
+
+// Sprite sheet: column 2 x type + side, row 0 standing, rows 1 + blink walking.
+int sprite_handle(int side, int type, int row) {
+    return unit_sprites[SPRITE_COLUMNS * row + 2 * type + side];
+}
+
+// The Board and the VisionBoard both carry a terrain code per cell; the walk
+// and the skipping of code 0 (the cleared background shows there) are the same
+// for every terrain layer, only the choice of tile differs.
+template <typename Cell, typename PickTile>
+void draw_tiles(const Cell (&grid)[BOARD_SIZE][BOARD_SIZE], PickTile pick_tile) {
+    for (int y = 0; y < BOARD_SIZE; ++y) {
+        for (int x = 0; x < BOARD_SIZE; ++x) {
+            const Cell& cell = grid[x][y];
+            if (cell.terrain == TERRAIN_VOID) continue;
+            kit_draw_image(x * CELL_PIXELS, y * CELL_PIXELS, terrain_tiles[pick_tile(cell)], 0);
+        }
+    }
+}
+
+template <typename Cell>
+void draw_plain_terrain(const Cell (&grid)[BOARD_SIZE][BOARD_SIZE]) {
+    draw_tiles(grid, [](const Cell& cell) { return cell.terrain; });
+}
+
+// A unit picture with its hit points over the top-left corner.
+void draw_sprite_with_hp(const Unit& u, int handle) {
+    kit_set_text_size(UNIT_HP_TEXT_SIZE);
+    kit_draw_image(u.x * CELL_PIXELS, u.y * CELL_PIXELS, handle, 1);
+    kit_draw_text_f(u.x * CELL_PIXELS, u.y * CELL_PIXELS, white(), "%d", u.hp);
+}
+
+// The walking picture. The phase only turns when a frame is drawn, so with the
+// move animations' 600 ms steps it changes at every step but the first.
+void draw_walking(Unit& u, int side) {
+    if (kit_now_ms() - u.stamp_ms > WALK_PHASE_MS) {
+        u.blink = 1 - u.blink;
+        u.stamp_ms = kit_now_ms();
+    }
+    draw_sprite_with_hp(u, sprite_handle(side, u.type, WALK_ROW + u.blink));
+    kit_set_text_size(TEXT_SIZE);
+}
+
+void draw_cpu_if_seen(const Unit& u) {
+    if (u.alive && u.visible) draw_cpu_unit(u);
+}
+
+}  // namespace
+
+void draw_terrain(const Board& grid) { draw_plain_terrain(grid); }
+
+void draw_terrain(const VisionBoard& grid) { draw_plain_terrain(grid); }
+
+void draw_terrain_reach(const Board& grid) {
+    draw_tiles(grid, [](const BoardCell& cell) {
+        return cell.reach < 0 ? TERRAIN_COUNT + cell.terrain : cell.terrain;
+    });
+}
+
+void draw_units() {
+    // The fog is recomputed here and nowhere else on the drawing side, so
+    // what the player sees is always the sight of this very frame.
+    update_vision();
+    for (int s = 0; s < MAX_UNITS; ++s) {
+        draw_player_unit(player_units[s]);
+        draw_cpu_if_seen(cpu_units[s]);
+    }
+}
+
+void draw_units_with_walker(int walker_slot, bool walker_is_player) {
+    update_vision();
+    for (int s = 0; s < MAX_UNITS; ++s) {
+        if (s == walker_slot && walker_is_player) {
+            draw_player_unit_walking(player_units[s]);
+        } else {
+            draw_player_unit(player_units[s]);
+        }
+        if (s == walker_slot && !walker_is_player) {
+            draw_cpu_unit_walking(cpu_units[s]);
+        } else {
+            draw_cpu_if_seen(cpu_units[s]);
+        }
+    }
+}
+
+void draw_player_unit(const Unit& u) {
+    if (u.alive) {
+        draw_sprite_with_hp(u, sprite_handle(SIDE_PLAYER, u.type, 0));
+        if (u.acted == 1) {
+            kit_set_text_size(END_MARK_TEXT_SIZE);
+            kit_draw_text(u.x * CELL_PIXELS, u.y * CELL_PIXELS + END_MARK_OFFSET_Y, "END", white());
+        }
+    }
+    kit_set_text_size(TEXT_SIZE);
+}
+
+void draw_cpu_unit(const Unit& u) {
+    draw_sprite_with_hp(u, sprite_handle(SIDE_CPU, u.type, 0));
+    kit_set_text_size(TEXT_SIZE);
+}
+
+// Drawn whatever `alive` says: the walker is the unit being moved.
+void draw_player_unit_walking(Unit& u) { draw_walking(u, SIDE_PLAYER); }
+
+// A hidden walker keeps its phase until it comes into view.
+void draw_cpu_unit_walking(Unit& u) {
+    if (!u.visible) return;
+    draw_walking(u, SIDE_CPU);
+}
+
+void draw_unit_info(const Unit& u) {
+    if (!selection_active) return;
+    // The panel lines up its numbers with half-width spaces, which only holds
+    // at the size it was laid out for.
+    kit_set_text_size(TEXT_SIZE);
+    kit_draw_text(856, 448, u.name, white());
+    kit_draw_image(864, 480, terrain_tiles[board[u.x][u.y].terrain], 0);
+    kit_draw_image(864, 480, sprite_handle(SIDE_PLAYER, u.type, 0), 1);
+    kit_draw_text_f(832, 512, white(), "攻撃力  %2d", u.attack);
+    kit_draw_text_f(832, 536, white(), "体　力  %2d/%2d", u.hp, u.max_hp);
+}
+
+void draw_status_panel(int turn) {
+    const KitColor yellow = kit_rgb(255, 255, 0);
+    const KitColor blue = kit_rgb(0, 0, 255);
+    const KitColor red = kit_rgb(255, 0, 0);
+    kit_set_text_size(TEXT_SIZE);
+    kit_draw_text_f(832, 16, yellow, "第 %2dターン", turn);
+    kit_draw_text_f(832, 40, blue, "街       %2d", player_towns);
+    kit_draw_text_f(832, 64, blue, "ユニット %2d", player_unit_count);
+    // The CPU's block shows its towns only; its units and funds stay hidden.
+    kit_draw_text_f(832, 112, red, "街       %2d", cpu_towns);
+    kit_draw_image(832, 288, money_icon, 0);
+    kit_draw_text_f(896, 304, white(), "  %2d", player_funds);
+}
+
+void draw_selection_cursor() {
+    if (!selection_active) return;
+    const int now = kit_now_ms();
+    if (now - cursor_stamp < CURSOR_SHOWN_MS) {
+        kit_draw_image(selected_x * CELL_PIXELS, selected_y * CELL_PIXELS, cursor_frames[0], 1);
+    }
+    if (now - cursor_stamp > CURSOR_CYCLE_MS) cursor_stamp = now;
+}
