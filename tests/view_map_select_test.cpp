@@ -1,0 +1,351 @@
+// The map selection screen driven through the kit's test double: real
+// scenario files in a scratch directory, scripted mouse, wheel and keys.
+//
+// Timing: the screen reads its input at the start of each frame and waits
+// 100 ms per frame, so with entry at 0 ms, frame k reads at 100 k ms; an
+// event at 50 ms is seen by frame 1.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "app/assets.h"
+#include "app/screens.h"
+#include "game/state.h"
+#include "kit/fake_kit.h"
+#include "tests/temp_dir.h"
+#include "view/audio.h"
+
+namespace {
+
+const KitColor WHITE = 0xFFFFFF;
+const KitColor BLUE = 0x0000FF;
+const char* const WHISTLE = "data/se/tm2_whistle000.dat";
+
+// Scenario n: open ground with a player town at (n, 0), a player unit at
+// (n, 1), a CPU unit next to it at (n, 2) and a CPU unit far away at (20, 20),
+// beyond sight. Where the player unit stands tells which scenario is loaded.
+void write_scenario(const TempDir& dir, int n) {
+    std::vector<std::string> terrain(BOARD_SIZE, std::string(BOARD_SIZE, '1'));
+    std::vector<std::string> placing(BOARD_SIZE, std::string(BOARD_SIZE, '0'));
+    terrain[0][n] = '7';
+    placing[1][n] = '1';
+    placing[2][n] = '2';
+    placing[20][20] = '4';
+    dir.write_lines("map" + std::to_string(n) + ".txt", terrain);
+    dir.write_lines("unit" + std::to_string(n) + ".txt", placing);
+}
+
+class MapSelectTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The fixture's scratch folder is the working directory by now: the
+        // loaders open the scenario files by their bare names.
+        dir_.write_lines("mapnum.txt", {"3"});
+        // Scenarios 0 and 4 lie outside the three on offer: a step that fails
+        // to wrap loads one of them and shows as the wrong scenario, instead
+        // of ending the whole test run at a missing file.
+        for (int n = 0; n <= 4; ++n) write_scenario(dir_, n);
+
+        fake_reset();
+        init_directions();
+        kit_load_image_grid("data/graphics/geography.dat", TERRAIN_TILE_COUNT, 9, 2, 32, 32, terrain_tiles);
+        kit_load_image_grid("data/graphics/unit.dat", UNIT_SPRITE_COUNT, 6, 3, 32, 32, unit_sprites);
+        money_icon = kit_load_image("data/graphics/money.dat");
+        for (int i = 0; i < SOUND_EFFECT_COUNT; ++i) {
+            sound_effects[i] = kit_load_sound(("data/se/se" + std::to_string(i) + ".dat").c_str(), 3, -1);
+        }
+        fake_clear_sounds();
+        reset_units();
+        map_count = 3;
+        map_index = 0;
+        // Whatever a test scripts, the screen ends by then at the latest.
+        fake_close_at(5000);
+    }
+
+    static int clicks() {
+        int n = 0;
+        for (const FakeSound& s : fake_sounds()) {
+            if (s.op == FakeSoundOp::play && s.handle == sound_effects[SE_CLICK]) ++n;
+        }
+        return n;
+    }
+    static int whistles() {
+        int n = 0;
+        for (const FakeSound& s : fake_sounds()) {
+            if (s.op == FakeSoundOp::play_file && s.path == WHISTLE && s.value == 1) ++n;
+        }
+        return n;
+    }
+    // The scenario (1-based) whose units are on the board now, 0 if unclear.
+    static int loaded_scenario() {
+        if (!player_units[0].alive || player_units[0].y != 1) return 0;
+        const int n = player_units[0].x;
+        return board[n][0].terrain == TOWN_PLAYER && board[n][2].cpu_unit == 0 ? n : 0;
+    }
+
+    // One click, held for 10 ms from at_ms.
+    static void click(int at_ms, int x, int y, int buttons) {
+        fake_mouse_at(at_ms, x, y);
+        fake_buttons_at(at_ms, buttons);
+        fake_buttons_at(at_ms + 10, 0);
+    }
+
+    TempDir dir_;
+};
+
+// ---- the buttons -----------------------------------------------------------
+
+enum class Outcome { none, next, previous, start };
+
+struct BandCase {
+    int x, y, buttons;
+    Outcome outcome;
+    friend void PrintTo(const BandCase& c, std::ostream* os) {
+        *os << "button " << c.buttons << " at (" << c.x << "," << c.y << ")";
+    }
+};
+
+class MapSelectBandTest : public MapSelectTest, public testing::WithParamInterface<BandCase> {};
+
+TEST_P(MapSelectBandTest, ClickActsOnlyInsideItsBand) {
+    const BandCase c = GetParam();
+    map_index = 1;
+    click(50, c.x, c.y, c.buttons);
+    fake_close_at(150);
+
+    const bool started = map_select_screen();
+
+    EXPECT_EQ(started, c.outcome == Outcome::start);
+    EXPECT_EQ(whistles(), c.outcome == Outcome::start ? 1 : 0);
+    const int want_index = c.outcome == Outcome::next ? 2 : c.outcome == Outcome::previous ? 0 : 1;
+    EXPECT_EQ(map_index, want_index);
+    EXPECT_EQ(clicks(), c.outcome == Outcome::next || c.outcome == Outcome::previous ? 1 : 0);
+    EXPECT_EQ(loaded_scenario(), want_index + 1);
+}
+
+constexpr int L = MOUSE_LEFT;
+constexpr int R = MOUSE_RIGHT;
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, MapSelectBandTest,
+    testing::Values(
+        // The step band: everything right of the board above y = 176.
+        BandCase{769, 175, L, Outcome::next}, BandCase{1023, 0, L, Outcome::next},
+        BandCase{768, 175, L, Outcome::none}, BandCase{769, 176, L, Outcome::none},
+        BandCase{769, 175, R, Outcome::previous}, BandCase{768, 100, R, Outcome::none},
+        BandCase{769, 176, R, Outcome::none},
+        // The start band: 288 < y < 304, any x right of the board, either button.
+        BandCase{769, 289, L, Outcome::start}, BandCase{1023, 303, L, Outcome::start},
+        BandCase{769, 289, R, Outcome::start}, BandCase{900, 303, R, Outcome::start},
+        BandCase{769, 288, L, Outcome::none}, BandCase{769, 304, L, Outcome::none},
+        BandCase{768, 296, L, Outcome::none}, BandCase{768, 296, R, Outcome::none},
+        BandCase{900, 304, R, Outcome::none},
+        // Between the bands, and on the board.
+        BandCase{900, 200, L, Outcome::none}, BandCase{400, 100, L, Outcome::none}));
+
+TEST_F(MapSelectTest, StartPlaysTheWhistleInTheBackgroundAndReturnsTrue) {
+    click(50, 850, 296, L);
+    EXPECT_TRUE(map_select_screen());
+    ASSERT_FALSE(fake_sounds().empty());
+    const FakeSound& last = fake_sounds().back();
+    EXPECT_EQ(last.op, FakeSoundOp::play_file);
+    EXPECT_EQ(last.path, WHISTLE);
+    EXPECT_EQ(last.value, 1);
+    EXPECT_EQ(loaded_scenario(), 1);
+}
+
+TEST_F(MapSelectTest, HeldLeftButtonStepsOncePerFrame) {
+    fake_mouse_at(0, 900, 50);
+    fake_buttons_at(50, L);
+    fake_buttons_at(250, 0);  // seen by the frames at 100 and 200
+    fake_close_at(350);
+    EXPECT_FALSE(map_select_screen());
+    EXPECT_EQ(map_index, 2);
+    EXPECT_EQ(clicks(), 2);
+}
+
+TEST_F(MapSelectTest, LeftClickAndForwardWheelInOneFrameAdvanceTwice) {
+    click(50, 900, 50, L);
+    fake_wheel_at(70, 1);
+    fake_close_at(150);
+    map_select_screen();
+    EXPECT_EQ(map_index, 2);
+    EXPECT_EQ(clicks(), 2);
+    EXPECT_EQ(loaded_scenario(), 3);
+}
+
+TEST_F(MapSelectTest, LeftAndRightInOneFrameKeepTheIndexButReloadTwice) {
+    map_index = 1;
+    click(50, 900, 50, L | R);
+    fake_close_at(150);
+    map_select_screen();
+    EXPECT_EQ(map_index, 1);
+    EXPECT_EQ(clicks(), 2);
+    // Had the step back not reloaded, scenario 3 would still be on the board.
+    EXPECT_EQ(loaded_scenario(), 2);
+}
+
+// ---- the wheel and the wrap-around -----------------------------------------
+
+struct WrapCase {
+    int count;
+    int index;
+    int wheel;
+    int index_after;
+    friend void PrintTo(const WrapCase& c, std::ostream* os) {
+        *os << "index " << c.index << " of " << c.count << ", wheel " << c.wheel;
+    }
+};
+
+class MapSelectWrapTest : public MapSelectTest, public testing::WithParamInterface<WrapCase> {};
+
+TEST_P(MapSelectWrapTest, WheelStepWrapsAroundAndReloads) {
+    const WrapCase c = GetParam();
+    map_count = c.count;
+    map_index = c.index;
+    fake_wheel_at(50, c.wheel);
+    fake_close_at(150);
+    map_select_screen();
+    EXPECT_EQ(map_index, c.index_after);
+    EXPECT_EQ(clicks(), 1) << "even a step onto the same scenario clicks";
+    EXPECT_EQ(loaded_scenario(), c.index_after + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(OneAndThreeScenarios, MapSelectWrapTest,
+                         testing::Values(WrapCase{3, 2, +1, 0}, WrapCase{3, 0, -1, 2},
+                                         WrapCase{3, 0, +1, 1}, WrapCase{3, 2, -3, 1},
+                                         WrapCase{1, 0, +1, 0}, WrapCase{1, 0, -1, 0}));
+
+TEST_F(MapSelectTest, RightClickAtTheFirstScenarioWrapsToTheLast) {
+    click(50, 800, 10, R);
+    fake_close_at(150);
+    map_select_screen();
+    EXPECT_EQ(map_index, 2);
+    EXPECT_EQ(loaded_scenario(), 3);
+}
+
+TEST_F(MapSelectTest, WheelTurnedBeforeTheScreenOpensIsIgnored) {
+    fake_wheel_at(300, 2);
+    fake_wheel_at(1000, -1);
+    fake_set_now(1000);
+    fake_close_at(1150);
+    map_select_screen();
+    EXPECT_EQ(map_index, 0);
+    EXPECT_EQ(clicks(), 0);
+}
+
+// ---- quitting --------------------------------------------------------------
+
+TEST_F(MapSelectTest, EscAnsweredNoGoesOnAndAskedAgainThenYesQuits) {
+    fake_key_at(50, KEY_ESC, true);
+    fake_answers({0, 1});
+    EXPECT_FALSE(map_select_screen());
+    const std::vector<FakeQuestion>& q = fake_questions();
+    ASSERT_EQ(q.size(), 2u);
+    for (const FakeQuestion& question : q) {
+        EXPECT_EQ(question.text, "終了しますか？");
+        EXPECT_EQ(question.caption, "システム");
+    }
+    // The No did not end the screen: a second frame was shown before the Yes.
+    EXPECT_EQ(fake_present_count(), 2);
+    EXPECT_EQ(whistles(), 0);
+}
+
+TEST_F(MapSelectTest, ClosingWindowReturnsFalseAtTheMessageCheckOfThatFrame) {
+    fake_close_at(250);
+    EXPECT_FALSE(map_select_screen());
+    EXPECT_EQ(fake_present_count(), 3);  // frames at 0, 100 and 200
+    EXPECT_TRUE(fake_questions().empty());
+}
+
+// ---- the picture -----------------------------------------------------------
+
+TEST_F(MapSelectTest, FrameShowsThePreviewTheFileNamesAndTheStartBox) {
+    kit_set_text_style(2);
+    kit_set_text_size(30);
+    map_index = 1;
+    fake_wheel_at(150, 1);  // frame 2 shows scenario 3
+    fake_close_at(250);
+    map_select_screen();
+
+    const std::vector<std::vector<FakeDraw>> frames = fake_frames();
+    ASSERT_EQ(frames.size(), 3u);
+    for (int f : {0, 2}) {
+        SCOPED_TRACE(f);
+        const int n = f == 0 ? 2 : 3;
+        const std::vector<FakeDraw>& frame = frames[f];
+        ASSERT_FALSE(frame.empty());
+        EXPECT_EQ(frame.front().op, FakeOp::clear);
+
+        int tiles = 0;
+        bool player_unit = false, near_cpu = false, far_cpu = false;
+        for (const FakeDraw& d : frame) {
+            if (d.op != FakeOp::image) continue;
+            const std::string p = fake_image_path(d.handle);
+            if (p.rfind("data/graphics/geography.dat#", 0) == 0) ++tiles;
+            if (p == "data/graphics/unit.dat#0" && d.x == 32 * n && d.y == 32) player_unit = true;
+            if (p == "data/graphics/unit.dat#1" && d.x == 32 * n && d.y == 64) near_cpu = true;
+            if (d.x == 640 && d.y == 640 && p.find("unit.dat") != std::string::npos) far_cpu = true;
+        }
+        EXPECT_EQ(tiles, BOARD_SIZE * BOARD_SIZE);
+        EXPECT_TRUE(player_unit);
+        EXPECT_TRUE(near_cpu);
+        EXPECT_FALSE(far_cpu) << "the CPU unit out of sight shows in the preview";
+
+        struct Want {
+            int x, y;
+            std::string text;
+        };
+        const Want wants[] = {
+            {816, 144, "map" + std::to_string(n) + ".txt"},
+            {816, 160, "unit" + std::to_string(n) + ".txt"},
+            {816, 288, "ゲーム開始"},
+        };
+        for (const Want& w : wants) {
+            bool found = false;
+            for (const FakeDraw& d : frame) {
+                if (d.op == FakeOp::text && d.text == w.text && d.x == w.x && d.y == w.y) {
+                    found = true;
+                    EXPECT_EQ(d.color, WHITE);
+                    EXPECT_EQ(d.text_size, 16);
+                    EXPECT_EQ(d.text_style, 0);
+                }
+            }
+            EXPECT_TRUE(found) << w.text;
+        }
+        int boxes = 0;
+        for (const FakeDraw& d : frame) {
+            if (d.op != FakeOp::box) continue;
+            ++boxes;
+            EXPECT_EQ(d.x, 816);
+            EXPECT_EQ(d.y, 288);
+            EXPECT_EQ(d.x2, 902);
+            EXPECT_EQ(d.y2, 304);
+            EXPECT_EQ(d.color, BLUE);
+            EXPECT_EQ(d.filled, 1);
+        }
+        EXPECT_EQ(boxes, 1);
+        // The start label is written over the box, not under it.
+        std::size_t box_at = 0, label_at = 0;
+        for (std::size_t i = 0; i < frame.size(); ++i) {
+            if (frame[i].op == FakeOp::box) box_at = i;
+            if (frame[i].op == FakeOp::text && frame[i].text == "ゲーム開始") label_at = i;
+        }
+        EXPECT_LT(box_at, label_at);
+    }
+}
+
+TEST_F(MapSelectTest, FramesArePacedAtOneHundredMilliseconds) {
+    fake_close_at(450);
+    map_select_screen();
+    std::vector<int> presented_at;
+    for (const FakeDraw& d : fake_draws()) {
+        if (d.op == FakeOp::present) presented_at.push_back(d.at_ms);
+    }
+    EXPECT_EQ(presented_at, (std::vector<int>{0, 100, 200, 300, 400}));
+}
+
+}  // namespace
