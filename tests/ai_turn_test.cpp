@@ -1,0 +1,312 @@
+// Whole CPU turns on small boards: what each unit ends up doing, what it
+// captures, what is shown and heard on the way.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ai/cpu_turn.h"
+#include "app/assets.h"
+#include "move/paths.h"
+#include "tests/ai_board.h"
+
+namespace ai_test {
+namespace {
+
+constexpr int TURN = 3;
+
+// Blocked terrain around the rectangle (x0, y0)..(x1, y1), clipped to the board.
+void wall_in(int x0, int y0, int x1, int y1) {
+    for (int x = x0 - 1; x <= x1 + 1; ++x) {
+        for (int y = y0 - 1; y <= y1 + 1; ++y) {
+            const bool inside = x >= x0 && x <= x1 && y >= y0 && y <= y1;
+            if (!inside && on_board(x, y)) put_terrain(x, y, TERRAIN_BLOCKED);
+        }
+    }
+}
+
+void expect_stands(const Unit& u, int x, int y) {
+    EXPECT_EQ(u.x, x);
+    EXPECT_EQ(u.y, y);
+    EXPECT_EQ(board[x][y].cpu_unit, u.index);
+}
+
+TEST_F(AiTest, AUnitInContactStrikesTheWeakestAndStays) {
+    put_cpu(0, 10, 10, 1);  // attack 5
+    put_terrain(9, 10, TERRAIN_COVER_A);
+    put_player(0, 9, 10).hp = 3;  // 3 - 2 leaves 1
+    put_player(1, 11, 10).hp = 4;  // 4 - 5 falls
+    put_terrain(10, 14, TOWN_NEUTRAL);
+
+    run_cpu_turn(TURN);
+
+    EXPECT_EQ(player_units[0].hp, 3);
+    EXPECT_EQ(player_units[1].alive, 0);
+    expect_stands(cpu_units[0], 10, 10);
+    EXPECT_EQ(cpu_units[0].acted, 1);
+    EXPECT_EQ(move_sound_plays(), 0);
+    expect_board_consistent("after the strike");
+}
+
+struct FallBackCase {
+    int type;
+    int hp;
+    int x;  // where the unit ends its turn
+    int y;
+};
+
+class FallBack : public AiTest, public ::testing::WithParamInterface<FallBackCase> {};
+
+TEST_P(FallBack, HurtUnitsRetreatOthersMarchOnTheTown) {
+    const FallBackCase& c = GetParam();
+    put_terrain(11, 10, TOWN_CPU);     // nearest own town
+    put_terrain(12, 8, TOWN_CPU);      // first own town in reading order
+    put_terrain(10, 13, TOWN_NEUTRAL);  // the town to march on, 3 away
+    put_cpu(0, 10, 10, c.type).hp = c.hp;
+    const int own_towns = cpu_towns;
+
+    run_cpu_turn(TURN);
+
+    expect_stands(cpu_units[0], c.x, c.y);
+    EXPECT_EQ(board[10][10].cpu_unit, NO_UNIT);
+    EXPECT_EQ(cpu_units[0].acted, 1);
+    EXPECT_EQ(move_sound_plays(), 1);
+    const bool marched = c.y == 13;
+    EXPECT_EQ(board[10][13].terrain, marched ? TOWN_CPU : TOWN_NEUTRAL);
+    EXPECT_EQ(cpu_towns, own_towns + (marched ? 1 : 0));
+    expect_board_consistent("after the move");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FallBack,
+                         ::testing::Values(FallBackCase{0, 1, 10, 13},  // never retreats
+                                           FallBackCase{1, 4, 10, 13},
+                                           FallBackCase{1, 3, 12, 8},
+                                           FallBackCase{2, 5, 10, 13},
+                                           FallBackCase{2, 4, 12, 8}));
+
+struct StandCase {
+    const char* name;
+    int type;
+    int hp;
+};
+
+class NothingToMarchOn : public AiTest, public ::testing::WithParamInterface<StandCase> {};
+
+TEST_P(NothingToMarchOn, TheUnitStandsSilently) {
+    const StandCase& c = GetParam();
+    put_terrain(20, 20, TOWN_CPU);  // own town, out of reach
+    put_cpu(0, 5, 5, c.type).hp = c.hp;
+    const int frames = fake_present_count();
+    const int now = kit_now_ms();
+
+    run_cpu_turn(TURN);
+
+    expect_stands(cpu_units[0], 5, 5);
+    EXPECT_EQ(cpu_units[0].acted, 1) << c.name;
+    EXPECT_EQ(move_sound_plays(), 0) << c.name;
+    EXPECT_EQ(fake_present_count(), frames);
+    EXPECT_EQ(kit_now_ms(), now);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NothingToMarchOn,
+                         ::testing::Values(StandCase{"healthy", 0, 6}, StandCase{"hurt, no own town in reach", 1, 3}));
+
+// A corridor one cell wide: (5,5)..(9,5) east, (10,6), then (9,7)..(5,7)
+// back west. The neutral town (5,7) is the nearest (2 away) but the route to
+// it runs over a neutral town at (8,5) and a player town at (9,5).
+class Corridor : public AiTest {
+protected:
+    void SetUp() override {
+        AiTest::SetUp();
+        clear_board(TERRAIN_BLOCKED);
+        for (int x = 5; x <= 9; ++x) {
+            board[x][5].terrain = TERRAIN_OPEN;
+            board[x][7].terrain = TERRAIN_OPEN;
+        }
+        board[10][6].terrain = TERRAIN_OPEN;
+        board[8][5].terrain = TOWN_NEUTRAL;
+        board[9][5].terrain = TOWN_PLAYER;
+        board[5][7].terrain = TOWN_NEUTRAL;
+        put_cpu(0, 5, 5);  // move 5: as far as (10,6)
+        kit_load_image_grid("data/graphics/unit.dat", UNIT_SPRITE_COUNT, 6, 3, 32, 32, unit_sprites);
+    }
+};
+
+TEST_F(Corridor, TownsOnTheWayAreCapturedOneByOne) {
+    ASSERT_EQ(player_towns, 1);
+    ASSERT_EQ(cpu_towns, 0);
+
+    run_cpu_turn(TURN);
+
+    expect_stands(cpu_units[0], 10, 6);
+    EXPECT_EQ(board[8][5].terrain, TOWN_CPU);
+    EXPECT_EQ(board[9][5].terrain, TOWN_CPU);
+    EXPECT_EQ(board[5][7].terrain, TOWN_NEUTRAL);
+    EXPECT_EQ(cpu_towns, 2);
+    EXPECT_EQ(player_towns, 0);
+    expect_board_consistent("after the corridor");
+}
+
+TEST_F(Corridor, OneFrameEveryStepButTheLast) {
+    const int start = kit_now_ms();
+    fake_clear_draws();
+
+    run_cpu_turn(TURN);
+
+    // Five steps: frames on the four cells before the last, 600 ms apart.
+    const std::vector<std::vector<FakeDraw>> frames = fake_frames();
+    ASSERT_EQ(frames.size(), 4u);
+    EXPECT_EQ(kit_now_ms() - start, 4 * 600);
+    const int cells[4][2] = {{6, 5}, {7, 5}, {8, 5}, {9, 5}};
+    const int walking[2] = {unit_sprites[7], unit_sprites[13]};  // CPU type 0, both phases
+    for (int f = 0; f < 4; ++f) {
+        int walkers = 0;
+        bool at_cell = false;
+        for (const FakeDraw& d : frames[f]) {
+            if (d.op != FakeOp::image || (d.handle != walking[0] && d.handle != walking[1])) continue;
+            ++walkers;
+            at_cell = d.x == 32 * cells[f][0] && d.y == 32 * cells[f][1];
+        }
+        // The player's town at (9,5) is the only sight: once taken in the
+        // fourth step, the walker drops out of view.
+        if (f < 3) {
+            EXPECT_EQ(walkers, 1) << "frame " << f;
+            EXPECT_TRUE(at_cell) << "frame " << f;
+        } else {
+            EXPECT_EQ(walkers, 0) << "frame " << f;
+        }
+        EXPECT_EQ(frames[f].front().at_ms, start + 600 * f) << "frame " << f;
+    }
+}
+
+TEST_F(AiTest, AOneCellMoveShowsNoFrame) {
+    // Cover costs 2: a unit of move 3 takes one step and no second.
+    clear_board(TERRAIN_COVER_A);
+    put_terrain(5, 15, TOWN_NEUTRAL);
+    put_cpu(0, 5, 5, 2);
+    const int frames = fake_present_count();
+    const int now = kit_now_ms();
+
+    run_cpu_turn(TURN);
+
+    const Unit& u = cpu_units[0];
+    EXPECT_EQ(chebyshev(u.x, u.y, 5, 5), 1);
+    EXPECT_EQ(chebyshev(u.x, u.y, 5, 15), 9);
+    EXPECT_EQ(fake_present_count(), frames);
+    EXPECT_EQ(kit_now_ms(), now);
+    EXPECT_EQ(move_sound_plays(), 1);
+    expect_board_consistent("after one step");
+}
+
+struct StrikeAfterMoveCase {
+    int first_x;  // the neighbour first in direction order, full hit points
+    int first_y;
+    int later_x;  // a weaker neighbour later in direction order
+    int later_y;
+};
+
+class StrikeAfterMove : public AiTest, public ::testing::WithParamInterface<StrikeAfterMoveCase> {};
+
+TEST_P(StrikeAfterMove, TheFirstNeighbourIsStruckWhateverItsHitPoints) {
+    const StrikeAfterMoveCase& c = GetParam();
+    put_terrain(8, 5, TOWN_NEUTRAL);
+    put_cpu(0, 5, 5);  // attack 3
+    put_player(0, c.later_x, c.later_y).hp = 1;
+    put_player(1, c.first_x, c.first_y);  // hp 6
+
+    run_cpu_turn(TURN);
+
+    expect_stands(cpu_units[0], 8, 5);
+    EXPECT_EQ(player_units[1].hp, 3);
+    EXPECT_EQ(player_units[0].hp, 1);
+    EXPECT_EQ(player_units[0].alive, 1);
+    EXPECT_EQ(cpu_units[0].hp, 3) << "the counter-strike";
+    expect_board_consistent("after the strike");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StrikeAfterMove,
+                         ::testing::Values(StrikeAfterMoveCase{7, 5, 9, 5},    // west, east
+                                           StrikeAfterMoveCase{8, 4, 9, 6}));  // north, south-east
+
+struct UnreachableCase {
+    const char* name;
+    int town_x;
+    int town_y;
+    bool moves;  // toward (0, 0), along the links of the start of the program
+};
+
+class UnreachableTown : public AiTest, public ::testing::WithParamInterface<UnreachableCase> {};
+
+// Every cell starts with its link at (0, 0). When (0, 0) is walled in with
+// the town, the trace loops there and fails; when the flood reached (0, 0),
+// the trace runs from the town to (0, 0) and on along fresh links, and the
+// unit heads for the corner.
+TEST_P(UnreachableTown, TheRouteFollowsStaleLinks) {
+    const UnreachableCase& c = GetParam();
+    put_terrain(c.town_x, c.town_y, TOWN_NEUTRAL);
+    if (c.town_x < 5) {
+        wall_in(0, 0, c.town_x, c.town_y);
+    } else {
+        wall_in(c.town_x, c.town_y, c.town_x, c.town_y);
+    }
+    put_cpu(0, 10, 10);  // move 5
+
+    for (int turn = 1; turn <= 2; ++turn) {
+        cpu_units[0].acted = 0;
+        run_cpu_turn(turn);
+        const Unit& u = cpu_units[0];
+        if (c.moves) {
+            EXPECT_EQ(chebyshev(u.x, u.y, 0, 0), 10 - 5 * turn) << c.name << " turn " << turn;
+        } else {
+            expect_stands(u, 10, 10);
+        }
+        EXPECT_EQ(u.acted, 1);
+        EXPECT_EQ(move_sound_plays(), turn) << "the sound plays even when the move fails";
+        EXPECT_EQ(board[c.town_x][c.town_y].terrain, TOWN_NEUTRAL);
+        expect_board_consistent(c.name);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, UnreachableTown,
+                         ::testing::Values(UnreachableCase{"walled in with (0,0)", 1, 1, false},
+                                           UnreachableCase{"walled in alone", 20, 20, true}));
+
+TEST_F(AiTest, AClosingWindowCutsEveryAnimationToOneFrame) {
+    put_terrain(12, 2, TOWN_NEUTRAL);
+    put_terrain(12, 20, TOWN_NEUTRAL);
+    put_cpu(0, 2, 2);
+    put_cpu(1, 2, 20);
+    fake_close_at(0);
+
+    run_cpu_turn(TURN);
+
+    EXPECT_EQ(fake_present_count(), 2);
+    // Both still end where their walk would have ended.
+    EXPECT_EQ(chebyshev(cpu_units[0].x, cpu_units[0].y, 12, 2), 5);
+    EXPECT_EQ(chebyshev(cpu_units[1].x, cpu_units[1].y, 12, 20), 5);
+    EXPECT_EQ(cpu_units[0].acted + cpu_units[1].acted, 2);
+    expect_board_consistent("after a closing turn");
+}
+
+TEST_F(AiTest, FallenAndFinishedUnitsAreSkippedAndTheFallenStayMarked) {
+    put_terrain(10, 20, TOWN_NEUTRAL);
+    put_cpu(0, 5, 5).hp = 1;  // falls to the counter-strike
+    put_player(0, 6, 5);
+    put_cpu(1, 15, 15).acted = 1;  // has acted already
+    put_cpu(2, 8, 8);
+    board[8][8].cpu_unit = NO_UNIT;  // fell earlier: a stale record
+    cpu_units[2].alive = 0;
+    sync_counters();
+
+    run_cpu_turn(TURN);
+
+    EXPECT_EQ(cpu_units[0].alive, 0);
+    EXPECT_EQ(cpu_units[0].acted, 1);
+    expect_stands(cpu_units[1], 15, 15);
+    EXPECT_EQ(cpu_units[2].x, 8);
+    EXPECT_EQ(cpu_units[2].acted, 0);
+    EXPECT_EQ(move_sound_plays(), 0);
+    expect_board_consistent("after the fall");
+}
+
+}  // namespace
+}  // namespace ai_test
