@@ -1,0 +1,247 @@
+// The computer's thinking time for a turn. Every unit that looks for a town
+// runs a 600-point flood, and a flood starts and joins eight threads for each
+// cell it expands: the turn is set beside a floor of that many empty thread
+// starts and joins. The animations' waits cost nothing here (the kit's test
+// double only moves its virtual clock), so what is left is thinking and
+// drawing.
+//
+// The threads a turn starts are counted by standing in front of the C
+// library's pthread_create (this program's own definition is found first by
+// the dynamic linker). Sanitizer runtimes intercept the same call, so in
+// sanitizer builds the count is left out and reported as 0.
+#include <benchmark/benchmark.h>
+
+#include <dlfcn.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <thread>
+
+#include "ai/cpu_turn.h"
+#include "game/scenario.h"
+#include "game/state.h"
+#include "kit/fake_kit.h"
+
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define ZV_COUNT_THREADS 0
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define ZV_COUNT_THREADS 0
+#endif
+#endif
+#ifndef ZV_COUNT_THREADS
+#define ZV_COUNT_THREADS 1
+#endif
+
+namespace {
+
+std::atomic<long> threads_started{0};
+
+using Clock = std::chrono::steady_clock;
+
+double ms_since(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+}  // namespace
+
+#if ZV_COUNT_THREADS
+extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attr, void* (*start)(void*), void* arg) {
+    using Create = int (*)(pthread_t*, const pthread_attr_t*, void* (*)(void*), void*);
+    static const Create real = reinterpret_cast<Create>(dlsym(RTLD_NEXT, "pthread_create"));
+    threads_started.fetch_add(1, std::memory_order_relaxed);
+    return real(thread, attr, start, arg);
+}
+#endif
+
+namespace {
+
+void put_unit(Unit* side, int slot, int x, int y, int type) {
+    Unit& u = side[slot];
+    const UnitType& t = unit_types[type];
+    u.type = type;
+    u.attack = t.attack;
+    u.max_hp = t.max_hp;
+    u.hp = t.max_hp;
+    u.move = t.move;
+    std::memcpy(u.name, t.name, sizeof u.name);
+    u.alive = 1;
+    u.acted = 0;
+    u.x = u.prev_x = x;
+    u.y = u.prev_y = y;
+    if (side == player_units) {
+        board[x][y].player_unit = slot;
+    } else {
+        board[x][y].cpu_unit = slot;
+    }
+}
+
+// Open ground; 36 CPU units of all three types on every other cell of the
+// top-left 12 x 12, so that each has room to move; a row of neutral towns
+// along the bottom to march on; no player unit, so no one strikes.
+void open_board() {
+    fake_reset();
+    fake_set_recording(false);
+    init_directions();
+    reset_units();
+    for (auto& column : board) {
+        for (BoardCell& cell : column) cell = {TERRAIN_OPEN, 0, 0, 0, NO_UNIT, NO_UNIT};
+    }
+    for (int x = 2; x < BOARD_SIZE; x += 4) board[x][22].terrain = TOWN_NEUTRAL;
+    for (int slot = 0; slot < MAX_UNITS; ++slot) {
+        put_unit(cpu_units, slot, 1 + 2 * (slot % 6), 1 + 2 * (slot / 6), slot % UNIT_TYPE_COUNT);
+    }
+    player_towns = 0;
+    cpu_towns = 0;
+    player_unit_count = 0;
+    cpu_unit_count = MAX_UNITS;
+}
+
+// The scenarios ship in content/ beside this file's folder; ZV_CONTENT_DIR
+// points elsewhere when the sources have moved since the build.
+std::string content_dir() {
+    if (const char* dir = std::getenv("ZV_CONTENT_DIR")) return dir;
+    std::string here = __FILE__;
+    here.erase(here.find_last_of('/') == std::string::npos ? 0 : here.find_last_of('/'));
+    return here + "/../content";
+}
+
+bool load_first_scenario() {
+    fake_reset();
+    fake_set_recording(false);
+    init_directions();
+    char previous[PATH_MAX];
+    if (getcwd(previous, sizeof previous) == nullptr) return false;
+    if (chdir(content_dir().c_str()) != 0) return false;
+    map_index = 0;
+    load_map();
+    reset_units();
+    load_units();
+    return chdir(previous) == 0;
+}
+
+// Eight empty threads started and joined per expansion, as a flood does.
+double thread_floor_ms(long expansions) {
+    const Clock::time_point start = Clock::now();
+    for (long e = 0; e < expansions; ++e) {
+        std::thread workers[DIRECTION_COUNT];
+        for (std::thread& w : workers) w = std::thread([] {});
+        for (std::thread& w : workers) w.join();
+    }
+    return ms_since(start);
+}
+
+void BM_CpuTurnOpenBoard(benchmark::State& state) {
+    long threads = 0;
+    double turn_ms = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        open_board();
+        const long before = threads_started.load();
+        state.ResumeTiming();
+        const Clock::time_point start = Clock::now();
+        run_cpu_turn(1);
+        turn_ms += ms_since(start);
+        threads += threads_started.load() - before;
+    }
+    const double turns = static_cast<double>(state.iterations());
+    const long expansions = static_cast<long>(static_cast<double>(threads) / DIRECTION_COUNT / turns);
+    const double floor_ms = thread_floor_ms(expansions);
+    state.counters["turn_ms"] = turn_ms / turns;
+    state.counters["expansions"] = static_cast<double>(expansions);
+    state.counters["floor_ms"] = floor_ms;
+    state.counters["floor_share"] = floor_ms / (turn_ms / turns);
+}
+BENCHMARK(BM_CpuTurnOpenBoard)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The longest stretch without a frame while the computer plays a turn of the
+// first shipped battle, in wall-clock time. The turn's start and end count as
+// frames: the battle loop presents just before and just after. A watcher
+// thread samples the kit's frame count; the threads counted within the
+// longest stretch give the floor that stretch cannot go below.
+struct FrameGap {
+    double gap_ms = 0;
+    long gap_threads = 0;
+};
+
+FrameGap longest_frame_gap(int turn) {
+    std::atomic<bool> running{true};
+    std::atomic<bool> started{false};
+    FrameGap longest;
+    std::thread watcher([&] {
+        int frames = fake_present_count();
+        Clock::time_point last = Clock::now();
+        long last_threads = threads_started.load();
+        started = true;
+        auto close_stretch = [&](Clock::time_point now) {
+            const double gap = std::chrono::duration<double, std::milli>(now - last).count();
+            const long in_gap = threads_started.load() - last_threads;
+            if (gap > longest.gap_ms) longest = {gap, in_gap};
+            last = now;
+            last_threads = threads_started.load();
+        };
+        while (running.load()) {
+            // Read while the game presents on the main thread: an unguarded
+            // int that only grows, so a stale read only delays the sample by
+            // one round.
+            const int now_frames = fake_present_count();
+            if (now_frames != frames) {
+                frames = now_frames;
+                close_stretch(Clock::now());
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(100));
+        }
+        close_stretch(Clock::now());
+    });
+    while (!started.load()) std::this_thread::yield();
+    run_cpu_turn(turn);
+    running = false;
+    watcher.join();
+    return longest;
+}
+
+void BM_ShippedTurnFrameGap(benchmark::State& state) {
+    FrameGap worst;
+    int worst_turn = 0;
+    constexpr int TURNS = 4;
+    long threads = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (!load_first_scenario()) {
+            state.SkipWithError("cannot load the first scenario");
+            return;
+        }
+        state.ResumeTiming();
+        const long before = threads_started.load();
+        for (int turn = 1; turn <= TURNS; ++turn) {
+            const FrameGap gap = longest_frame_gap(turn);
+            if (gap.gap_ms > worst.gap_ms) {
+                worst = gap;
+                worst_turn = turn;
+            }
+            for (Unit* side : {player_units, cpu_units}) {
+                for (int s = 0; s < MAX_UNITS; ++s) side[s].acted = 0;
+            }
+        }
+        // less the watcher threads, one per turn
+        threads += threads_started.load() - before - TURNS;
+    }
+    const long gap_expansions = worst.gap_threads / DIRECTION_COUNT;
+    state.counters["longest_gap_ms"] = worst.gap_ms;
+    state.counters["gap_turn"] = worst_turn;
+    state.counters["gap_expansions"] = static_cast<double>(gap_expansions);
+    state.counters["gap_floor_ms"] = thread_floor_ms(gap_expansions);
+    state.counters["expansions"] = static_cast<double>(threads) / DIRECTION_COUNT;
+}
+BENCHMARK(BM_ShippedTurnFrameGap)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();
