@@ -4,14 +4,15 @@
 
 #include <SDL_image.h>
 
-#include <cstdio>
 #include <memory>
 #include <vector>
 
 namespace {
 
 // One handle's picture: a rectangle of a texture. The tiles of a grid share
-// one texture, which lives as long as any of its tiles.
+// one texture, which lives as long as any of its tiles. A movie will be an
+// image too, whose texture its decoder refreshes: drawing the handle then
+// shows the current frame.
 struct SdlImage {
     std::shared_ptr<SDL_Texture> texture;
     SDL_Rect source{0, 0, 0, 0};

@@ -19,7 +19,6 @@ struct SdlKit {
     // up to the main routine must see -1, however many times it asks.
     bool closing = false;
     bool windowed = true;
-    bool run_in_background = false;
     int width = 1024;
     int height = 768;
     char title[256] = "";
@@ -65,6 +64,8 @@ void sdl_sound_sweep();
 int sdl_sound_copy_playing(int handle, int copy);
 // The mixer's volume of a sound, 0..128; -1 for an invalid handle.
 int sdl_sound_mix_volume(int handle);
+// Sounds of kit_play_sound_file not yet released.
+int sdl_sound_files_held();
 
 // sdl_random.cpp
 void sdl_random_seed_from_clock();

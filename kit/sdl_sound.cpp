@@ -220,3 +220,5 @@ int sdl_sound_mix_volume(int handle) {
     SdlSound* s = sound_of(handle);
     return s == nullptr ? -1 : Mix_VolumeChunk(s->chunk, -1);
 }
+
+int sdl_sound_files_held() { return static_cast<int>(sound.one_shots.size()); }

@@ -30,6 +30,8 @@ int kit_sdl_sound_copy_playing(int handle, int copy) { return sdl_sound_copy_pla
 
 int kit_sdl_sound_mix_volume(int handle) { return sdl_sound_mix_volume(handle); }
 
+int kit_sdl_sound_files_held() { return sdl_sound_files_held(); }
+
 namespace {
 
 int push(SDL_Event& e) { return SDL_PushEvent(&e) == 1 ? 0 : -1; }

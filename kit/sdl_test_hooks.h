@@ -26,6 +26,9 @@ void kit_sdl_set_font_family(const char* family);
 int kit_sdl_sound_copy_playing(int handle, int copy);
 // The mixer's volume of a sound (0..128, 128 full); -1 for an invalid handle.
 int kit_sdl_sound_mix_volume(int handle);
+// Sounds started by kit_play_sound_file that are not yet released (they go
+// at the first pump after their end).
+int kit_sdl_sound_files_held();
 
 // Events pushed onto SDL's queue; the kit sees them at its next pump
 // (kit_process_messages, kit_wait_ms). Keys by PC scan code as kit_key_down

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <thread>
 
 SdlKit sdl_kit;
@@ -46,7 +45,6 @@ int kit_set_log_file(int /*enabled*/) {
 }
 
 int kit_set_run_in_background(int enabled) {
-    sdl_kit.run_in_background = enabled != 0;
     // SDL keeps pumping and drawing while the window is inactive; what could
     // stop the game is a full-screen window minimising itself on focus loss.
     if (enabled != 0) {

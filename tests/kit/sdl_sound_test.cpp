@@ -121,8 +121,10 @@ TEST_F(SdlSoundTest, SoundFilePlaysOnceAndIsReleased) {
     // Many background plays, each released after its end: the game plays the
     // whistle once per battle for as long as it runs.
     for (int i = 0; i < 20; ++i) ASSERT_EQ(kit_play_sound_file(file.c_str(), 1), 0);
-    kit_wait_ms(400);
+    EXPECT_EQ(kit_sdl_sound_files_held(), 20);
+    kit_wait_ms(600);
     EXPECT_EQ(kit_process_messages(), 0);
+    EXPECT_EQ(kit_sdl_sound_files_held(), 0);
     EXPECT_EQ(kit_play_sound_file(path("absent.dat").c_str(), 1), -1);
 }
 
