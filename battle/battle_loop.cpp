@@ -32,7 +32,6 @@ int pixel_to_cell(int p) { return p < 0 ? -1 : p / CELL_PIXELS; }
 bool over_board(int px, int py) { return px >= 0 && px < BOARD_PIXELS && py >= 0 && py < BOARD_PIXELS; }
 
 bool left_held() { return (kit_mouse_buttons() & MOUSE_LEFT) != 0; }
-bool right_held() { return (kit_mouse_buttons() & MOUSE_RIGHT) != 0; }
 
 void pointer_cell(int& cx, int& cy) {
     int px = 0;
@@ -98,8 +97,8 @@ bool in_reach_list(int x, int y) {
 }
 
 // A left click on one of the player's units that may still act selects it.
-bool select_unit(int& pick_state, int& selected_unit) {
-    if (!left_held()) return false;
+bool select_unit(int buttons, int& pick_state, int& selected_unit) {
+    if ((buttons & MOUSE_LEFT) == 0) return false;
     int px = 0;
     int py = 0;
     kit_mouse_pos(&px, &py);
@@ -128,9 +127,10 @@ bool select_unit(int& pick_state, int& selected_unit) {
 // The order for the selected unit: a right click on the unit cancels, on an
 // adjacent enemy attacks from where the unit stands, on a cell in reach
 // moves (true); anywhere else, or Enter, cancels.
-bool choose_destination(std::int32_t& dest_x, std::int32_t& dest_y, int sx, int sy, int turn, int& pick_state) {
+bool choose_destination(int buttons, std::int32_t& dest_x, std::int32_t& dest_y, int sx, int sy, int turn,
+                        int& pick_state) {
     const int u = board[sx][sy].player_unit;
-    if (right_held()) {
+    if ((buttons & MOUSE_RIGHT) != 0) {
         int cx = 0;
         int cy = 0;
         pointer_cell(cx, cy);
@@ -242,15 +242,21 @@ void battle_loop() {
     std::int32_t dest_y = 0;
     // A selection left over from a battle that was quit must not show.
     selection_active = 0;
+    // The buttons are read once a pass, right after the window's messages,
+    // and that one reading serves the bar and the next pass's orders. The
+    // kit reports a click shorter than a frame (a touchpad tap, a quick
+    // click) to the first read only; with a read per test, the bar's test
+    // would swallow every such click on a unit or a destination.
+    int buttons = kit_mouse_buttons();
 
     for (;;) {
         // Orders first: the whole move, walk and attack choice included,
         // happens inside this one pass.
-        if (pick_state == PICK_UNIT && select_unit(pick_state, selected_unit)) {
+        if (pick_state == PICK_UNIT && select_unit(buttons, pick_state, selected_unit)) {
             flood_player(selected_x, selected_y, player_units[selected_unit].move);
         }
         if (pick_state == PICK_DESTINATION &&
-            choose_destination(dest_x, dest_y, selected_x, selected_y, turn, pick_state) &&
+            choose_destination(buttons, dest_x, dest_y, selected_x, selected_y, turn, pick_state) &&
             carry_out_move(dest_x, dest_y, turn, pick_state) == -1) {
             return;
         }
@@ -279,6 +285,7 @@ void battle_loop() {
         kit_present();
         wait_rest_of_frame(t0);
         if (kit_process_messages() == -1) return;
+        buttons = kit_mouse_buttons();
 
         if (kit_key_down(KEY_ESC) && kit_ask_yes_no("終了しますか？", "システム") == 1) {
             kit_stop_sound(current_track);
@@ -290,7 +297,7 @@ void battle_loop() {
         // Held keys and buttons count on every pass: one whole turn per pass
         // for as long as they stay down, two when both are held.
         if (kit_key_down(KEY_SPACE)) end_player_turn(turn, pick_state);
-        if (left_held()) {
+        if ((buttons & MOUSE_LEFT) != 0) {
             int px = 0;
             int py = 0;
             kit_mouse_pos(&px, &py);

@@ -1,0 +1,226 @@
+// A small battle laid out by hand for the battle tests: one terrain
+// everywhere, towns and units placed as the scenario loader places them, the
+// counters kept true to the board, every image table and sound effect loaded
+// through the kit's test double so that draws and plays are recorded.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/assets.h"
+#include "battle/battle.h"
+#include "game/state.h"
+#include "kit/fake_kit.h"
+#include "view/audio.h"
+
+namespace battle_test {
+
+constexpr KitColor WHITE = 0xFFFFFF;
+constexpr KitColor BLUE = 0x0000FF;
+constexpr KitColor RED = 0xFF0000;
+constexpr int CELL = 32;
+
+// The pixel at the middle of a cell.
+constexpr int mid(int c) { return c * CELL + CELL / 2; }
+
+inline int count_terrain(int code) {
+    int n = 0;
+    for (int x = 0; x < BOARD_SIZE; ++x) {
+        for (int y = 0; y < BOARD_SIZE; ++y) n += board[x][y].terrain == code ? 1 : 0;
+    }
+    return n;
+}
+
+inline int count_alive(const Unit* side) {
+    int n = 0;
+    for (int s = 0; s < MAX_UNITS; ++s) n += side[s].alive != 0 ? 1 : 0;
+    return n;
+}
+
+// The counters as a freshly loaded scenario has them.
+inline void sync_counters() {
+    player_towns = count_terrain(TOWN_PLAYER);
+    cpu_towns = count_terrain(TOWN_CPU);
+    player_unit_count = count_alive(player_units);
+    cpu_unit_count = count_alive(cpu_units);
+}
+
+inline void put_terrain(int x, int y, int terrain) {
+    board[x][y].terrain = terrain;
+    sync_counters();
+}
+
+// Filled field by field as the unit loader fills a unit.
+inline Unit& put_unit(Unit* side, int slot, int x, int y, int type) {
+    Unit& u = side[slot];
+    const UnitType& t = unit_types[type];
+    u.type = type;
+    u.attack = t.attack;
+    u.max_hp = t.max_hp;
+    u.hp = t.max_hp;
+    u.move = t.move;
+    std::memcpy(u.name, t.name, sizeof u.name);
+    u.alive = 1;
+    u.acted = 0;
+    u.x = u.prev_x = x;
+    u.y = u.prev_y = y;
+    if (side == player_units) {
+        board[x][y].player_unit = u.index;
+    } else {
+        board[x][y].cpu_unit = u.index;
+    }
+    sync_counters();
+    return u;
+}
+
+inline Unit& put_player(int slot, int x, int y, int type = 0) { return put_unit(player_units, slot, x, y, type); }
+inline Unit& put_cpu(int slot, int x, int y, int type = 0) { return put_unit(cpu_units, slot, x, y, type); }
+
+// Plays of a handle, optionally only those in one mode.
+inline int plays(int handle, int mode = -1) {
+    int n = 0;
+    for (const FakeSound& s : fake_sounds()) {
+        if (s.op == FakeSoundOp::play && s.handle == handle && (mode < 0 || s.value == mode)) ++n;
+    }
+    return n;
+}
+
+inline int first_play_ms(int handle) {
+    for (const FakeSound& s : fake_sounds()) {
+        if (s.op == FakeSoundOp::play && s.handle == handle) return s.at_ms;
+    }
+    return -1;
+}
+
+inline const FakeDraw* find_text(const std::vector<FakeDraw>& frame, const std::string& text) {
+    for (const FakeDraw& d : frame) {
+        if (d.op == FakeOp::text && d.text == text) return &d;
+    }
+    return nullptr;
+}
+
+inline bool has_text(const std::vector<FakeDraw>& frame, const std::string& text) {
+    return find_text(frame, text) != nullptr;
+}
+
+inline bool has_image(const std::vector<FakeDraw>& frame, int handle, int x, int y) {
+    for (const FakeDraw& d : frame) {
+        if (d.op == FakeOp::image && d.handle == handle && d.x == x && d.y == y) return true;
+    }
+    return false;
+}
+
+inline int count_image(const std::vector<FakeDraw>& frame, int handle) {
+    int n = 0;
+    for (const FakeDraw& d : frame) n += d.op == FakeOp::image && d.handle == handle ? 1 : 0;
+    return n;
+}
+
+// The tile drawn last at a cell's corner in a frame, 0 when none.
+inline int tile_at(const std::vector<FakeDraw>& frame, int cx, int cy) {
+    int handle = 0;
+    for (const FakeDraw& d : frame) {
+        if (d.op != FakeOp::image || d.x != cx * CELL || d.y != cy * CELL) continue;
+        for (int t = 0; t < TERRAIN_TILE_COUNT; ++t) {
+            if (terrain_tiles[t] == d.handle) handle = d.handle;
+        }
+    }
+    return handle;
+}
+
+// The battle loop's own frames carry the turn bar; the walk, the attack
+// scene, the attack choice and the game-over screen do not.
+inline bool is_loop_frame(const std::vector<FakeDraw>& frame) { return has_text(frame, "ターン進行"); }
+
+// The draws after the last clear of a frame: what the player actually saw.
+inline std::vector<FakeDraw> shown_part(const std::vector<FakeDraw>& frame) {
+    std::size_t from = 0;
+    for (std::size_t i = 0; i < frame.size(); ++i) {
+        if (frame[i].op == FakeOp::clear) from = i + 1;
+    }
+    return {frame.begin() + static_cast<std::ptrdiff_t>(from), frame.end()};
+}
+
+inline int frame_time(const std::vector<FakeDraw>& frame) { return frame.empty() ? -1 : frame.back().at_ms; }
+
+// The walking pictures of one player type, both phases.
+inline bool is_player_walking_sprite(int handle, int type) {
+    return handle == unit_sprites[6 + 2 * type] || handle == unit_sprites[12 + 2 * type];
+}
+
+inline int walking_draws(const std::vector<FakeDraw>& frame, int type) {
+    int n = 0;
+    for (const FakeDraw& d : frame) n += d.op == FakeOp::image && is_player_walking_sprite(d.handle, type) ? 1 : 0;
+    return n;
+}
+
+// Names parameterised cases after their `name` field.
+struct CaseName {
+    template <typename Case>
+    std::string operator()(const testing::TestParamInfo<Case>& p) const {
+        return p.param.name;
+    }
+};
+
+// A button held over a cell for hold_ms from at_ms.
+inline void click_cell(int at_ms, int cx, int cy, int buttons, int hold_ms = 30) {
+    fake_mouse_at(at_ms, mid(cx), mid(cy));
+    fake_buttons_at(at_ms, buttons);
+    fake_buttons_at(at_ms + hold_ms, 0);
+}
+
+inline void press_key(int at_ms, int scan_code, int hold_ms = 30) {
+    fake_key_at(at_ms, scan_code, true);
+    fake_key_at(at_ms + hold_ms, scan_code, false);
+}
+
+class BattleTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fake_reset();
+        init_directions();
+        reset_units();
+        fill_board(TERRAIN_OPEN);
+        player_funds = 0;
+        cpu_funds = 0;
+        selection_active = 0;
+        selected_x = 0;
+        selected_y = 0;
+        cursor_stamp = 0;
+        music_on = 1;
+        game_lost = -1;
+
+        kit_load_image_grid("data/graphics/geography.dat", TERRAIN_TILE_COUNT, 9, 2, 32, 32, terrain_tiles);
+        kit_load_image_grid("data/graphics/unit.dat", UNIT_SPRITE_COUNT, 6, 3, 32, 32, unit_sprites);
+        kit_load_image_grid("data/graphics/cursor.dat", CURSOR_FRAME_COUNT, 3, 1, 32, 32, cursor_frames);
+        // Nine distinct backgrounds, so a test can tell which code was used.
+        kit_load_image_grid("data/graphics/back.dat", TERRAIN_PANEL_COUNT, 1, 9, 320, 144, terrain_panels);
+        money_icon = kit_load_image("data/graphics/money.dat");
+        for (int i = 0; i < SOUND_EFFECT_COUNT; ++i) {
+            sound_effects[i] = kit_load_sound(("data/se/se" + std::to_string(i) + ".dat").c_str(), 3, -1);
+        }
+        defeat_tune = kit_load_sound("data/music/ending.dat", 3, -1);
+        victory_tune = kit_load_sound("data/music/endingvic.dat", 3, -1);
+        current_track = 0;
+        track_cursor = 0;
+        for (int i = 0; i < TRACK_COUNT; ++i) track_order[i] = i;
+        fake_clear_sounds();
+        // Whatever a test scripts, a loop under test ends by then at the
+        // latest instead of hanging the run.
+        fake_close_at(20000);
+    }
+
+    static void fill_board(int terrain) {
+        for (int x = 0; x < BOARD_SIZE; ++x) {
+            for (int y = 0; y < BOARD_SIZE; ++y) {
+                board[x][y] = {terrain, terrain_cost[terrain], 0, 0, NO_UNIT, NO_UNIT};
+            }
+        }
+        sync_counters();
+    }
+};
+
+}  // namespace battle_test
