@@ -35,34 +35,6 @@ int expected_damage(float attack, int terrain) {
     return static_cast<int>(terrain_factor[terrain] * attack);
 }
 
-// One step of a CPU unit, shared by the animation and the final placement so
-// that both capture alike.
-void step_cpu_unit(Unit& unit, int x, int y) {
-    // The old registration is cleared before the new one is written: the two
-    // are always different cells on a route, but if they were ever the same
-    // the unit would otherwise vanish from the board.
-    board[unit.prev_x][unit.prev_y].cpu_unit = NO_UNIT;
-    unit.x = x;
-    unit.y = y;
-    board[x][y].cpu_unit = unit.index;
-    unit.prev_x = x;
-    unit.prev_y = y;
-    unit.acted = 1;
-
-    BoardCell& cell = board[x][y];
-    if (cell.terrain == TOWN_NEUTRAL) {
-        ++cpu_towns;
-        cell.terrain = TOWN_CPU;
-    }
-    // Checked after the neutral case on purpose: a town just taken from
-    // nobody is code 8 now and must not be counted again.
-    if (cell.terrain == TOWN_PLAYER) {
-        --player_towns;
-        ++cpu_towns;
-        cell.terrain = TOWN_CPU;
-    }
-}
-
 void draw_cpu_move_frame(int i, int turn) {
     kit_clear_screen();
     draw_terrain(board);
@@ -222,7 +194,7 @@ void animate_cpu_move(int i, int last, int turn) {
     // The final cell is left to the caller's placement, so a one-cell move
     // shows no frame at all.
     for (int s = 1; s < last; ++s) {
-        step_cpu_unit(unit, path_buffer[s].x, path_buffer[s].y);
+        place_cpu_unit(unit, path_buffer[s].x, path_buffer[s].y);
         draw_cpu_move_frame(i, turn);
         kit_wait_ms(MOVE_STEP_MS);
         // A closing window cuts the walk short; the caller still places the
@@ -231,6 +203,30 @@ void animate_cpu_move(int i, int last, int turn) {
     }
 }
 
+// Every step of the walk comes through here as well as the final cell, so a
+// town passed over is captured just like the one stopped on.
 void place_cpu_unit(Unit& unit, int x, int y) {
-    step_cpu_unit(unit, x, y);
+    // The old registration is cleared before the new one is written: the two
+    // are always different cells on a route, but if they were ever the same
+    // the unit would otherwise vanish from the board.
+    board[unit.prev_x][unit.prev_y].cpu_unit = NO_UNIT;
+    unit.x = x;
+    unit.y = y;
+    board[x][y].cpu_unit = unit.index;
+    unit.prev_x = x;
+    unit.prev_y = y;
+    unit.acted = 1;
+
+    BoardCell& cell = board[x][y];
+    if (cell.terrain == TOWN_NEUTRAL) {
+        ++cpu_towns;
+        cell.terrain = TOWN_CPU;
+    }
+    // Checked after the neutral case on purpose: a town just taken from
+    // nobody is code 8 now and must not be counted again.
+    if (cell.terrain == TOWN_PLAYER) {
+        --player_towns;
+        ++cpu_towns;
+        cell.terrain = TOWN_CPU;
+    }
 }
