@@ -15,13 +15,11 @@ class MainRoutineTest : public ::testing::Test {
 protected:
     void SetUp() override {
         fake_reset();
-        std::string row(24, '1');
         dir.write("mapnum.txt", "2\r\n");
-        for (const char* name : {"map1.txt", "map2.txt"}) {
-            std::string bytes;
-            for (int y = 0; y < 24; ++y) bytes += (y == 0 ? "7" + row.substr(1, 22) + "8" : row) + "\r\n";
-            dir.write(name, bytes);
-        }
+        std::vector<std::string> map(24, std::string(24, '1'));
+        map[0].front() = '7';
+        map[0].back() = '8';
+        for (const char* name : {"map1.txt", "map2.txt"}) dir.write_lines(name, map);
         for (const char* name : {"unit1.txt", "unit2.txt"}) dir.write_lines(name, std::vector<std::string>(24, std::string(24, '0')));
     }
 
