@@ -22,7 +22,7 @@ import zlib
 
 import numpy as np
 
-SR = 32000          # music sample rate: mono 32 kHz keeps the files small
+SR = 32000          # music sample rate: 32 kHz keeps the files small
 SR_FX = 44100       # effects are short; they get the full rate
 TWO_PI = 2 * np.pi
 
@@ -128,13 +128,14 @@ def inst_flute(f, dur, vel, rng):
 def inst_pluck(f, dur, vel, rng):
     # every partial decays on its own clock, the high ones first: a harp or
     # a plucked lute rather than an organ
-    n = int((min(dur, 1.6) + 0.5) * SR)
+    held = min(dur, 1.6)
+    n = int((held + 0.5) * SR)
     t = seconds(n)
     w = [1 / k ** 1.2 for k in range(1, 13)]
     d = [1.6 + 1.1 * k for k in range(1, 13)]
     out = additive(TWO_PI * f * t, f, w, t, d)
     out *= np.clip(t / 0.003, 0, 1)
-    tail = np.clip((t - dur - 0.1) / 0.4, 0, 1)
+    tail = np.clip((t - held - 0.1) / 0.4, 0, 1)
     return out * (1 - tail) * vel * 0.55
 
 
@@ -233,6 +234,11 @@ DRUM_STYLES = {
 VEL = {'X': 1.0, 'x': 0.75, 'o': 0.4}
 
 
+# Where each part stands between the speakers (-1 left, +1 right).
+BUS_PAN = {'lead': 0.05, 'lead2': 0.35, 'harm': 0.0, 'arp': -0.35, 'bass': 0.0, 'drums': 0.0}
+DRUM_PAN = {'hat': 0.3, 'ohat': 0.3, 'tomhi': -0.3, 'tom': 0.25, 'crash': -0.25}
+
+
 # ================================================================ harmony
 
 
@@ -260,6 +266,11 @@ class Key:
         return p
 
 
+def in_octave(p, low):
+    """The pitch of p's note name in the octave from `low` up."""
+    return low + (p - low) % 12
+
+
 def parse_chord(sym):
     """'i', 'VI', 'V' ... to a scale degree, with a flag for a dominant
     chord whose third is raised (the leading note of a minor key)."""
@@ -277,6 +288,7 @@ RHYTHMS_4 = [
     [1, 1, 1, 1], [1.5, 0.5, 1, 1], [0.5, 0.5, 1, 2], [1, 0.5, 0.5, 2], [2, 1, 1],
     [0.5, 0.5, 0.5, 0.5, 1, 1], [1.5, 0.5, 2], [0.75, 0.25, 1, 1, 1], [1, 1, 2],
     [-0.5, 0.5, 1, 1, 1], [1, 1, 0.5, 0.5, 1],
+    [0.5, 1, 0.5, 1, 1], [1, 0.5, 1, 0.5, 1], [1.5, 1.5, 1],
 ]
 RHYTHMS_4_SLOW = [[2, 2], [3, 1], [1.5, 0.5, 2], [1, 1, 2], [2, 1, 1], [4]]
 ENDINGS_4 = [[2, 2], [4], [3, 1], [1, 3]]
@@ -347,19 +359,24 @@ class Track:
         self.beat = 60.0 / spec['tempo']
         self.events = {b: [] for b in ('lead', 'harm', 'bass', 'drums', 'arp', 'lead2')}
         self.kit = drum_kit(np.random.default_rng(spec['seed'] + 7))
+        self.chord_spans = []   # (start beat, end beat, pitch classes) as sounded
 
     def at(self, beat):
         return int(round(beat * self.beat * SR))
 
-    def note(self, bus, inst, beat, dur_beats, midi, vel):
+    def note(self, bus, inst, beat, dur_beats, midi, vel, pan=None):
         # a few milliseconds of looseness keeps the parts from sounding
         # machine-stamped
         jitter = self.rng.normal(0, 0.004) if bus != 'drums' else 0.0
+        if pan is None:
+            pan = BUS_PAN[bus]
         self.events[bus].append((max(0, self.at(beat) + int(jitter * SR)), inst,
-                                 midi_hz(midi), dur_beats * self.beat, vel))
+                                 midi_hz(midi), dur_beats * self.beat, vel, pan))
 
     def hit(self, name, beat, vel):
-        self.events['drums'].append((self.at(beat), name, 0, 0, vel))
+        # no two hits alike in strength, as with a drummer's hands
+        vel *= 1 + 0.06 * self.rng.standard_normal()
+        self.events['drums'].append((self.at(beat), name, 0, 0, vel, DRUM_PAN.get(name, 0.0)))
 
     # ---------------------------------------------------------- parts
 
@@ -391,21 +408,24 @@ class Track:
             # voice-lead: each chord takes the inversion closest to the last
             cands = []
             for inv in range(3):
-                v = sorted(((p - self.key.root) % 12) + octave_root + (12 if j < inv else 0)
-                           for j, p in enumerate(sorted(tones, key=lambda p: (p - self.key.root) % 12)))
+                v = sorted(in_octave(p, octave_root) + (12 if j < inv else 0)
+                           for j, p in enumerate(sorted(tones, key=lambda p: in_octave(p, octave_root))))
                 cands.append(v)
             if prev is None:
                 voicing = cands[0]
             else:
                 voicing = min(cands, key=lambda v: sum(abs(a - b) for a, b in zip(v, prev)))
             prev = voicing
-            for p in voicing:
-                self.note('harm', inst, s, d, p, vel)
+            self.chord_spans.append((s, s + d, {p % 12 for p in tones}))
+            # the chord's voices spread across the stereo field
+            for p, pan in zip(voicing, (-0.45, 0.1, 0.45)):
+                self.note('harm', inst, s, d, p, vel, pan)
 
     def bass_line(self, chords, style, vel):
         for idx, (s, d, (deg, raise7)) in enumerate(chords):
-            root = self.key.pitch(deg) % 12 + self.spec.get('bass_oct', 36)
-            if root > self.spec.get('bass_oct', 36) + 7:
+            low = self.spec.get('bass_oct', 36)
+            root = in_octave(self.key.pitch(deg), low)
+            if root > low + 7:
                 root -= 12
             # the chord's own third and fifth, so a diminished or minor chord
             # gets the right notes under it
@@ -423,7 +443,9 @@ class Track:
                     p = root if k % 2 == 0 else fifth - 12
                     self.note('bass', 'bass', s + k, 0.6, p, vel * (1 if k == 0 else 0.8))
             elif style == 'walk':
-                target = self.key.pitch(nxt) % 12 + self.spec.get('bass_oct', 36)
+                target = in_octave(self.key.pitch(nxt), low)
+                if target > low + 7:
+                    target -= 12
                 seq = [root, third, fifth, target - 1 if target > root else target + 1]
                 for k in range(int(d)):
                     self.note('bass', 'bass', s + k, 0.9, seq[k % 4], vel)
@@ -437,7 +459,7 @@ class Track:
     def arpeggio(self, chords, inst, step, vel, octave_root, pattern=(0, 1, 2, 3, 2, 1)):
         for s, d, (deg, raise7) in chords:
             tones = [self.key.pitch(x, raise7) for x in chord_degrees(deg)]
-            tones = sorted(((p - self.key.root) % 12) + octave_root for p in tones)
+            tones = sorted(in_octave(p, octave_root) for p in tones)
             tones = tones + [tones[0] + 12]
             k = 0
             pos = 0.0
@@ -513,14 +535,12 @@ class Track:
             kind, bars = sec['part'], sec['bars']
             prog = sp['prog'][sec.get('prog', 'A')]
             # the progression repeats to fill the section
-            reps = max(1, bars // max(1, len(prog) if len(prog) <= bars else bars))
             chords = []
             if len(prog) >= bars:
                 chords = self.chords_for(prog, bars, beat)
             else:
                 for r in range(bars // len(prog)):
                     chords += self.chords_for(prog, len(prog), beat + r * len(prog) * bpb)
-            del reps
             if kind == 'outro':
                 deg = 0
                 chords = [(beat, bars * bpb, (deg, False))]
@@ -552,34 +572,71 @@ class Track:
                 for b in range(0, bars, 2):
                     self.note('bass', 'timpani', beat + b * bpb, 2, sp['root'] - 24 + (7 if b % 4 == 2 else 0), 0.5)
             beat += bars * bpb
+        self.check_harmony()
         return self.mix(self.at(beat) + int(2.5 * SR))
+
+    def check_harmony(self):
+        """Every note of the chord and arpeggio parts, and the bass note at
+        each change of chord, must belong to the chord that sounds then: a
+        wrong transposition shows up here, not only to the ear."""
+        def chord_at(sample):
+            beat = sample / SR / self.beat
+            for s, e, pcs in self.chord_spans:
+                if s - 0.05 <= beat < e - 0.05:
+                    return pcs, abs(beat - s) < 0.05
+            return None, False
+        for bus in ('harm', 'arp', 'bass'):
+            for start, inst, f, dur, vel, pan in self.events[bus]:
+                if inst == 'timpani':
+                    continue
+                pcs, at_change = chord_at(start)
+                if pcs is None or (bus == 'bass' and not at_change):
+                    continue
+                pc = int(round(69 + 12 * np.log2(f / 440))) % 12
+                assert pc in pcs, '%s: %s note %d outside chord %s at %.2f s' % (
+                    self.spec['seed'], bus, pc, sorted(pcs), start / SR)
 
     def mix(self, n):
         sp = self.spec
         buses = {}
         rng = np.random.default_rng(sp['seed'] + 99)
         for bus, evs in self.events.items():
-            buf = np.zeros(n + 4 * SR)
-            for start, inst, f, dur, vel in evs:
+            buf = np.zeros((2, n + 4 * SR))
+            for start, inst, f, dur, vel, pan in evs:
                 if bus == 'drums':
-                    snd = self.kit[inst] * vel
+                    snd = taper(self.kit[inst] * vel)
                 else:
-                    snd = INSTRUMENTS[inst](f, dur, vel, rng)
-                end = min(len(buf), start + len(snd))
-                buf[start:end] += snd[:end - start]
-            buses[bus] = buf[:n]
+                    snd = taper(INSTRUMENTS[inst](f, dur, vel, rng))
+                end = min(buf.shape[1], start + len(snd))
+                # constant-power pan: -1 left, 0 centre, +1 right
+                a = (pan + 1) * np.pi / 4
+                buf[0, start:end] += np.cos(a) * snd[:end - start]
+                buf[1, start:end] += np.sin(a) * snd[:end - start]
+            buses[bus] = buf[:, :n]
         g = sp.get('gains', {})
         dry = (buses['lead'] * g.get('lead', 1.0) + buses['lead2'] * g.get('lead2', 0.7)
                + buses['harm'] * g.get('harm', 0.7) + buses['arp'] * g.get('arp', 1.0)
                + buses['bass'] * g.get('bass', 0.5) + buses['drums'] * g.get('drums', 0.8))
         send = (buses['lead'] + buses['lead2'] * 0.6 + buses['harm'] * 0.8 + buses['arp'] * 0.7
                 + buses['drums'] * 0.15)
-        wet = reverb(send, sp.get('room', 1.6), np.random.default_rng(sp['seed'] + 5))
-        out = dry + sp.get('wet', 0.22) * wet
+        # a different hall tail for each ear: the room sounds wide
+        mono_send = send[0] + send[1]
+        wet = np.stack([reverb(mono_send, sp.get('room', 1.6), np.random.default_rng(sp['seed'] + 5 + ch))
+                        for ch in (0, 1)])
+        out = dry + sp.get('wet', 0.22) * 0.7 * wet
         # fade the last second so the reverb tail ends in silence
         fade = int(1.0 * SR)
-        out[-fade:] *= np.linspace(1, 0, fade) ** 2
+        out[:, -fade:] *= np.linspace(1, 0, fade) ** 2
         return out
+
+
+def taper(x, ms=8):
+    # a sound cut off mid-swing clicks; every sound ends on a short fade
+    k = min(len(x) // 2, int(ms * SR / 1000))
+    if k > 0:
+        x = x.copy()
+        x[-k:] *= np.linspace(1, 0, k)
+    return x
 
 
 def reverb(x, seconds_long, rng):
@@ -602,7 +659,7 @@ def reverb(x, seconds_long, rng):
 def master(x, target_rms=0.12, ceiling=0.93):
     """Equal loudness across tracks: scale to one RMS level, then round off
     the rare peaks above the ceiling instead of clipping them."""
-    x = x - np.mean(x)
+    x = x - np.mean(x, axis=-1, keepdims=True)
     for _ in range(3):
         rms = np.sqrt(np.mean(x ** 2))
         x = x * (target_rms / rms)
@@ -828,9 +885,12 @@ EFFECTS = {
 
 
 def write_wav(path, x, sr):
-    pcm = np.clip(np.round(x * 32767), -32768, 32767).astype('<i2')
+    """x: samples, or two rows (left, right) for stereo."""
+    channels = 1 if x.ndim == 1 else x.shape[0]
+    frames = x if x.ndim == 1 else x.T.reshape(-1)
+    pcm = np.clip(np.round(frames * 32767), -32768, 32767).astype('<i2')
     with wave.open(path, 'wb') as w:
-        w.setnchannels(1)
+        w.setnchannels(channels)
         w.setsampwidth(2)
         w.setframerate(sr)
         w.writeframes(pcm.tobytes())
@@ -865,7 +925,7 @@ def main():
         wav = os.path.join(work, name + '.wav')
         write_wav(wav, x, SR)
         encode(wav, os.path.join(content, 'data', 'music', name + '.dat'), 2, name)
-        print('%-16s %5.1f s' % (name, len(x) / SR))
+        print('%-16s %5.1f s' % (name, x.shape[-1] / SR))
 
 
 if __name__ == '__main__':
