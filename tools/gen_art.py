@@ -632,9 +632,10 @@ def panel_hills(rng):
     sky(a, SKY_TOP, hexc('f0e8d0'), rng)
     a = clouds(a, rng, 3, hexc('fbf8f0'))
     fill_below(a, ridge(rng, PW, 56, 12, 2), hexc('a0a8a0'))
-    fill_below(a, ridge(rng, PW, 70, 12, 2), hexc('9a8a58'))
-    fill_below(a, ridge(rng, PW, 84, 8, 3), hexc('7a6a3e'))
-    ground(a, rng, 92, [hexc('6a6a38'), hexc('7a7440'), hexc('8a804a'), hexc('9a8c54')])
+    # the same olive slopes as the hills tile
+    fill_below(a, ridge(rng, PW, 70, 12, 2), hexc('8e9a5a'))
+    fill_below(a, ridge(rng, PW, 84, 8, 3), hexc('6e7a38'))
+    ground(a, rng, 92, [hexc('5e6a30'), hexc('6a7638'), hexc('768240'), hexc('848e4a')])
     img = Image.fromarray(a, 'RGBA')
     d = ImageDraw.Draw(img)
     for _ in range(10):
