@@ -32,6 +32,13 @@ void sdl_pump_events();
 // Sleeps up to ms milliseconds in short slices, pumping events, and returns
 // early once the window is closing.
 void sdl_sleep_pumping(int ms);
+// The recorder's virtual clock (kit_sdl_use_virtual_clock).
+void sdl_use_virtual_clock(bool on);
+
+// sdl_test_hooks.cpp
+// Runs the present hook, if one is set; kit_present calls it while the back
+// buffer still holds the frame.
+void sdl_call_present_hook();
 
 // sdl_input.cpp
 // The PC keyboard (set 1) scan code of an SDL key, 0 for a key without one.

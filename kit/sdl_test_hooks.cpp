@@ -32,6 +32,24 @@ int kit_sdl_sound_mix_volume(int handle) { return sdl_sound_mix_volume(handle); 
 
 int kit_sdl_sound_files_held() { return sdl_sound_files_held(); }
 
+void kit_sdl_use_virtual_clock(bool on) { sdl_use_virtual_clock(on); }
+
+namespace {
+
+void (*present_hook)(void*) = nullptr;
+void* present_hook_user = nullptr;
+
+}  // namespace
+
+void kit_sdl_on_present(void (*hook)(void* user), void* user) {
+    present_hook = hook;
+    present_hook_user = user;
+}
+
+void sdl_call_present_hook() {
+    if (present_hook != nullptr) present_hook(present_hook_user);
+}
+
 namespace {
 
 int push(SDL_Event& e) { return SDL_PushEvent(&e) == 1 ? 0 : -1; }

@@ -39,3 +39,11 @@ int kit_sdl_push_mouse_button(int button, bool down, int x, int y);
 int kit_sdl_push_mouse_motion(int x, int y);
 int kit_sdl_push_wheel(int steps);
 int kit_sdl_push_quit();
+
+// The recorder's clock: while on, kit_now_ms reads a virtual time that only
+// kit_wait_ms moves on, and waits do not sleep. It starts from the real
+// clock's reading at the switch.
+void kit_sdl_use_virtual_clock(bool on);
+// Called by every kit_present before the frame is shown, so kit_sdl_read_pixels
+// reads that frame there. nullptr removes it. Main thread.
+void kit_sdl_on_present(void (*hook)(void* user), void* user);

@@ -3,6 +3,7 @@
 #include "kit/sdl_internal.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <thread>
@@ -16,6 +17,12 @@ namespace {
 constexpr std::chrono::milliseconds WAIT_SLICE{2};
 
 const std::chrono::steady_clock::time_point clock_epoch = std::chrono::steady_clock::now();
+
+// The recorder's clock (kit_sdl_use_virtual_clock): while on, kit_now_ms
+// reads virtual_now_ms and only kit_wait_ms moves it. Atomic because a
+// decoding thread may read the clock while the main thread waits.
+std::atomic<bool> virtual_clock_on{false};
+std::atomic<int> virtual_now_ms{0};
 
 SDL_Renderer* create_renderer(SDL_Window* window) {
     // SDL_RENDER_DRIVER in the environment (the tests pin "software") is
@@ -149,8 +156,16 @@ int kit_end() {
 }
 
 int kit_now_ms() {
+    if (virtual_clock_on) return virtual_now_ms;
     auto elapsed = std::chrono::steady_clock::now() - clock_epoch;
     return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(elapsed).count());
+}
+
+void sdl_use_virtual_clock(bool on) {
+    // Starts from the real clock's reading, so that times taken just before
+    // the switch never lie in the future.
+    if (on && !virtual_clock_on) virtual_now_ms = kit_now_ms();
+    virtual_clock_on = on;
 }
 
 void sdl_sleep_pumping(int ms) {
@@ -168,6 +183,13 @@ void sdl_sleep_pumping(int ms) {
 
 int kit_wait_ms(int ms) {
     if (ms < 0) return -1;
+    if (virtual_clock_on) {
+        // No sleep: the wait is only the clock moving on. Events are still
+        // pumped once, so a close request ends the loops as it would.
+        virtual_now_ms += ms;
+        sdl_pump_events();
+        return 0;
+    }
     if (!sdl_kit.started) {
         std::this_thread::sleep_for(std::chrono::milliseconds(ms));
         return 0;
