@@ -125,6 +125,7 @@ TEST_P(FallTest, TheFallenLeaveTheBoardAndOneSoundMarksIt) {
     const int cpu_fell = c.cpu_attacks ? c.attacker_falls : c.target_falls;
     EXPECT_EQ(player_unit_count, 1 - player_fell);
     EXPECT_EQ(cpu_unit_count, 1 - cpu_fell);
+    expect_board_consistent(c.name);
 
     const bool any = c.attacker_falls || c.target_falls;
     EXPECT_EQ(plays(sound_effects[SE_DESTROY], PLAY_BACKGROUND), any ? 1 : 0);

@@ -153,6 +153,7 @@ TEST_P(BuyTest, BuysTheDearestAffordableTypeUntilTheFundsRunOut) {
         EXPECT_EQ(c.cpu ? board[x][y].cpu_unit : board[x][y].player_unit, slots[i]);
     }
     EXPECT_EQ(side[slots[c.types.size()]].alive, 0);
+    expect_board_consistent("after buying");
 }
 
 INSTANTIATE_TEST_SUITE_P(Funds, BuyTest,

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,6 +13,7 @@
 #include "battle/battle.h"
 #include "game/state.h"
 #include "kit/fake_kit.h"
+#include "tests/ai_board.h"
 #include "view/audio.h"
 
 namespace battle_test {
@@ -26,58 +26,16 @@ constexpr int CELL = 32;
 // The pixel at the middle of a cell.
 constexpr int mid(int c) { return c * CELL + CELL / 2; }
 
-inline int count_terrain(int code) {
-    int n = 0;
-    for (int x = 0; x < BOARD_SIZE; ++x) {
-        for (int y = 0; y < BOARD_SIZE; ++y) n += board[x][y].terrain == code ? 1 : 0;
-    }
-    return n;
-}
-
-inline int count_alive(const Unit* side) {
-    int n = 0;
-    for (int s = 0; s < MAX_UNITS; ++s) n += side[s].alive != 0 ? 1 : 0;
-    return n;
-}
-
-// The counters as a freshly loaded scenario has them.
-inline void sync_counters() {
-    player_towns = count_terrain(TOWN_PLAYER);
-    cpu_towns = count_terrain(TOWN_CPU);
-    player_unit_count = count_alive(player_units);
-    cpu_unit_count = count_alive(cpu_units);
-}
-
-inline void put_terrain(int x, int y, int terrain) {
-    board[x][y].terrain = terrain;
-    sync_counters();
-}
-
-// Filled field by field as the unit loader fills a unit.
-inline Unit& put_unit(Unit* side, int slot, int x, int y, int type) {
-    Unit& u = side[slot];
-    const UnitType& t = unit_types[type];
-    u.type = type;
-    u.attack = t.attack;
-    u.max_hp = t.max_hp;
-    u.hp = t.max_hp;
-    u.move = t.move;
-    std::memcpy(u.name, t.name, sizeof u.name);
-    u.alive = 1;
-    u.acted = 0;
-    u.x = u.prev_x = x;
-    u.y = u.prev_y = y;
-    if (side == player_units) {
-        board[x][y].player_unit = u.index;
-    } else {
-        board[x][y].cpu_unit = u.index;
-    }
-    sync_counters();
-    return u;
-}
-
-inline Unit& put_player(int slot, int x, int y, int type = 0) { return put_unit(player_units, slot, x, y, type); }
-inline Unit& put_cpu(int slot, int x, int y, int type = 0) { return put_unit(cpu_units, slot, x, y, type); }
+// Towns, units and counters are laid out with the computer's-turn test
+// helpers: the same board, placed the same way as the unit loader places.
+using ai_test::count_alive;
+using ai_test::count_terrain;
+using ai_test::expect_board_consistent;
+using ai_test::put_cpu;
+using ai_test::put_player;
+using ai_test::put_terrain;
+using ai_test::put_unit;
+using ai_test::sync_counters;
 
 // Plays of a handle, optionally only those in one mode.
 inline int plays(int handle, int mode = -1) {
@@ -214,11 +172,7 @@ protected:
     }
 
     static void fill_board(int terrain) {
-        for (int x = 0; x < BOARD_SIZE; ++x) {
-            for (int y = 0; y < BOARD_SIZE; ++y) {
-                board[x][y] = {terrain, terrain_cost[terrain], 0, 0, NO_UNIT, NO_UNIT};
-            }
-        }
+        ai_test::clear_board(terrain);
         sync_counters();
     }
 };

@@ -298,6 +298,7 @@ TEST_F(BattleLoopTest, TwoStepMoveShowsTheUnitOnTheMiddleCellFor600Ms) {
     EXPECT_EQ(player_units[0].prev_x, 5);
     EXPECT_EQ(player_units[0].acted, 1);
     EXPECT_EQ(selection_active, 0);
+    expect_board_consistent("after a two-step move");
 }
 
 TEST_F(BattleLoopTest, OneStepMoveHasNoWalkingFrameAndTheUnitActed) {
@@ -343,8 +344,7 @@ TEST_F(BattleLoopTest, TownsOnTheWayAndAtTheEndAreTaken) {
     EXPECT_EQ(board[6][5].terrain, TOWN_PLAYER);
     EXPECT_EQ(player_towns, 4);
     EXPECT_EQ(cpu_towns, 1);
-    EXPECT_EQ(count_terrain(TOWN_PLAYER), player_towns);
-    EXPECT_EQ(count_terrain(TOWN_CPU), cpu_towns);
+    expect_board_consistent("after the captures");
     // The towns passed through changed hands while the unit walked: the
     // second walking frame, on the CPU town, already counts it.
     const Frames frames = fake_frames();
@@ -399,6 +399,7 @@ TEST_F(BattleLoopTest, AttackingUnitThatFallsHasStillActed) {
     EXPECT_EQ(player_units[0].acted, 1);
     EXPECT_EQ(board[5][5].player_unit, NO_UNIT);
     EXPECT_EQ(player_unit_count, 0);
+    expect_board_consistent("after the attacker fell");
 }
 
 enum class Choice { click_enemy, enter, click_elsewhere, click_off_board };
@@ -674,6 +675,7 @@ TEST_F(BattleLoopTest, ClosingDuringTheWalkStopsItButCompletesTheMove) {
     EXPECT_EQ(board[7][5].player_unit, 0);
     EXPECT_EQ(board[4][5].player_unit, NO_UNIT);
     EXPECT_EQ(player_units[0].x, 7);
+    expect_board_consistent("after the walk was cut short");
     EXPECT_LT(frame_time(frames.back()), ORDER_PASS_MS + 700);
 }
 
