@@ -249,6 +249,25 @@ INSTANTIATE_TEST_SUITE_P(Orders, BattleCancelTest,
                                          CancelCase{"enter", -1, -1}),
                          CaseName());
 
+// Held and dragged out of the window, the pointer reports negative pixels;
+// they name no cell, least of all column 0 (which is in reach here).
+TEST_F(BattleLoopTest, APointerLeftOfTheWindowNamesNoCell) {
+    open_field();
+    put_player(0, 5, 5);
+    click_cell(SELECT_AT, 5, 5, MOUSE_LEFT);
+    fake_mouse_at(ORDER_AT, -10, mid(5));
+    fake_buttons_at(ORDER_AT, MOUSE_RIGHT);
+    fake_buttons_at(ORDER_AT + 30, 0);
+    fake_close_at(200);
+
+    battle_loop();
+
+    EXPECT_EQ(board[5][5].player_unit, 0);
+    EXPECT_EQ(board[0][5].player_unit, NO_UNIT);
+    EXPECT_EQ(plays(sound_effects[SE_MOVE]), 0);
+    EXPECT_EQ(selection_active, 0);
+}
+
 // ---- moves ------------------------------------------------------------------
 
 TEST_F(BattleLoopTest, TwoStepMoveShowsTheUnitOnTheMiddleCellFor600Ms) {
