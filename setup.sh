@@ -3,11 +3,13 @@
 # Safe to run again: apt-get skips what is already there.
 set -eu
 
+# xfonts-intl-japanese: the quit question is drawn by the X server's own
+# fonts, which need Japanese glyphs for its text.
 PACKAGES="build-essential cmake pkg-config googletest libgtest-dev libbenchmark-dev \
 libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libfontconfig-dev \
 fonts-ipafont-gothic libtheora-dev libogg-dev libvorbis-dev \
 clang libclang-rt-14-dev \
-xvfb xdotool x11-utils imagemagick openbox \
+xvfb xdotool x11-utils imagemagick openbox xfonts-base xfonts-intl-japanese \
 python3-pil python3-numpy sox vorbis-tools ffmpeg"
 
 missing=""

@@ -64,6 +64,10 @@ int kit_set_run_in_background(int enabled) {
 
 int kit_init() {
     if (sdl_kit.started) return 0;
+    // The click that brings the window to the front is a click in the game
+    // too: a player clicking the start button of a window in the background
+    // expects it to start.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "kit: cannot start SDL video: %s\n", SDL_GetError());
         return -1;
