@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 
 #include "game/state.h"
 
@@ -17,9 +18,21 @@ constexpr int REACH_LIST_SIZE = 600;
 extern CellPos reach_list[REACH_LIST_SIZE];
 extern std::int32_t reach_count;
 
+// One expansion, shared read-only by its eight workers. It lives on the
+// expanding thread's stack, and so does the lock it points to: both exist
+// only while that expansion runs.
+struct ExpandTask {
+    std::int32_t x;
+    std::int32_t y;
+    std::int32_t points;
+    std::mutex* reach_list_lock;
+};
+
 // Every cell: reach = entry cost of its terrain, or the impassable cost where a
 // unit stands. Links are left alone.
 void reset_reach();
+// Relaxes the neighbour of the task's cell in direction d; returns 0.
+int reach_worker(const ExpandTask* task, int d);
 // Relaxes the eight neighbours of (x, y), one worker thread per direction,
 // and returns once all eight are done.
 void expand_cell(int x, int y, int points);
