@@ -10,12 +10,13 @@
 namespace {
 
 // One handle's picture: a rectangle of a texture. The tiles of a grid share
-// one texture, which lives as long as any of its tiles. A movie will be an
-// image too, whose texture its decoder refreshes: drawing the handle then
-// shows the current frame.
+// one texture, which lives as long as any of its tiles. A movie is an image
+// too, whose texture takes the current frame whenever the handle is drawn;
+// releasing the record stops and frees the movie.
 struct SdlImage {
     std::shared_ptr<SDL_Texture> texture;
     SDL_Rect source{0, 0, 0, 0};
+    std::shared_ptr<SdlMovie> movie;
 };
 
 // Handle h lives at index h - 1 - handle_base. Numbers are never given out
@@ -51,15 +52,26 @@ std::shared_ptr<SDL_Texture> make_texture(SDL_Surface* surface) {
     return std::shared_ptr<SDL_Texture>(t, SDL_DestroyTexture);
 }
 
-int add_image(std::shared_ptr<SDL_Texture> texture, SDL_Rect source) {
-    images.push_back(SdlImage{std::move(texture), source});
+int add_image(std::shared_ptr<SDL_Texture> texture, SDL_Rect source, std::shared_ptr<SdlMovie> movie = nullptr) {
+    images.push_back(SdlImage{std::move(texture), source, std::move(movie)});
     return handle_base + static_cast<int>(images.size());
+}
+
+int load_movie(const char* path) {
+    std::shared_ptr<SDL_Texture> texture;
+    auto movie = sdl_movie_open(path, texture);
+    if (!movie) return -1;
+    int w = 0;
+    int h = 0;
+    SDL_QueryTexture(texture.get(), nullptr, nullptr, &w, &h);
+    return add_image(std::move(texture), SDL_Rect{0, 0, w, h}, std::move(movie));
 }
 
 }  // namespace
 
 int kit_load_image(const char* path) {
     if (sdl_kit.renderer == nullptr) return -1;
+    if (sdl_movie_file(path)) return load_movie(path);
     SDL_Surface* s = load_surface(path);
     if (s == nullptr) return -1;
     auto texture = make_texture(s);
@@ -101,14 +113,21 @@ int kit_draw_image(int x, int y, int handle, int transparent) {
     SdlImage* im = image_of(handle);
     if (im == nullptr || sdl_kit.renderer == nullptr) return -1;
     SDL_Texture* t = im->texture.get();
+    if (im->movie) sdl_movie_show_current(*im->movie, t);
     SDL_SetTextureBlendMode(t, transparent != 0 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     const SDL_Rect dest{x, y, im->source.w, im->source.h};
     SDL_RenderCopy(sdl_kit.renderer, t, &im->source, &dest);
     return 0;
 }
 
+SdlMovie* sdl_image_movie(int handle) {
+    SdlImage* im = image_of(handle);
+    return im == nullptr ? nullptr : im->movie.get();
+}
+
 void sdl_images_end() {
-    // Textures belong to the renderer and must go before it does.
+    // Textures belong to the renderer and must go before it does; a movie's
+    // worker is stopped and joined with its record.
     handle_base += static_cast<int>(images.size());
     images.clear();
     images.shrink_to_fit();

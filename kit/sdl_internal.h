@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
 
 // The window and its renderer, and the settings made before kit_init.
 struct SdlKit {
@@ -59,6 +60,45 @@ void sdl_set_font_family(const char* family);
 
 // sdl_image.cpp
 void sdl_images_end();
+struct SdlMovie;
+// The movie an image handle shows; nullptr for a still image or an invalid
+// handle.
+SdlMovie* sdl_image_movie(int handle);
+
+// sdl_movie.cpp
+// True for an Ogg file: no still-image format starts that way, so the image
+// loader hands it to the movie.
+bool sdl_movie_file(const char* path);
+// Opens an Ogg Theora movie and starts decoding it ahead on a thread of its
+// own; `texture` receives the streaming texture that shows its picture.
+// nullptr (and no texture) for a file without a Theora stream or with
+// broken headers. Releasing the last pointer stops and frees everything.
+std::shared_ptr<SdlMovie> sdl_movie_open(const char* path, std::shared_ptr<SDL_Texture>& texture);
+// Uploads the picture due by the movie's clock into its texture, if it is
+// not there yet. Main thread (it renders), before the texture is drawn.
+void sdl_movie_show_current(SdlMovie& movie, SDL_Texture* texture);
+// A movie's progress, for the test hooks.
+struct SdlMovieCounts {
+    long long decoded = 0;      // frames decoded, shown or not
+    long long shown = 0;        // pictures uploaded by a draw
+    long long dropped = 0;      // pictures skipped because their time had passed
+    bool decoded_all = false;   // the worker has reached the file's end
+    bool has_sound = false;     // a Vorbis track decoded for the mixer
+    long long sound_bytes = 0;  // bytes of it handed to the mixer
+};
+bool sdl_movie_counts(SdlMovie& movie, SdlMovieCounts& counts);
+// Decodes a whole movie file on the calling thread with no clock (for the
+// benchmark): every picture copied out as for showing, the sound converted
+// to the mixer's usual format.
+struct SdlMovieDecoded {
+    long long frames = 0;
+    long long pictures = 0;
+    long long sound_bytes = 0;
+    double seconds = 0;  // the movie's own length
+    int width = 0;
+    int height = 0;
+};
+bool sdl_movie_decode_all(const char* path, SdlMovieDecoded& result);
 
 // sdl_sound.cpp
 void sdl_sound_start();

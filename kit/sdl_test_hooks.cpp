@@ -107,3 +107,28 @@ int kit_sdl_push_quit() {
     e.type = SDL_QUIT;
     return push(e);
 }
+
+int kit_sdl_movie_counts(int handle, KitSdlMovieCounts* counts) {
+    SdlMovie* movie = sdl_image_movie(handle);
+    SdlMovieCounts c;
+    if (movie == nullptr || counts == nullptr || !sdl_movie_counts(*movie, c)) return -1;
+    counts->decoded = c.decoded;
+    counts->shown = c.shown;
+    counts->dropped = c.dropped;
+    counts->decoded_all = c.decoded_all ? 1 : 0;
+    counts->has_sound = c.has_sound ? 1 : 0;
+    counts->sound_bytes = c.sound_bytes;
+    return 0;
+}
+
+int kit_sdl_movie_decode_all(const char* path, KitSdlMovieDecoded* result) {
+    SdlMovieDecoded d;
+    if (result == nullptr || !sdl_movie_decode_all(path, d)) return -1;
+    result->frames = d.frames;
+    result->pictures = d.pictures;
+    result->sound_bytes = d.sound_bytes;
+    result->seconds = d.seconds;
+    result->width = d.width;
+    result->height = d.height;
+    return 0;
+}

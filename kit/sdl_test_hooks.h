@@ -47,3 +47,32 @@ void kit_sdl_use_virtual_clock(bool on);
 // Called by every kit_present before the frame is shown, so kit_sdl_read_pixels
 // reads that frame there. nullptr removes it. Main thread.
 void kit_sdl_on_present(void (*hook)(void* user), void* user);
+
+// A movie's progress: frames decoded (shown or not), pictures put on the
+// screen by kit_draw_image, pictures skipped because their time had passed,
+// whether decoding has reached the file's end, and the bytes of its sound
+// handed to the mixer. -1 for a handle that is not a movie.
+struct KitSdlMovieCounts {
+    long long decoded = 0;
+    long long shown = 0;
+    long long dropped = 0;
+    int decoded_all = 0;
+    int has_sound = 0;
+    long long sound_bytes = 0;
+};
+int kit_sdl_movie_counts(int handle, KitSdlMovieCounts* counts);
+
+// Decodes a whole movie file as fast as it goes on the calling thread, with
+// no clock and no window: every picture copied out as for showing, the sound
+// converted to the mixer's format. Fills the movie's frame count, pictures
+// (frames with a new picture), length in seconds and picture size. 0 on
+// success, -1 for a file that is no Theora movie.
+struct KitSdlMovieDecoded {
+    long long frames = 0;
+    long long pictures = 0;
+    long long sound_bytes = 0;
+    double seconds = 0;
+    int width = 0;
+    int height = 0;
+};
+int kit_sdl_movie_decode_all(const char* path, KitSdlMovieDecoded* result);

@@ -1,0 +1,379 @@
+// The movie through the real kit, headless: small Ogg Theora files made here
+// with ffmpeg, eight flat frames of distinct colours at 4 frames a second, so
+// that the colour read back from the screen says which frame is shown. The
+// movie runs on a real clock; every check about time is bounded by the time
+// measured around it, so a slow machine cannot fail it, only a wrong movie.
+#include "tests/kit/sdl_kit_fixture.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <iterator>
+#include <thread>
+
+namespace {
+
+constexpr int FRAMES = 8;
+constexpr int FPS = 4;
+constexpr int FRAME_MS = 1000 / FPS;
+constexpr std::uint32_t COLOURS[FRAMES] = {0xC82828, 0x28C828, 0x2828C8, 0xC8C828,
+                                           0x28C8C8, 0xC828C8, 0xE6E6E6, 0x787878};
+
+using Clock = std::chrono::steady_clock;
+
+long long ms_since(Clock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - t).count();
+}
+
+void sleep_ms(long long ms) {
+    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+// Polls until ok() or the deadline; the deadline only keeps a broken kit
+// from hanging the test.
+template <typename Ok>
+bool wait_for(Ok ok, int deadline_ms) {
+    const auto start = Clock::now();
+    while (!ok()) {
+        if (ms_since(start) > deadline_ms) return false;
+        sleep_ms(5);
+    }
+    return true;
+}
+
+// Which frame a colour read back belongs to, -1 for none. Lossy coding and
+// the colour conversions move a flat colour by a few levels.
+int frame_of(std::uint32_t rgb) {
+    for (int f = 0; f < FRAMES; ++f) {
+        int worst = 0;
+        for (int shift = 0; shift <= 16; shift += 8) {
+            const int a = static_cast<int>((rgb >> shift) & 255);
+            const int b = static_cast<int>((COLOURS[f] >> shift) & 255);
+            worst = std::max(worst, std::abs(a - b));
+        }
+        if (worst <= 24) return f;
+    }
+    return -1;
+}
+
+struct MovieFile {
+    const char* name;
+    int width;
+    int height;
+    const char* pixel_format;
+    bool sound;
+};
+
+// 64 x 48 is whole macroblocks; 50 x 30 is coded as 64 x 32 with the picture
+// a part of it, which the kit must cut out.
+constexpr MovieFile MOVIES[] = {
+    {"m420.ogv", 64, 48, "yuv420p", true},
+    {"m422.ogv", 50, 30, "yuv422p", false},
+    {"m444.ogv", 50, 30, "yuv444p", false},
+};
+
+std::filesystem::path movie_dir;
+bool movies_made = false;
+
+bool run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+
+bool make_movie(const MovieFile& m) {
+    const auto frames = movie_dir / (std::string(m.name) + ".rgb");
+    {
+        std::ofstream out(frames, std::ios::binary);
+        for (std::uint32_t c : COLOURS) {
+            const char px[3] = {static_cast<char>(c >> 16), static_cast<char>((c >> 8) & 255),
+                                static_cast<char>(c & 255)};
+            for (int i = 0; i < m.width * m.height; ++i) out.write(px, 3);
+        }
+    }
+    std::string cmd = "ffmpeg -nostdin -loglevel error -y -f rawvideo -pix_fmt rgb24 -s " + std::to_string(m.width) +
+                      "x" + std::to_string(m.height) + " -r " + std::to_string(FPS) + " -i " + frames.string();
+    if (m.sound) cmd += " -f lavfi -i sine=frequency=440:duration=2 -c:a libvorbis -shortest";
+    cmd += std::string(" -pix_fmt ") + m.pixel_format + " -c:v libtheora -q:v 10 -f ogg " + (movie_dir / m.name).string();
+    return run(cmd);
+}
+
+std::string movie_path(const char* name) { return (movie_dir / name).string(); }
+
+class SdlMovieTest : public SdlKitTest {
+public:
+    static void SetUpTestSuite() {
+        movie_dir = std::filesystem::temp_directory_path() / ("zv_movies_" + std::to_string(getpid()));
+        std::filesystem::create_directories(movie_dir);
+        movies_made = run("ffmpeg -version");
+        for (const MovieFile& m : MOVIES) movies_made = movies_made && make_movie(m);
+        movies_made = movies_made &&
+                      run("ffmpeg -nostdin -loglevel error -y -f lavfi -i sine=frequency=440:duration=1 -c:a libvorbis " +
+                          movie_path("sound_only.ogg"));
+        // Two seconds at 25 frames a second, with sound.
+        movies_made = movies_made && run("ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc2=size=64x48:rate=25 "
+                                         "-f lavfi -i sine=frequency=440 -t 2 -pix_fmt yuv420p -c:v libtheora "
+                                         "-c:a libvorbis -f ogg " +
+                                         movie_path("m25.ogv"));
+    }
+
+    static void TearDownTestSuite() {
+        std::error_code ignored;
+        std::filesystem::remove_all(movie_dir, ignored);
+    }
+
+protected:
+    void SetUp() override {
+        SdlKitTest::SetUp();
+        if (!movies_made) GTEST_SKIP() << "ffmpeg with libtheora and libvorbis is needed to make the movies";
+    }
+
+    static KitSdlMovieCounts counts(int handle) {
+        KitSdlMovieCounts c;
+        EXPECT_EQ(kit_sdl_movie_counts(handle, &c), 0);
+        return c;
+    }
+
+    // Loads a movie and waits until its first picture is decoded.
+    static int load_ready(const std::string& path) {
+        const int h = kit_load_image(path.c_str());
+        EXPECT_GT(h, 0);
+        EXPECT_TRUE(wait_for([h] { return counts(h).decoded >= 1; }, 5000));
+        return h;
+    }
+
+    // Draws the movie alone and says which frame the screen shows.
+    static int shown_frame(int handle) {
+        kit_clear_screen();
+        EXPECT_EQ(kit_draw_image(0, 0, handle, 0), 0);
+        return frame_of(pixel(0, 0));
+    }
+};
+
+class SdlMovieFormatTest : public SdlMovieTest, public testing::WithParamInterface<MovieFile> {};
+
+TEST_P(SdlMovieFormatTest, ShowsThePictureAtItsOwnSizeAndFollowsTheClock) {
+    const MovieFile& m = GetParam();
+    const int h = load_ready(movie_path(m.name));
+    ASSERT_GT(h, 0);
+    EXPECT_EQ(kit_movie_state(h), 0);
+    EXPECT_EQ(counts(h).has_sound, m.sound ? 1 : 0);
+
+    // Before it is started the movie stands at its first frame, which fills
+    // the picture and nothing beyond it.
+    EXPECT_EQ(shown_frame(h), 0);
+    EXPECT_EQ(frame_of(pixel(m.width - 1, m.height - 1)), 0);
+    EXPECT_EQ(pixel(m.width, 0), 0u);
+    EXPECT_EQ(pixel(0, m.height), 0u);
+
+    const auto start = Clock::now();
+    ASSERT_EQ(kit_play_movie(h, 1, 0), 0);
+    EXPECT_EQ(kit_movie_state(h), 1);
+    int f = shown_frame(h);
+    EXPECT_GE(f, 0);
+    EXPECT_LE(f, ms_since(start) / FRAME_MS) << "a frame before its time";
+
+    sleep_ms(FRAME_MS * 5 / 2 - ms_since(start));
+    f = shown_frame(h);
+    EXPECT_GE(f, 1) << "the picture did not move on with the clock";
+    EXPECT_LE(f, ms_since(start) / FRAME_MS) << "a frame before its time";
+    EXPECT_EQ(kit_movie_state(h), 1);
+    EXPECT_GE(counts(h).shown, 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, SdlMovieFormatTest, testing::ValuesIn(MOVIES),
+                         [](const testing::TestParamInfo<MovieFile>& param_info) {
+                             return std::string(param_info.param.pixel_format);
+                         });
+
+TEST_F(SdlMovieTest, RunsToItsLastFrameThenStops) {
+    const int h = load_ready(movie_path("m420.ogv"));
+    const auto start = Clock::now();
+    ASSERT_EQ(kit_play_movie(h, 1, 0), 0);
+    ASSERT_TRUE(wait_for([h] { return kit_movie_state(h) != 1; }, FRAMES * FRAME_MS + 10000));
+    EXPECT_GE(ms_since(start), FRAMES * FRAME_MS) << "stopped before its last frame had its time";
+    EXPECT_EQ(kit_movie_state(h), 0);
+    const KitSdlMovieCounts c = counts(h);
+    EXPECT_EQ(c.decoded, FRAMES);
+    EXPECT_EQ(c.decoded_all, 1);
+    EXPECT_EQ(shown_frame(h), FRAMES - 1);
+    // A movie at its end stays there; the game loads it again to replay it.
+    EXPECT_EQ(kit_play_movie(h, 1, 0), 0);
+    EXPECT_EQ(kit_movie_state(h), 0);
+    EXPECT_EQ(shown_frame(h), FRAMES - 1);
+}
+
+TEST_F(SdlMovieTest, FallingBehindSkipsFramesInsteadOfSlowingTheMovie) {
+    const int h = load_ready(movie_path("m420.ogv"));
+    const auto start = Clock::now();
+    ASSERT_EQ(kit_play_movie(h, 1, 0), 0);
+    // No draw for five and a half frames: the first draw after that shows the
+    // frame of now, not the next one in line.
+    sleep_ms(FRAME_MS * 11 / 2 - ms_since(start));
+    const int f = shown_frame(h);
+    EXPECT_GE(f, 4);
+    EXPECT_LE(f, ms_since(start) / FRAME_MS);
+    const KitSdlMovieCounts c = counts(h);
+    EXPECT_EQ(c.shown, 1);
+    EXPECT_GE(c.dropped, f) << "every frame before the one shown was skipped";
+}
+
+TEST_F(SdlMovieTest, PauseHoldsThePictureAndPlayGoesOnFromThere) {
+    const int h = load_ready(movie_path("m420.ogv"));
+    const auto start = Clock::now();
+    ASSERT_EQ(kit_play_movie(h, 1, 0), 0);
+    sleep_ms(FRAME_MS * 3 / 2 - ms_since(start));
+    ASSERT_EQ(kit_pause_movie(h), 0);
+    EXPECT_EQ(kit_movie_state(h), 0);
+    const int paused = shown_frame(h);
+    ASSERT_GE(paused, 0);
+
+    sleep_ms(FRAME_MS * 3);
+    EXPECT_EQ(shown_frame(h), paused) << "the picture moved while paused";
+    EXPECT_EQ(kit_movie_state(h), 0);
+    EXPECT_EQ(kit_pause_movie(h), 0);
+
+    ASSERT_EQ(kit_play_movie(h, 1, 0), 0);
+    EXPECT_EQ(kit_movie_state(h), 1);
+    // Had the clock gone on during the pause, this would be frame 4 or later.
+    const int resumed = shown_frame(h);
+    EXPECT_GE(resumed, paused);
+    EXPECT_LE(resumed, paused + 1);
+    EXPECT_TRUE(wait_for([h, paused] { return shown_frame(h) > paused; }, 5000));
+}
+
+TEST_F(SdlMovieTest, SoundGoesToTheMixerWhilePlayingOnly) {
+    const int h = load_ready(movie_path("m420.ogv"));
+    ASSERT_EQ(counts(h).has_sound, 1) << "the dummy audio driver opens the mixer";
+    sleep_ms(200);
+    EXPECT_EQ(counts(h).sound_bytes, 0) << "sound before the movie was started";
+    ASSERT_EQ(kit_play_movie(h, 1, 0), 0);
+    EXPECT_TRUE(wait_for([h] { return counts(h).sound_bytes > 0; }, 3000));
+    ASSERT_EQ(kit_pause_movie(h), 0);
+    sleep_ms(100);  // a mixing pass already under way may finish
+    const long long paused = counts(h).sound_bytes;
+    sleep_ms(300);
+    EXPECT_EQ(counts(h).sound_bytes, paused);
+    ASSERT_EQ(kit_play_movie(h, 1, 0), 0);
+    EXPECT_TRUE(wait_for([h, paused] { return counts(h).sound_bytes > paused; }, 3000));
+    // The kit's own sounds go on beside it.
+    const int s = kit_load_sound(movie_path("sound_only.ogg").c_str(), 1, -1);
+    ASSERT_GT(s, 0);
+    ASSERT_EQ(kit_play_sound(s, 1, 1), 0);
+    EXPECT_EQ(kit_sound_playing(s), 1);
+    EXPECT_EQ(kit_delete_image(h), 0);
+    EXPECT_EQ(kit_sound_playing(s), 1);
+}
+
+TEST_F(SdlMovieTest, SoundKeepsUpWithThePictureToTheEnd) {
+    // The file's sound comes in pages of up to a second, each written after
+    // the pictures it spans: a decoder that reads only as far as its queue of
+    // pictures (a few twenty-fifths of a second here) starves the mixer and
+    // the sound falls behind.
+    const int h = load_ready(movie_path("m25.ogv"));
+    ASSERT_EQ(kit_play_movie(h, 1, 0), 0);
+    ASSERT_TRUE(wait_for([h] { return kit_movie_state(h) != 1; }, 12000));
+    // The mixer's 44100 Hz, 16-bit stereo; it pulls ahead by one buffer and
+    // starts up to one buffer late.
+    const double movie_sound = 2.0 * 44100 * 4;
+    EXPECT_GE(static_cast<double>(counts(h).sound_bytes), 0.85 * movie_sound);
+}
+
+TEST_F(SdlMovieTest, DeletedOrEndedKitsMovieIsAnInvalidHandle) {
+    const int h = load_ready(movie_path("m420.ogv"));
+    ASSERT_EQ(kit_play_movie(h, 1, 0), 0);
+    ASSERT_EQ(kit_delete_image(h), 0);
+    EXPECT_EQ(kit_movie_state(h), -1);
+    EXPECT_EQ(kit_play_movie(h, 1, 0), -1);
+    EXPECT_EQ(kit_pause_movie(h), -1);
+    EXPECT_EQ(kit_draw_image(0, 0, h, 0), -1);
+    EXPECT_EQ(kit_delete_image(h), -1);
+    KitSdlMovieCounts c;
+    EXPECT_EQ(kit_sdl_movie_counts(h, &c), -1);
+
+    // kit_end takes playing movies down with it.
+    const int a = load_ready(movie_path("m420.ogv"));
+    const int b = load_ready(movie_path("m444.ogv"));
+    ASSERT_EQ(kit_play_movie(a, 1, 0), 0);
+    ASSERT_EQ(kit_play_movie(b, 1, 0), 0);
+    ASSERT_EQ(kit_end(), 0);
+    ASSERT_EQ(kit_init(), 0);
+    EXPECT_EQ(kit_movie_state(a), -1);
+    EXPECT_EQ(kit_movie_state(b), -1);
+}
+
+TEST_F(SdlMovieTest, LoopingIsRefused) {
+    const int h = load_ready(movie_path("m420.ogv"));
+    EXPECT_EQ(kit_play_movie(h, 1, 1), -1);
+    EXPECT_EQ(kit_movie_state(h), 0);
+}
+
+TEST_F(SdlMovieTest, FilesThatAreNoMovieAreRefused) {
+    EXPECT_EQ(kit_load_image(write_file("text.dat", "not a picture\r\n").c_str()), -1);
+    EXPECT_EQ(kit_load_image(write_file("ogg_magic_only.dat", "OggS").c_str()), -1);
+    EXPECT_EQ(kit_load_image(movie_path("sound_only.ogg").c_str()), -1) << "Ogg without a picture";
+    EXPECT_EQ(kit_load_image(path("missing.dat").c_str()), -1);
+    // A still image is no movie.
+    std::vector<std::uint32_t> px(4, 0xFF00FF00u);
+    ASSERT_EQ(kit_sdl_write_png(path("still.dat").c_str(), 2, 2, px.data()), 0);
+    const int still = kit_load_image(path("still.dat").c_str());
+    ASSERT_GT(still, 0);
+    EXPECT_EQ(kit_movie_state(still), -1);
+    EXPECT_EQ(kit_play_movie(still, 1, 0), -1);
+    EXPECT_EQ(kit_pause_movie(still), -1);
+}
+
+std::string file_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST_F(SdlMovieTest, BrokenCopiesFailToLoadOrEndEarly) {
+    const std::string whole = file_bytes(movie_path("m420.ogv"));
+    ASSERT_GT(whole.size(), 1000u);
+    std::string scrambled = whole;
+    for (std::size_t i = whole.size() / 2; i < whole.size() * 3 / 4; i += 7) scrambled[i] = static_cast<char>(i * 31);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        bool loads;
+    };
+    const Case cases[] = {
+        {"cut inside the first page", whole.substr(0, 40), false},
+        {"cut after 60 %", whole.substr(0, whole.size() * 6 / 10), true},
+        {"scrambled in its second half", scrambled, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int h = kit_load_image(write_file("broken.dat", c.bytes).c_str());
+        if (!c.loads) {
+            EXPECT_EQ(h, -1);
+            continue;
+        }
+        ASSERT_GT(h, 0);
+        ASSERT_EQ(kit_play_movie(h, 1, 0), 0);
+        // Drawn on every pass, as the title screen does, until it stops.
+        EXPECT_TRUE(wait_for(
+            [h] {
+                kit_clear_screen();
+                kit_draw_image(0, 0, h, 0);
+                return kit_movie_state(h) != 1;
+            },
+            FRAMES * FRAME_MS + 10000));
+        EXPECT_EQ(kit_movie_state(h), 0);
+        EXPECT_LE(counts(h).decoded, FRAMES);
+        EXPECT_EQ(kit_delete_image(h), 0);
+    }
+}
+
+TEST_F(SdlMovieTest, DecodingTheWholeFileCountsEveryFrame) {
+    KitSdlMovieDecoded d;
+    ASSERT_EQ(kit_sdl_movie_decode_all(movie_path("m422.ogv").c_str(), &d), 0);
+    EXPECT_EQ(d.frames, FRAMES);
+    EXPECT_EQ(d.pictures, FRAMES);
+    EXPECT_DOUBLE_EQ(d.seconds, static_cast<double>(FRAMES) / FPS);
+    EXPECT_EQ(d.width, 50);
+    EXPECT_EQ(d.height, 30);
+    ASSERT_EQ(kit_sdl_movie_decode_all(movie_path("m420.ogv").c_str(), &d), 0);
+    // Two seconds of sound at the mixer's 44100 Hz, 16-bit stereo.
+    EXPECT_NEAR(static_cast<double>(d.sound_bytes), 2.0 * 44100 * 4, 44100 * 4 * 0.1);
+    EXPECT_EQ(kit_sdl_movie_decode_all(movie_path("sound_only.ogg").c_str(), &d), -1);
+}
+
+}  // namespace
