@@ -1,0 +1,172 @@
+// The scenario loaders under libFuzzer: whatever bytes the files hold, the
+// loaders must neither crash nor leave a value that the tables have no place
+// for (a terrain code outside 0..8, a unit type outside 0..2, a slot outside
+// 0..35, a count above 36), and what they load must agree with itself.
+//
+// One input is up to three files, split at the separator line below:
+// mapnum.txt, map1.txt, unit1.txt. A missing piece is an empty file. The
+// scenario count is read only when its file starts with a digit 1..9: a count
+// below 1 ends the process by design, and that is not a crash to report.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+#include "game/scenario.h"
+#include "game/state.h"
+
+namespace {
+
+constexpr std::string_view SEPARATOR = "#####\n";
+constexpr int FILE_COUNT = 3;
+const char* const FILE_NAMES[FILE_COUNT] = {"mapnum.txt", "map1.txt", "unit1.txt"};
+// Written into every field the loaders must replace, so that a field they
+// skip shows up as out of range.
+constexpr std::int32_t STALE = 0x5A5A5A5A;
+
+[[noreturn]] void fail(const char* what, int x, int y) {
+    std::fprintf(stderr, "scenario_fuzzer: %s (at %d,%d)\n", what, x, y);
+    std::abort();
+}
+
+void check(bool ok, const char* what, int x = -1, int y = -1) {
+    if (!ok) fail(what, x, y);
+}
+
+// A scratch folder made the working directory: the loaders open their files
+// by bare names, as the game does. In memory where the system offers it:
+// every input writes three files.
+char scratch_dir[64];
+
+void remove_scratch_dir() {
+    for (const char* name : FILE_NAMES) std::remove(name);
+    if (chdir("/") == 0) rmdir(scratch_dir);
+}
+
+void enter_scratch_dir() {
+    std::snprintf(scratch_dir, sizeof scratch_dir, "/dev/shm/zv_scenario_fuzz_XXXXXX");
+    if (mkdtemp(scratch_dir) == nullptr) {
+        std::snprintf(scratch_dir, sizeof scratch_dir, "/tmp/zv_scenario_fuzz_XXXXXX");
+        if (mkdtemp(scratch_dir) == nullptr) fail("cannot make a scratch folder", -1, -1);
+    }
+    if (chdir(scratch_dir) != 0) fail("cannot enter the scratch folder", -1, -1);
+    std::atexit(remove_scratch_dir);
+}
+
+void write_file(const char* name, std::string_view bytes) {
+    std::FILE* f = std::fopen(name, "wb");
+    if (f == nullptr) fail("cannot write a scratch file", -1, -1);
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) {
+        fail("cannot write a scratch file", -1, -1);
+    }
+    std::fclose(f);
+}
+
+void poison_state() {
+    for (int x = 0; x < BOARD_SIZE; ++x) {
+        for (int y = 0; y < BOARD_SIZE; ++y) board[x][y] = {STALE, 0, 0, 0, STALE, STALE};
+    }
+    for (Unit* side : {player_units, cpu_units}) {
+        for (int s = 0; s < MAX_UNITS; ++s) {
+            std::memset(&side[s], 0x5A, sizeof side[s]);
+        }
+    }
+    player_towns = cpu_towns = player_unit_count = cpu_unit_count = STALE;
+}
+
+void check_side(const Unit* units, std::int32_t BoardCell::*field, int count) {
+    check(count >= 0 && count <= MAX_UNITS, "unit count outside 0..36");
+    int live = 0;
+    for (int s = 0; s < MAX_UNITS; ++s) {
+        const Unit& u = units[s];
+        check(u.index == s, "slot not numbered", s, -1);
+        check(u.alive == 0 || u.alive == 1, "alive neither 0 nor 1", s, -1);
+        if (u.alive == 0) continue;
+        ++live;
+        // Slots follow reading order with no gap.
+        check(s < count, "live slot beyond the unit count", s, -1);
+        check(on_board(u.x, u.y), "live unit off the board", u.x, u.y);
+        check(u.prev_x == u.x && u.prev_y == u.y, "prev_x, prev_y not the unit's cell", u.x, u.y);
+        check(u.type >= 0 && u.type < UNIT_TYPE_COUNT, "unit type outside 0..2", u.x, u.y);
+        const UnitType& t = unit_types[u.type];
+        check(u.attack == t.attack && u.max_hp == t.max_hp && u.hp == t.max_hp && u.move == t.move,
+              "unit fields not those of its type", u.x, u.y);
+        check(std::memcmp(u.name, t.name, sizeof u.name) == 0, "unit name not its type's", u.x, u.y);
+        check(u.acted == 0, "loaded unit marked as having acted", u.x, u.y);
+        check(board[u.x][u.y].*field == s, "unit's cell does not hold its slot", u.x, u.y);
+    }
+    check(live == count, "unit count differs from the live slots");
+    for (int x = 0; x < BOARD_SIZE; ++x) {
+        for (int y = 0; y < BOARD_SIZE; ++y) {
+            const std::int32_t slot = board[x][y].*field;
+            check(slot >= NO_UNIT && slot < MAX_UNITS, "cell's unit field outside -1..35", x, y);
+            if (slot == NO_UNIT) continue;
+            check(units[slot].alive == 1 && units[slot].x == x && units[slot].y == y,
+                  "cell holds a slot that does not stand there", x, y);
+        }
+    }
+}
+
+void check_loaded_state() {
+    int sevens = 0;
+    int eights = 0;
+    for (int x = 0; x < BOARD_SIZE; ++x) {
+        for (int y = 0; y < BOARD_SIZE; ++y) {
+            const std::int32_t t = board[x][y].terrain;
+            check(t >= 0 && t < TERRAIN_COUNT, "terrain outside 0..8", x, y);
+            sevens += t == TOWN_PLAYER ? 1 : 0;
+            eights += t == TOWN_CPU ? 1 : 0;
+        }
+    }
+    check(player_towns == sevens, "player_towns differs from the board's player towns");
+    check(cpu_towns == eights, "cpu_towns differs from the board's CPU towns");
+    check_side(player_units, &BoardCell::player_unit, player_unit_count);
+    check_side(cpu_units, &BoardCell::cpu_unit, cpu_unit_count);
+    check(scenario_problem_count >= 0 && scenario_problem_count <= MAX_SCENARIO_PROBLEMS,
+          "problem count outside the table");
+    check(scenario_problem_total >= scenario_problem_count, "problem total below the problems kept");
+    for (int i = 0; i < scenario_problem_count; ++i) {
+        const ScenarioProblem& p = scenario_problems[i];
+        check(std::memchr(p.file, '\0', sizeof p.file) != nullptr, "problem's file name not terminated");
+        check(std::memchr(p.message, '\0', sizeof p.message) != nullptr, "problem's message not terminated");
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // A broken file is the normal case here; the reports would only slow the
+    // run down.
+    scenario_report_to_stderr = false;
+    init_directions();
+    enter_scratch_dir();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string_view rest(reinterpret_cast<const char*>(data), size);
+    std::string_view pieces[FILE_COUNT];
+    for (int i = 0; i < FILE_COUNT; ++i) {
+        const std::size_t at = i + 1 < FILE_COUNT ? rest.find(SEPARATOR) : std::string_view::npos;
+        pieces[i] = rest.substr(0, at);
+        rest = at == std::string_view::npos ? std::string_view() : rest.substr(at + SEPARATOR.size());
+    }
+    for (int i = 0; i < FILE_COUNT; ++i) write_file(FILE_NAMES[i], pieces[i]);
+
+    if (!pieces[0].empty() && pieces[0][0] >= '1' && pieces[0][0] <= '9') {
+        const int count = read_map_count();
+        check(count >= 1 && count <= 99999, "scenario count outside 1..99999");
+    }
+
+    poison_state();
+    map_index = 0;
+    load_map();
+    reset_units();
+    load_units();
+    check_loaded_state();
+    return 0;
+}
