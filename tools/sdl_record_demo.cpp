@@ -1,0 +1,515 @@
+// Films the title screen's demo movie from the game itself: a battle on a
+// shipped scenario, the computer playing its side by its own rules and a
+// small autopilot playing the player's, drawn by the game's own drawing and
+// encoded with one of our battle tracks by ffmpeg into
+// data/graphics/demo.dat. Run from the content folder (tools/make_demo.sh
+// does both). The kit runs headless on a virtual clock, so the game's waits
+// cost no real time; every presented frame is caught before it is shown and
+// sampled at the movie's frame rate.
+//
+// The reinforcements land on towns drawn by kit_random, which the kit seeds
+// from the clock: two runs play the same moves until the first town drawn
+// differs, so a rebuilt movie may differ a little from the committed one.
+#include <algorithm>
+#include <climits>
+#include <csignal>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+#include "ai/cpu_turn.h"
+#include "app/assets.h"
+#include "battle/battle.h"
+#include "game/scenario.h"
+#include "game/state.h"
+#include "kit/kit.h"
+#include "kit/sdl_test_hooks.h"
+#include "move/paths.h"
+#include "move/reach.h"
+#include "move/vision.h"
+#include "view/audio.h"
+#include "view/board_view.h"
+
+namespace {
+
+// ---- what is filmed ---------------------------------------------------------
+
+// The first scenario: nine soldiers against four, the armies meet in the
+// middle of the board on the third turn.
+constexpr int DEMO_MAP_INDEX = 0;
+// The camera starts with this unit's order in this turn: the last marches
+// of the second turn (a neutral town taken on the way), the computer's
+// answer (its marches, a town of its own and its first blow) and the first
+// exchanges of the third turn fill the movie.
+constexpr int FILM_FROM_TURN = 2;
+constexpr int FILM_FROM_SLOT = 5;
+// Turns played at most; the movie is full long before.
+constexpr int LAST_TURN = 6;
+
+constexpr int FPS = 15;
+constexpr int DEMO_SECONDS = 36;
+constexpr int MOVIE_FRAMES = FPS * DEMO_SECONDS;
+constexpr int WIDTH = 1024;
+constexpr int HEIGHT = 768;
+
+// The encoder's command line is made from the constants here alone. Theora
+// takes its picture in 4:2:0; the picture fades in and out so that the title
+// screen's loop joins up, and the track is cut short with a fade of its own.
+constexpr char MOVIE_TMP_PATH[] = "data/graphics/demo.dat.part";
+constexpr char MOVIE_PATH[] = "data/graphics/demo.dat";
+constexpr char MUSIC_PATH[] = "data/music/bgm2.dat";
+constexpr double PICTURE_FADE_IN_S = 0.6;
+constexpr double PICTURE_FADE_OUT_S = 1.2;
+constexpr double MUSIC_FADE_OUT_S = 4.0;
+constexpr int THEORA_QUALITY = 5;  // 0..10
+constexpr int VORBIS_QUALITY = 2;
+constexpr char ENCODER_FORMAT[] =
+    "ffmpeg -y -loglevel error -nostdin"
+    " -f rawvideo -pix_fmt rgb24 -s %dx%d -r %d -i - -i %s -map 0:v -map 1:a -t %d"
+    " -vf fade=t=in:st=0:d=%.1f,fade=t=out:st=%.1f:d=%.1f,format=yuv420p"
+    " -af afade=t=out:st=%.1f:d=%.1f"
+    " -c:v libtheora -q:v %d -c:a libvorbis -q:a %d"
+    " -fflags +bitexact -map_metadata -1 -threads 1 -f ogg %s";
+
+// ---- pacing of the autopilot, in the game's milliseconds ----------------------
+
+constexpr int FRAME_MS = 17;           // a frame of the battle loop
+constexpr int WALK_STEP_MS = 600;      // a step of a move, as the battle loop walks
+constexpr int SELECTED_HOLD_MS = 500;  // the shaded reach, before the order
+constexpr int AIM_HOLD_MS = 400;       // the target markers, before the strike
+constexpr int SETTLE_MS = 250;         // the board after each order
+constexpr int TURN_END_HOLD_MS = 600;  // the board before and after the CPU's turn
+
+constexpr int CELL_PIXELS = 32;
+constexpr int BOARD_PIXELS = BOARD_SIZE * CELL_PIXELS;
+constexpr int BAR_TOP = 752;
+constexpr int BAR_TEXT_X = 320;
+constexpr int CURSOR_TARGET = 1;
+
+// ---- the camera -------------------------------------------------------------
+
+struct Camera {
+    std::FILE* encoder = nullptr;
+    bool rolling = false;
+    int start_ms = 0;
+    long frames_written = 0;
+    bool have_frame = false;
+    bool write_failed = false;
+    std::vector<std::uint32_t> argb;
+    std::vector<std::uint8_t> rgb;
+};
+
+Camera camera;
+
+bool camera_done() { return camera.frames_written >= MOVIE_FRAMES || camera.write_failed; }
+
+// The latest frame stays on screen until the next present: every tick of
+// the movie's clock that falls before time t shows it.
+void write_frames_until(int t) {
+    while (camera.have_frame && !camera_done() &&
+           static_cast<long long>(camera.frames_written) * 1000 < static_cast<long long>(t) * FPS) {
+        if (std::fwrite(camera.rgb.data(), 1, camera.rgb.size(), camera.encoder) != camera.rgb.size()) {
+            camera.write_failed = true;
+            return;
+        }
+        ++camera.frames_written;
+    }
+}
+
+void on_present(void* /*user*/) {
+    if (!camera.rolling || camera_done()) return;
+    write_frames_until(kit_now_ms() - camera.start_ms);
+    if (camera_done()) {
+        // Enough film: the window "closes", and every loop of the game that
+        // is running ends at its next look at the messages.
+        kit_sdl_push_quit();
+        return;
+    }
+    if (kit_sdl_read_pixels(0, 0, WIDTH, HEIGHT, camera.argb.data()) != 0) return;
+    for (std::size_t i = 0; i < camera.argb.size(); ++i) {
+        const std::uint32_t p = camera.argb[i];
+        camera.rgb[3 * i] = static_cast<std::uint8_t>(p >> 16);
+        camera.rgb[3 * i + 1] = static_cast<std::uint8_t>(p >> 8);
+        camera.rgb[3 * i + 2] = static_cast<std::uint8_t>(p);
+    }
+    camera.have_frame = true;
+}
+
+void start_camera() {
+    camera.rolling = true;
+    camera.start_ms = kit_now_ms();
+}
+
+// ---- frames of the battle loop -----------------------------------------------
+
+void draw_turn_bar() {
+    kit_draw_box(0, BAR_TOP, BOARD_PIXELS, BOARD_PIXELS, kit_rgb(0, 0, 255), 1);
+    kit_draw_text(BAR_TEXT_X, BAR_TOP, "ターン進行", kit_rgb(255, 255, 255));
+}
+
+void draw_target_markers(const Unit& u) {
+    for (int t = 0; t < u.target_count; ++t) {
+        kit_draw_image(u.targets[t].x * CELL_PIXELS, u.targets[t].y * CELL_PIXELS, cursor_frames[CURSOR_TARGET], 1);
+    }
+}
+
+bool stopped() { return camera_done() || kit_process_messages() == -1; }
+
+// The battle loop's frame while waiting for an order (fog-of-war terrain) or
+// with a unit selected (shaded reach, cursor, info panel, target markers),
+// repeated for ms of the game's time.
+void hold_board(int turn, const Unit* selected, int ms) {
+    const int until = kit_now_ms() + ms;
+    while (kit_now_ms() < until && !stopped()) {
+        kit_clear_screen();
+        if (selected == nullptr) {
+            draw_terrain(vision_board);
+        } else {
+            draw_terrain_reach(board);
+        }
+        draw_units();
+        draw_selection_cursor();
+        if (selected != nullptr) {
+            draw_unit_info(*selected);
+            draw_target_markers(*selected);
+        }
+        draw_status_panel(turn);
+        draw_turn_bar();
+        kit_present();
+        kit_wait_ms(FRAME_MS);
+    }
+}
+
+// The frame of the attack choice after a move: no bar, no info panel.
+void hold_aim(int turn, const Unit& u, int ms) {
+    const int until = kit_now_ms() + ms;
+    while (kit_now_ms() < until && !stopped()) {
+        kit_clear_screen();
+        draw_terrain(board);
+        draw_units();
+        draw_target_markers(u);
+        draw_status_panel(turn);
+        kit_present();
+        kit_wait_ms(FRAME_MS);
+    }
+}
+
+// ---- the player's moves, as the battle loop makes them ----------------------
+
+// The battle loop's placing rule: the old cell is cleared before the new one
+// is taken, and every town stepped on changes owner.
+void place_player_unit(Unit& u, int x, int y) {
+    board[u.prev_x][u.prev_y].player_unit = NO_UNIT;
+    u.x = x;
+    u.y = y;
+    board[x][y].player_unit = u.index;
+    u.prev_x = x;
+    u.prev_y = y;
+    BoardCell& cell = board[x][y];
+    if (cell.terrain == TOWN_NEUTRAL) {
+        ++player_towns;
+        cell.terrain = TOWN_PLAYER;
+    }
+    if (cell.terrain == TOWN_CPU) {
+        ++player_towns;
+        --cpu_towns;
+        cell.terrain = TOWN_PLAYER;
+    }
+}
+
+// The battle loop's walk: one frame per cell up to the one before the
+// destination, 600 ms each.
+void walk_player_unit(int slot, int last, int turn) {
+    Unit& u = player_units[slot];
+    u.stamp_ms = kit_now_ms();
+    for (int i = 1; i < last; ++i) {
+        place_player_unit(u, path_buffer[i].x, path_buffer[i].y);
+        kit_clear_screen();
+        draw_terrain(board);
+        draw_units_with_walker(slot, true);
+        draw_status_panel(turn);
+        kit_present();
+        kit_wait_ms(WALK_STEP_MS);
+        if (kit_process_messages() == -1) return;
+    }
+}
+
+// ---- the autopilot -------------------------------------------------------------
+
+int chebyshev(int ax, int ay, int bx, int by) { return std::max(std::abs(ax - bx), std::abs(ay - by)); }
+
+// The nearest town not yet the player's, or CPU unit in sight; ties go to the
+// first met (towns in board order, then units in slot order).
+bool find_goal(const Unit& u, int& gx, int& gy) {
+    int best = INT_MAX;
+    for (int y = 0; y < BOARD_SIZE; ++y) {
+        for (int x = 0; x < BOARD_SIZE; ++x) {
+            const int t = board[x][y].terrain;
+            if ((t == TOWN_NEUTRAL || t == TOWN_CPU) && chebyshev(u.x, u.y, x, y) < best) {
+                best = chebyshev(u.x, u.y, x, y);
+                gx = x;
+                gy = y;
+            }
+        }
+    }
+    for (const Unit& c : cpu_units) {
+        if (c.alive && c.visible && chebyshev(u.x, u.y, c.x, c.y) < best) {
+            best = chebyshev(u.x, u.y, c.x, c.y);
+            gx = c.x;
+            gy = c.y;
+        }
+    }
+    return best != INT_MAX;
+}
+
+// The free cell in reach (after flood_player) closest to the goal; among
+// equals a town to take, then the shortest walk. False when no cell in reach
+// is closer than where the unit stands.
+bool pick_destination(const Unit& u, int gx, int gy, std::int32_t& dx, std::int32_t& dy) {
+    int best = chebyshev(u.x, u.y, gx, gy);
+    bool best_takes_town = false;
+    int best_left = -1;
+    bool found = false;
+    for (int i = 0; i < reach_count; ++i) {
+        const int x = reach_list[i].x;
+        const int y = reach_list[i].y;
+        const BoardCell& cell = board[x][y];
+        if (cell.reach < 0 || cell.player_unit != NO_UNIT || cell.cpu_unit != NO_UNIT) continue;
+        const int d = chebyshev(x, y, gx, gy);
+        const bool takes_town = cell.terrain == TOWN_NEUTRAL || cell.terrain == TOWN_CPU;
+        const bool better = d < best || (found && d == best && takes_town && !best_takes_town) ||
+                            (found && d == best && takes_town == best_takes_town && cell.reach > best_left);
+        if (!better) continue;
+        best = d;
+        best_takes_town = takes_town;
+        best_left = cell.reach;
+        dx = x;
+        dy = y;
+        found = true;
+    }
+    return found;
+}
+
+// The neighbour that the strike leaves weakest, as the computer picks.
+int pick_target(const Unit& u) {
+    int target = u.targets[0].index;
+    int lowest = INT_MAX;
+    for (int t = 0; t < u.target_count; ++t) {
+        const Unit& c = cpu_units[u.targets[t].index];
+        const int dealt = static_cast<int>(terrain_factor[board[c.x][c.y].terrain] * static_cast<float>(u.attack));
+        if (c.hp - dealt < lowest) {
+            lowest = c.hp - dealt;
+            target = c.index;
+        }
+    }
+    return target;
+}
+
+void select_for_order(int slot) {
+    Unit& u = player_units[slot];
+    kit_play_sound(sound_effects[SE_CLICK], PLAY_BACKGROUND, 1);
+    selection_active = 1;
+    selected_x = u.x;
+    selected_y = u.y;
+    cursor_stamp = kit_now_ms();
+    list_adjacent_cpu_units(u);
+    flood_player(u.x, u.y, u.move);
+}
+
+void strike(int slot, int turn) {
+    Unit& u = player_units[slot];
+    const int target = pick_target(u);
+    std::printf("  [%d] turn %d: player %d at (%d,%d) strikes CPU %d at (%d,%d)\n", kit_now_ms(), turn, slot, u.x, u.y,
+                target, cpu_units[target].x, cpu_units[target].y);
+    resolve_player_attack(target, slot, turn);
+}
+
+// One unit's order: strike a neighbour from where it stands, or walk towards
+// its goal and strike whoever stands next to it then.
+void order_unit(int slot, int turn) {
+    Unit& u = player_units[slot];
+    select_for_order(slot);
+    hold_board(turn, &u, SELECTED_HOLD_MS);
+    if (stopped()) return;
+
+    if (u.target_count > 0) {
+        selection_active = 0;
+        strike(slot, turn);
+        u.acted = 1;
+        return;
+    }
+
+    int gx = 0;
+    int gy = 0;
+    std::int32_t dx = 0;
+    std::int32_t dy = 0;
+    update_vision();
+    flood_player(u.x, u.y, u.move);
+    selection_active = 0;
+    if (!find_goal(u, gx, gy) || !pick_destination(u, gx, gy, dx, dy)) {
+        u.acted = 1;
+        return;
+    }
+    kit_play_sound(sound_effects[SE_MOVE], PLAY_BACKGROUND, 1);
+    const int n = trace_path(u.x, u.y, dx, dy);
+    const int last = clip_path_player(u.move, u.x, u.y, n, dx, dy);
+    if (last < 1) {
+        u.acted = 1;
+        return;
+    }
+    std::printf("  [%d] turn %d: player %d (%d,%d) -> (%d,%d), heading for (%d,%d)\n", kit_now_ms(), turn, slot, u.x,
+                u.y, dx, dy, gx, gy);
+    walk_player_unit(slot, last, turn);
+    place_player_unit(u, dx, dy);
+    if (list_adjacent_cpu_units(u)) {
+        hold_aim(turn, u, AIM_HOLD_MS);
+        if (!stopped()) strike(slot, turn);
+    }
+    u.acted = 1;
+}
+
+bool battle_over() { return player_towns == 0 || cpu_towns == 0; }
+
+void play_player_turn(int turn) {
+    for (int slot = 0; slot < MAX_UNITS && !stopped() && !battle_over(); ++slot) {
+        const Unit& u = player_units[slot];
+        if (!u.alive || u.acted) continue;
+        if (turn == FILM_FROM_TURN && slot >= FILM_FROM_SLOT && !camera.rolling) start_camera();
+        order_unit(slot, turn);
+        hold_board(turn, nullptr, SETTLE_MS);
+    }
+}
+
+// The log says, in the game's milliseconds, when each thing happened, which
+// is what choosing the filmed stretch needs.
+void count_sides(const char* when, int turn) {
+    std::printf("[%d] %s of turn %d: player %d units %d towns, CPU %d units %d towns%s\n", kit_now_ms(), when, turn,
+                player_unit_count, player_towns, cpu_unit_count, cpu_towns, camera.rolling ? " (filming)" : "");
+}
+
+void play_cpu_turn(int turn) {
+    Unit before[MAX_UNITS];
+    std::copy(cpu_units, cpu_units + MAX_UNITS, before);
+    const int start = kit_now_ms();
+    run_cpu_turn(turn);
+    std::printf("  [%d] turn %d: the CPU's turn ends (%d ms)\n", kit_now_ms(), turn, kit_now_ms() - start);
+    for (int s = 0; s < MAX_UNITS; ++s) {
+        const Unit& u = cpu_units[s];
+        if (!before[s].alive || (u.x == before[s].x && u.y == before[s].y && u.hp == before[s].hp)) continue;
+        std::printf("    CPU %d (%d,%d) -> (%d,%d), hp %d -> %d%s\n", s, before[s].x, before[s].y, u.x, u.y,
+                    before[s].hp, u.hp, u.visible ? "" : ", unseen");
+    }
+}
+
+// ---- start and end -------------------------------------------------------------
+
+// The images as the main routine loads them.
+bool load_images() {
+    if (kit_load_image_grid("data/graphics/geography.dat", TERRAIN_TILE_COUNT, 9, 2, 32, 32, terrain_tiles) == -1) {
+        return false;
+    }
+    money_icon = kit_load_image("data/graphics/money.dat");
+    kit_load_image_grid("data/graphics/unit.dat", UNIT_SPRITE_COUNT, 6, 3, 32, 32, unit_sprites);
+    kit_load_image_grid("data/graphics/cursor.dat", CURSOR_FRAME_COUNT, 3, 1, 32, 32, cursor_frames);
+    kit_load_image_grid("data/graphics/back.dat", 6, 1, 6, 320, 144, terrain_panels);
+    terrain_panels[TOWN_NEUTRAL] = terrain_panels[5];
+    terrain_panels[TOWN_PLAYER] = terrain_panels[5];
+    terrain_panels[TOWN_CPU] = terrain_panels[5];
+    return true;
+}
+
+bool start_kit() {
+    // A window nobody sees, silent sound, and the software renderer, whose
+    // pixels read back the same on every machine.
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("SDL_RENDER_DRIVER", "software", 1);
+    kit_set_window_title("ZORVANE 2 demo");
+    kit_set_windowed(1);
+    if (kit_init() == -1) return false;
+    kit_set_screen_mode(WIDTH, HEIGHT, 32, 60);
+    kit_draw_to_back_buffer();
+    kit_set_text_style(0);
+    kit_set_text_size(16);
+    return true;
+}
+
+}  // namespace
+
+int main() {
+    if (!start_kit()) {
+        std::fprintf(stderr, "sdl_record_demo: the kit could not be started\n");
+        return 1;
+    }
+    init_directions();
+    if (!load_images()) {
+        std::fprintf(stderr, "sdl_record_demo: no terrain tiles; run this from the content folder\n");
+        kit_end();
+        return 1;
+    }
+    load_audio();
+    map_count = read_map_count();
+    map_index = DEMO_MAP_INDEX;
+    load_map();
+    reset_units();
+    load_units();
+    selection_active = 0;
+
+    camera.argb.resize(static_cast<std::size_t>(WIDTH) * HEIGHT);
+    camera.rgb.resize(static_cast<std::size_t>(WIDTH) * HEIGHT * 3);
+    char command[768];
+    std::snprintf(command, sizeof command, ENCODER_FORMAT, WIDTH, HEIGHT, FPS, MUSIC_PATH, DEMO_SECONDS,
+                  PICTURE_FADE_IN_S, DEMO_SECONDS - PICTURE_FADE_OUT_S, PICTURE_FADE_OUT_S,
+                  DEMO_SECONDS - MUSIC_FADE_OUT_S, MUSIC_FADE_OUT_S, THEORA_QUALITY, VORBIS_QUALITY, MOVIE_TMP_PATH);
+    // A dead encoder must fail the writes, not kill the tool unannounced.
+    std::signal(SIGPIPE, SIG_IGN);
+    camera.encoder = popen(command, "w");
+    if (camera.encoder == nullptr) {
+        std::fprintf(stderr, "sdl_record_demo: cannot start ffmpeg\n");
+        kit_end();
+        return 1;
+    }
+    kit_sdl_use_virtual_clock(true);
+    kit_sdl_on_present(on_present, nullptr);
+    update_vision();
+
+    int turn = 1;
+    int pick_state = PICK_UNIT;
+    while (turn <= LAST_TURN && !stopped() && !battle_over()) {
+        count_sides("start", turn);
+        play_player_turn(turn);
+        if (stopped() || battle_over()) break;
+        hold_board(turn, nullptr, TURN_END_HOLD_MS);
+        play_cpu_turn(turn);
+        end_turn(turn, pick_state);
+        hold_board(turn, nullptr, TURN_END_HOLD_MS);
+    }
+    // A battle that ends before the film does keeps its last picture.
+    while (camera.rolling && camera.have_frame && !camera_done()) {
+        kit_clear_screen();
+        draw_terrain(board);
+        draw_units();
+        draw_status_panel(turn);
+        kit_present();
+        kit_wait_ms(1000 / FPS);
+    }
+    count_sides("end", turn);
+
+    kit_sdl_on_present(nullptr, nullptr);
+    const bool wrote_all = camera.frames_written == MOVIE_FRAMES;
+    const int encoder_status = pclose(camera.encoder);
+    kit_end();
+    if (!wrote_all || encoder_status != 0) {
+        std::fprintf(stderr, "sdl_record_demo: the movie was not made (%ld of %d frames, ffmpeg status %d)\n",
+                     camera.frames_written, MOVIE_FRAMES, encoder_status);
+        std::remove(MOVIE_TMP_PATH);
+        return 1;
+    }
+    if (std::rename(MOVIE_TMP_PATH, MOVIE_PATH) != 0) {
+        std::fprintf(stderr, "sdl_record_demo: cannot move the movie to %s\n", MOVIE_PATH);
+        return 1;
+    }
+    std::printf("%s: %d frames at %d per second\n", MOVIE_PATH, MOVIE_FRAMES, FPS);
+    return 0;
+}
