@@ -1,0 +1,388 @@
+#!/usr/bin/env bash
+# Plays the game in a real window as a player would: under Xvfb with openbox
+# as window manager, started the way the README starts it, driven by xdotool
+# and checked by reading the pixels of screenshots.
+#
+#   play_e2e.sh GAME CONTENT_DIR OUT_DIR
+#
+# Every step leaves OUT_DIR/NN-step.png behind (the whole X screen), so a
+# failure shows what the player saw. Input is sent through XTEST to the
+# focused window, the way a keyboard and mouse reach it; closing goes through
+# the window manager (alt+F4), which asks the window to close with
+# WM_DELETE_WINDOW instead of destroying it under the program.
+set -euo pipefail
+
+if [ $# -ne 3 ]; then
+    echo "usage: $0 GAME CONTENT_DIR OUT_DIR" >&2
+    exit 2
+fi
+game=$(realpath "$1")
+content=$(realpath "$2")
+out=$3
+mkdir -p "$out"
+out=$(realpath "$out")
+rm -f "$out"/*.png "$out"/*.log
+
+xvfb_pid=""
+wm_pid=""
+game_pid=""
+watchdog=""
+work=$(mktemp -d)
+
+# Ends one process started here; a game blocked in its question does not
+# end on TERM (SDL turns the signal into a quit event it reads later).
+stop() {
+    local pid=$1
+    [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null || return 0
+    kill "$pid" 2>/dev/null || true
+    for _ in $(seq 30); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$pid" 2>/dev/null && kill -9 "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null || true
+}
+
+cleanup() {
+    stop "$game_pid"
+    stop "$watchdog"
+    stop "$wm_pid"
+    stop "$xvfb_pid"
+    rm -rf "$work"
+}
+trap cleanup EXIT
+# A command that fails outside a check says where.
+set -E
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
+
+fail() {
+    echo "FAIL: $*" >&2
+    echo "screenshots and logs: $out" >&2
+    [ -s "$out/game.log" ] && { echo "--- game output:" >&2; tail -n 20 "$out/game.log" >&2; }
+    exit 1
+}
+
+note() { echo "e2e: $*"; }
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+# --- the X server and the window manager ---------------------------------
+
+# -displayfd lets the server take a free display number itself, so parallel
+# runs and other servers on the machine never clash.
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$out/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    grep -q '^[0-9]' "$work/display" 2>/dev/null && break
+    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start"
+    sleep 0.1
+done
+display=$(head -n 1 "$work/display" | tr -d '[:space:]')
+[ -n "$display" ] || fail "Xvfb gave no display number"
+export DISPLAY=":$display"
+note "display $DISPLAY"
+
+openbox >"$out/openbox.log" 2>&1 &
+wm_pid=$!
+for _ in $(seq 100); do
+    xwininfo -root -tree 2>/dev/null | grep -q '"Openbox"' && break
+    sleep 0.1
+done
+xwininfo -root -tree | grep -q '"Openbox"' || fail "openbox did not start"
+
+# --- screenshots and pixels ----------------------------------------------
+
+step=0
+shot_file=""
+win_x=0
+win_y=0
+
+# A screenshot of the whole screen for the record: OUT/NN-name.png.
+shot() {
+    step=$((step + 1))
+    shot_file=$(printf '%s/%02d-%s.png' "$out" "$step" "$1")
+    import -window root "$shot_file"
+}
+
+# A screenshot for polling, overwritten each time.
+peek() {
+    shot_file="$work/peek.png"
+    import -window root "$shot_file"
+}
+
+# Number of pixels of colour HEX (RRGGBB) in the window's rectangle
+# X Y W H of the latest screenshot.
+count_colour() {
+    convert "$shot_file" -crop "$4x$5+$((win_x + $2))+$((win_y + $3))" +repage -depth 8 txt:- |
+        grep -c -i "#$1" || true
+}
+
+# A fingerprint of the window's rectangle X Y W H in the latest screenshot.
+region_sum() {
+    convert "$shot_file" -crop "$3x$4+$((win_x + $1))+$((win_y + $2))" +repage -depth 8 rgb:- |
+        md5sum | cut -d' ' -f1
+}
+
+# The shape of what is drawn in a rectangle over the black panel, whatever
+# its colour: a white glyph and a yellow one of the same letter match.
+shape_sum() {
+    convert "$shot_file" -crop "$3x$4+$((win_x + $1))+$((win_y + $2))" +repage \
+        -fill white +opaque black -depth 8 rgb:- | md5sum | cut -d' ' -f1
+}
+
+# Runs a pixel reader on FILE instead of the latest screenshot.
+in_file() {
+    local shot_file=$1
+    shift
+    "$@"
+}
+
+# Polls screenshots until the shell test COND holds or SECONDS pass.
+wait_for() {
+    local seconds=$1 cond=$2 what=$3
+    local deadline=$(($(now_ms) + seconds * 1000))
+    while :; do
+        if ! kill -0 "$game_pid" 2>/dev/null; then
+            fail "the game ended while waiting for $what"
+        fi
+        peek
+        if eval "$cond"; then return 0; fi
+        if [ "$(now_ms)" -ge "$deadline" ]; then
+            cp "$shot_file" "$out/timeout.png"
+            fail "no $what within $seconds s (last screen: timeout.png)"
+        fi
+        sleep 0.2
+    done
+}
+
+# --- input ----------------------------------------------------------------
+
+game_window=""
+
+# The window manager gives the focus; a window that never gets it would hang
+# --sync, hence the time limit.
+focus_window() {
+    timeout 10 xdotool windowactivate --sync "$1" >/dev/null 2>&1 ||
+        timeout 10 xdotool windowfocus --sync "$1" ||
+        fail "cannot give window $1 the focus"
+}
+
+focus_game() { focus_window "$game_window"; }
+
+# Button 1 left, 3 right, at the window's pixel X Y.
+click_at() {
+    focus_game
+    xdotool mousemove --window "$game_window" "$1" "$2"
+    sleep 0.1
+    xdotool click "$3"
+}
+
+press_key() {
+    focus_game
+    xdotool key "$1"
+}
+
+# The question's own window, found by its caption.
+question_window() {
+    # Window names are UTF-8; in the C locale xwininfo cannot print them.
+    # awk reads to the end: leaving early would break xwininfo's pipe.
+    LC_ALL=C.UTF-8 xwininfo -root -tree | awk '/"システム"/ && !found { print $1; found = 1 }'
+}
+
+# Answers the open question with KEY (Return = Yes, Escape = No, as the kit
+# makes its buttons).
+answer_question() {
+    local key=$1 box=""
+    for _ in $(seq 100); do
+        box=$(question_window)
+        [ -n "$box" ] && break
+        sleep 0.1
+    done
+    [ -n "$box" ] || { shot no-question; fail "Esc brought up no question window \"システム\""; }
+    shot question
+    focus_window "$box"
+    xdotool key "$key"
+    for _ in $(seq 100); do
+        [ -z "$(question_window)" ] && return 0
+        sleep 0.1
+    done
+    shot question-stuck
+    fail "the question did not close on $key"
+}
+
+# --- the scenario: a player unit and a free cell towards the enemy --------
+
+# First player unit of the first scenario (digits 1, 3, 5), and the cell it
+# is sent to: two cells or one towards the enemy's side, passable, free and
+# within its move points along the straight line. Scanned row by row, as the
+# board is.
+read_scenario() {
+    local cost_of move_of
+    cost_of='"0":-1,"1":1,"2":2,"3":2,"4":2,"5":-1,"6":1,"7":1,"8":1'
+    move_of='"1":5,"3":4,"5":3'
+    python3 - "$content/map1.txt" "$content/unit1.txt" <<EOF
+import sys
+terrain = [l.strip() for l in open(sys.argv[1], encoding="ascii") if l.strip()]
+units = [l.strip() for l in open(sys.argv[2], encoding="ascii") if l.strip()]
+cost = {$cost_of}
+move = {$move_of}
+mine = [(x, y) for y in range(24) for x in range(24) if units[y][x] in "135"]
+theirs = [(x, y) for y in range(24) for x in range(24) if units[y][x] in "246"]
+step = 1 if sum(x for x, _ in theirs) / len(theirs) > sum(x for x, _ in mine) / len(mine) else -1
+def free(x, y):
+    return 0 <= x < 24 and 0 <= y < 24 and cost[terrain[y][x]] > 0 and units[y][x] == "0"
+for ux, uy in mine:
+    points = move[units[uy][ux]]
+    for n in (2, 1):
+        cells = [(ux + step * i, uy) for i in range(1, n + 1)]
+        if all(free(x, y) for x, y in cells) and sum(cost[terrain[y][x]] for x, y in cells) <= points:
+            tx, ty = cells[-1]
+            print(ux, uy, tx, ty)
+            sys.exit(0)
+sys.exit("no player unit with a free cell towards the enemy")
+EOF
+}
+
+read -r unit_x unit_y dest_x dest_y < <(read_scenario) || fail "cannot read scenario 1"
+note "unit at ($unit_x,$unit_y) goes to ($dest_x,$dest_y)"
+
+# --- the game, as the README starts it --------------------------------------
+
+(cd "$content" && exec "$game") >"$out/game.log" 2>&1 &
+game_pid=$!
+started_ms=$(now_ms)
+
+for _ in $(seq 600); do
+    game_window=$(xdotool search --name '^ZORVANE 2$' 2>/dev/null | head -n 1 || true)
+    [ -n "$game_window" ] && break
+    kill -0 "$game_pid" 2>/dev/null || fail "the game ended before opening its window"
+    sleep 0.1
+done
+[ -n "$game_window" ] || fail "no window \"ZORVANE 2\" within 60 s"
+geometry=$(xwininfo -id "$game_window")
+win_x=$(awk '/Absolute upper-left X/ { print $NF }' <<<"$geometry")
+win_y=$(awk '/Absolute upper-left Y/ { print $NF }' <<<"$geometry")
+win_w=$(awk '/Width:/ { print $NF }' <<<"$geometry")
+win_h=$(awk '/Height:/ { print $NF }' <<<"$geometry")
+[ "$win_w" = 1024 ] && [ "$win_h" = 768 ] || fail "window is ${win_w}x$win_h, not 1024x768"
+note "window $game_window at ($win_x,$win_y)"
+
+# Title: the yellow "ZORVANE 2" at (200, 100) in 72-pixel text.
+title_cond='[ "$(count_colour FFFF00 200 100 360 70)" -ge 300 ]'
+wait_for 60 "$title_cond" "yellow title text"
+shot title
+note "title after $(($(now_ms) - started_ms)) ms"
+
+# Start: anywhere across the window at the start button's height.
+blue_box_cond='[ "$(count_colour 0000FF 816 288 86 16)" -ge 600 ]'
+click_at 400 465 1
+wait_for 30 "$blue_box_cond" "map selection (blue start box)"
+shot map-select
+board1=$(region_sum 0 0 768 768)
+digit_1=$(shape_sum 840 144 8 16)   # the "1" of "map1.txt"
+
+# Forward with a left click in the upper right panel: another scenario.
+click_at 900 80 1
+wait_for 20 '[ "$(region_sum 0 0 768 768)" != "$board1" ]' "preview of the next scenario"
+sleep 0.3
+shot map-next
+digit_2=$(shape_sum 840 144 8 16)   # the "2" of "map2.txt"
+[ "$digit_2" != "$digit_1" ] || fail "the file label did not change to map2.txt"
+
+# Back with a right click: the first scenario's preview exactly as before.
+click_at 900 80 3
+wait_for 20 '[ "$(region_sum 0 0 768 768)" = "$board1" ]' "preview of the first scenario again"
+shot map-back
+
+# Start the battle.
+click_at 850 296 1
+bar_cond='[ "$(count_colour 0000FF 0 752 768 16)" -ge 8000 ]'
+wait_for 30 "$bar_cond" "battle screen (blue turn bar)"
+sleep 0.5
+shot battle
+battle_png=$shot_file
+[ "$(shape_sum 864 16 8 16)" = "$digit_1" ] || fail "the turn line does not read turn 1"
+battle_board=$(region_sum 0 0 768 768)
+dest_cell_before=$(region_sum $((dest_x * 32)) $((dest_y * 32)) 32 32)
+unit_cell_before=$(region_sum $((unit_x * 32)) $((unit_y * 32)) 32 32)
+end_mark_before=$(count_colour FFFFFF $((dest_x * 32)) $((dest_y * 32 + 23)) 32 9)
+
+# Select the unit: its reach shows and the rest of the board is shaded; the
+# unit's panel appears at (832..1000, 448..560).
+click_at $((unit_x * 32 + 16)) $((unit_y * 32 + 16)) 1
+info_cond='[ "$(count_colour FFFFFF 832 448 168 112)" -ge 40 ]'
+wait_for 20 "$info_cond" "unit info panel after selecting"
+shot selected
+[ "$(region_sum $((dest_x * 32)) $((dest_y * 32)) 32 32)" = "$dest_cell_before" ] ||
+    fail "the destination cell is not shown in reach"
+[ "$(region_sum 736 0 32 32)" != "$(in_file "$battle_png" region_sum 736 0 32 32)" ] ||
+    fail "a cell out of reach is not shaded"
+
+# Move it: it walks, stands on the destination marked "END", the source cell
+# is empty and the selection is gone.
+click_at $((dest_x * 32 + 16)) $((dest_y * 32 + 16)) 3
+moved_cond='[ "$(count_colour FFFFFF $((dest_x * 32)) $((dest_y * 32 + 23)) 32 9)" -gt "$end_mark_before" ] &&
+    [ "$(count_colour FFFFFF 832 448 168 112)" -lt 40 ]'
+wait_for 20 "$moved_cond" "the unit on its destination marked END"
+shot moved
+[ "$(region_sum $((unit_x * 32)) $((unit_y * 32)) 32 32)" != "$unit_cell_before" ] ||
+    fail "the unit is still drawn on its first cell"
+[ "$(region_sum $((dest_x * 32)) $((dest_y * 32)) 32 32)" != "$dest_cell_before" ] ||
+    fail "no unit is drawn on the destination"
+moved_board=$(region_sum 0 0 768 768)
+[ "$moved_board" != "$battle_board" ] || fail "the board did not change with the move"
+
+# End the turn with Space. The computer plays its whole turn (its reach
+# floods start thousands of threads: seconds on a busy machine), then the
+# turn line reads 2 and the END mark is gone.
+press_key space
+space_ms=$(now_ms)
+turn2_cond='[ "$(shape_sum 864 16 8 16)" = "$digit_2" ]'
+wait_for 240 "$turn2_cond" "turn 2 on the turn line"
+sleep 0.3
+shot turn-2
+note "turn 2 after $(($(now_ms) - space_ms)) ms"
+[ "$(count_colour FFFFFF $((dest_x * 32)) $((dest_y * 32 + 23)) 32 9)" -le "$end_mark_before" ] ||
+    fail "the moved unit is still marked END in turn 2"
+
+# Esc, answered No: the battle goes on.
+press_key Escape
+answer_question Escape
+sleep 0.5
+peek
+eval "$bar_cond" || { shot after-no; fail "answering No left the battle"; }
+[ "$(shape_sum 864 16 8 16)" = "$digit_2" ] || { shot after-no; fail "answering No changed the turn"; }
+shot answered-no
+
+# Esc, answered Yes: back at map selection, on the first scenario as its
+# files have it.
+press_key Escape
+answer_question Return
+wait_for 20 "$blue_box_cond" "map selection after quitting the battle"
+shot map-select-again
+[ "$(region_sum 0 0 768 768)" = "$board1" ] || fail "map selection does not show the first scenario afresh"
+
+# Close the window as a window manager does; the game ends with status 0
+# within a second. wait returns the moment the process ends (polling with
+# kill -0 would also count the time until the shell reaps it); a watchdog
+# ends a game that does not close at all.
+focus_game
+xdotool key alt+F4
+close_ms=$(now_ms)
+sleep 10 &
+watchdog=$!
+status=0
+ended=""
+wait -n -p ended "$game_pid" "$watchdog" || status=$?
+closed_in=$(($(now_ms) - close_ms))
+if [ "$ended" != "$game_pid" ]; then
+    shot not-closed
+    fail "the game still runs 10 s after alt+F4"
+fi
+kill "$watchdog" 2>/dev/null || true
+wait "$watchdog" 2>/dev/null || true
+game_pid=""
+note "ended $closed_in ms after alt+F4, status $status"
+[ "$status" -eq 0 ] || fail "the game ended with status $status"
+[ "$closed_in" -le 1000 ] || fail "the game took $closed_in ms to end after alt+F4"
+note "passed"
