@@ -85,6 +85,7 @@ struct SdlMovieCounts {
     bool decoded_all = false;   // the worker has reached the file's end
     bool has_sound = false;     // a Vorbis track decoded for the mixer
     long long sound_bytes = 0;  // bytes of it handed to the mixer
+    long long sound_missed = 0; // bytes the mixer asked for before they were decoded
 };
 bool sdl_movie_counts(SdlMovie& movie, SdlMovieCounts& counts);
 // Decodes a whole movie file on the calling thread with no clock (for the

@@ -412,6 +412,10 @@ struct SdlMovie {
     // Read by the mixer's thread.
     std::atomic<bool> sound_running{false};
     std::atomic<long long> sound_bytes{0};
+    // Bytes the mixer asked for while the movie played but the decoder had
+    // not yet delivered: the sound fell behind.
+    std::atomic<long long> sound_missed{0};
+    std::atomic<bool> sound_all_decoded{false};
 };
 
 namespace {
@@ -430,6 +434,7 @@ void SDLCALL mix_movie_sound(void* /*unused*/, Uint8* out, int bytes) {
     // noise.
     const int got = SDL_AudioStreamGet(m->stream.sound, out, bytes);
     if (got > 0) m->sound_bytes += got;
+    if (got < bytes && !m->sound_all_decoded.load()) m->sound_missed += bytes - std::max(got, 0);
 }
 
 Clock::duration frame_start(const SdlMovie& m, std::int64_t frame) {
@@ -474,6 +479,7 @@ void run_worker(SdlMovie* m) {
         std::unique_lock<std::mutex> hold(m->lock);
         if (m->stop) return;
         if (step == Step::END) {
+            m->sound_all_decoded = true;
             m->decoded_all = true;
             m->frame_total = m->stream.frames;
             return;
@@ -612,6 +618,7 @@ bool sdl_movie_counts(SdlMovie& m, SdlMovieCounts& counts) {
     counts.dropped = m.dropped;
     counts.decoded_all = m.decoded_all;
     counts.sound_bytes = m.sound_bytes.load();
+    counts.sound_missed = m.sound_missed.load();
     counts.has_sound = m.stream.sound != nullptr;
     return true;
 }

@@ -118,6 +118,7 @@ int kit_sdl_movie_counts(int handle, KitSdlMovieCounts* counts) {
     counts->decoded_all = c.decoded_all ? 1 : 0;
     counts->has_sound = c.has_sound ? 1 : 0;
     counts->sound_bytes = c.sound_bytes;
+    counts->sound_missed = c.sound_missed;
     return 0;
 }
 

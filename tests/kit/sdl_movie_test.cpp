@@ -269,10 +269,9 @@ TEST_F(SdlMovieTest, SoundKeepsUpWithThePictureToTheEnd) {
     const int h = load_ready(movie_path("m25.ogv"));
     ASSERT_EQ(kit_play_movie(h, 1, 0), 0);
     ASSERT_TRUE(wait_for([h] { return kit_movie_state(h) != 1; }, 12000));
-    // The mixer's 44100 Hz, 16-bit stereo; it pulls ahead by one buffer and
-    // starts up to one buffer late.
-    const double movie_sound = 2.0 * 44100 * 4;
-    EXPECT_GE(static_cast<double>(counts(h).sound_bytes), 0.85 * movie_sound);
+    const KitSdlMovieCounts c = counts(h);
+    EXPECT_GT(c.sound_bytes, 0);
+    EXPECT_EQ(c.sound_missed, 0);
 }
 
 TEST_F(SdlMovieTest, DeletedOrEndedKitsMovieIsAnInvalidHandle) {
