@@ -5,6 +5,10 @@
 #
 #   play_e2e.sh GAME CONTENT_DIR OUT_DIR
 #
+# ZV_E2E_CLOSE_LIMIT_MS (default 1000) is how soon the game must end after
+# the window manager asks it to close; a sanitizer build scans for leaks on
+# its way out and gets longer.
+#
 # Every step leaves OUT_DIR/NN-step.png behind (the whole X screen), so a
 # failure shows what the player saw. Input is sent through XTEST to the
 # focused window, the way a keyboard and mouse reach it; closing goes through
@@ -21,6 +25,7 @@ content=$(realpath "$2")
 out=$3
 mkdir -p "$out"
 out=$(realpath "$out")
+close_limit_ms=${ZV_E2E_CLOSE_LIMIT_MS:-1000}
 rm -f "$out"/*.png "$out"/*.log
 
 xvfb_pid=""
@@ -363,13 +368,13 @@ shot map-select-again
 [ "$(region_sum 0 0 768 768)" = "$board1" ] || fail "map selection does not show the first scenario afresh"
 
 # Close the window as a window manager does; the game ends with status 0
-# within a second. wait returns the moment the process ends (polling with
-# kill -0 would also count the time until the shell reaps it); a watchdog
-# ends a game that does not close at all.
+# within a second (or the limit given). wait returns the moment the process
+# ends (polling with kill -0 would also count the time until the shell reaps
+# it); a sleeping watchdog ends the wait for a game that does not close.
 focus_game
 xdotool key alt+F4
 close_ms=$(now_ms)
-sleep 10 &
+sleep $((close_limit_ms / 1000 + 10)) &
 watchdog=$!
 status=0
 ended=""
@@ -377,12 +382,12 @@ wait -n -p ended "$game_pid" "$watchdog" || status=$?
 closed_in=$(($(now_ms) - close_ms))
 if [ "$ended" != "$game_pid" ]; then
     shot not-closed
-    fail "the game still runs 10 s after alt+F4"
+    fail "the game still runs $closed_in ms after alt+F4"
 fi
 kill "$watchdog" 2>/dev/null || true
 wait "$watchdog" 2>/dev/null || true
 game_pid=""
 note "ended $closed_in ms after alt+F4, status $status"
 [ "$status" -eq 0 ] || fail "the game ended with status $status"
-[ "$closed_in" -le 1000 ] || fail "the game took $closed_in ms to end after alt+F4"
+[ "$closed_in" -le "$close_limit_ms" ] || fail "the game took $closed_in ms to end after alt+F4"
 note "passed"
