@@ -56,28 +56,6 @@ void deselect(int& pick_state) {
     selection_active = 0;
 }
 
-// One step of a player's move. The old cell is cleared before the new one is
-// registered, so a unit placed on the cell it already holds stays on the
-// board. Towns are taken on every cell stepped on, not only at the end.
-void place_player_unit(Unit& u, int x, int y) {
-    board[u.prev_x][u.prev_y].player_unit = NO_UNIT;
-    u.x = x;
-    u.y = y;
-    board[x][y].player_unit = u.index;
-    u.prev_x = x;
-    u.prev_y = y;
-    BoardCell& cell = board[x][y];
-    if (cell.terrain == TOWN_NEUTRAL) {
-        ++player_towns;
-        cell.terrain = TOWN_PLAYER;
-    }
-    if (cell.terrain == TOWN_CPU) {
-        ++player_towns;
-        --cpu_towns;
-        cell.terrain = TOWN_PLAYER;
-    }
-}
-
 void draw_target_markers(const Unit& u) {
     for (int t = 0; t < u.target_count; ++t) {
         kit_draw_image(u.targets[t].x * CELL_PIXELS, u.targets[t].y * CELL_PIXELS, cursor_frames[CURSOR_TARGET], 1);
@@ -159,25 +137,6 @@ bool choose_destination(int buttons, std::int32_t& dest_x, std::int32_t& dest_y,
     return false;
 }
 
-// Walks the unit along the route up to the cell before its destination, one
-// cell every 600 ms; the destination itself shows in the caller's next frame.
-void animate_player_move(int unit, int last, int turn) {
-    Unit& u = player_units[unit];
-    u.stamp_ms = kit_now_ms();
-    for (int i = 1; i < last; ++i) {
-        place_player_unit(u, path_buffer[i].x, path_buffer[i].y);
-        kit_clear_screen();
-        draw_terrain(board);
-        draw_units_with_walker(unit, true);
-        draw_status_panel(turn);
-        kit_present();
-        kit_wait_ms(WALK_STEP_MS);
-        // The caller still completes the move, so the board never keeps a
-        // unit half-way along its route.
-        if (kit_process_messages() == -1) return;
-    }
-}
-
 // After a move with enemies next to the unit: a left click on one of them
 // attacks, a left click anywhere else or Enter gives the attack up.
 // -1 when the window is closing.
@@ -233,6 +192,47 @@ void end_player_turn(int& turn, int& pick_state) {
 }
 
 }  // namespace
+
+// One step of a player's move. The old cell is cleared before the new one is
+// registered, so a unit placed on the cell it already holds stays on the
+// board. Towns are taken on every cell stepped on, not only at the end.
+void place_player_unit(Unit& u, int x, int y) {
+    board[u.prev_x][u.prev_y].player_unit = NO_UNIT;
+    u.x = x;
+    u.y = y;
+    board[x][y].player_unit = u.index;
+    u.prev_x = x;
+    u.prev_y = y;
+    BoardCell& cell = board[x][y];
+    if (cell.terrain == TOWN_NEUTRAL) {
+        ++player_towns;
+        cell.terrain = TOWN_PLAYER;
+    }
+    if (cell.terrain == TOWN_CPU) {
+        ++player_towns;
+        --cpu_towns;
+        cell.terrain = TOWN_PLAYER;
+    }
+}
+
+// Walks the unit along the route up to the cell before its destination, one
+// cell every 600 ms; the destination itself shows in the caller's next frame.
+void animate_player_move(int unit, int last, int turn) {
+    Unit& u = player_units[unit];
+    u.stamp_ms = kit_now_ms();
+    for (int i = 1; i < last; ++i) {
+        place_player_unit(u, path_buffer[i].x, path_buffer[i].y);
+        kit_clear_screen();
+        draw_terrain(board);
+        draw_units_with_walker(unit, true);
+        draw_status_panel(turn);
+        kit_present();
+        kit_wait_ms(WALK_STEP_MS);
+        // The caller still completes the move, so the board never keeps a
+        // unit half-way along its route.
+        if (kit_process_messages() == -1) return;
+    }
+}
 
 void battle_loop() {
     int turn = 1;

@@ -1,5 +1,4 @@
 #include <cstdint>
-#include <cstring>
 
 #include "battle/battle.h"
 #include "game/state.h"
@@ -55,24 +54,6 @@ int type_for(int funds) {
     return CHEAPEST_TYPE;
 }
 
-// Filled as the unit loader fills a unit, so a reinforcement is
-// indistinguishable from a unit the scenario placed.
-void fill_unit(Unit& u, int type, int x, int y) {
-    const UnitType& t = unit_types[type];
-    u.type = type;
-    u.attack = t.attack;
-    u.max_hp = t.max_hp;
-    u.hp = t.max_hp;
-    u.move = t.move;
-    std::memcpy(u.name, t.name, sizeof u.name);
-    u.alive = 1;
-    u.acted = 0;
-    u.x = x;
-    u.y = y;
-    u.prev_x = x;
-    u.prev_y = y;
-}
-
 bool reinforce(const BuyingSide& side) {
     bool bought = false;
     if (*side.unit_count >= MAX_UNITS) return bought;
@@ -90,7 +71,7 @@ bool reinforce(const BuyingSide& side) {
         if (slot < 0) break;
         const int type = type_for(*side.funds);
         Unit& u = side.units[slot];
-        fill_unit(u, type, at.x, at.y);
+        enlist_unit(u, type, at.x, at.y);
         board[at.x][at.y].*side.field = u.index;
         ++*side.unit_count;
         *side.funds -= unit_types[type].cost;

@@ -20,7 +20,6 @@
 #include <chrono>
 #include <climits>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 #include <thread>
 
@@ -64,18 +63,7 @@ extern "C" int pthread_create(pthread_t* thread, const pthread_attr_t* attr, voi
 namespace {
 
 void put_unit(Unit* side, int slot, int x, int y, int type) {
-    Unit& u = side[slot];
-    const UnitType& t = unit_types[type];
-    u.type = type;
-    u.attack = t.attack;
-    u.max_hp = t.max_hp;
-    u.hp = t.max_hp;
-    u.move = t.move;
-    std::memcpy(u.name, t.name, sizeof u.name);
-    u.alive = 1;
-    u.acted = 0;
-    u.x = u.prev_x = x;
-    u.y = u.prev_y = y;
+    enlist_unit(side[slot], type, x, y);
     if (side == player_units) {
         board[x][y].player_unit = slot;
     } else {

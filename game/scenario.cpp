@@ -192,20 +192,7 @@ void load_units() {
                 continue;
             }
             int s = next_slot[side]++;
-            Unit& u = (side == SIDE_PLAYER) ? player_units[s] : cpu_units[s];
-            const UnitType& t = unit_types[type];
-            u.type = type;
-            u.attack = t.attack;
-            u.max_hp = t.max_hp;
-            u.hp = t.max_hp;
-            u.move = t.move;
-            std::memcpy(u.name, t.name, sizeof u.name);
-            u.alive = 1;
-            u.acted = 0;
-            u.x = x;
-            u.y = y;
-            u.prev_x = x;
-            u.prev_y = y;
+            enlist_unit(side == SIDE_PLAYER ? player_units[s] : cpu_units[s], type, x, y);
             if (side == SIDE_PLAYER) {
                 ++player_unit_count;
                 board[x][y].player_unit = s;

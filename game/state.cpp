@@ -1,5 +1,6 @@
 #include "game/state.h"
 
+#include <cstring>
 #include <initializer_list>
 
 Board board;
@@ -54,4 +55,20 @@ void reset_units() {
             side[s].blink = 0;
         }
     }
+}
+
+void enlist_unit(Unit& u, int type, int x, int y) {
+    const UnitType& t = unit_types[type];
+    u.type = type;
+    u.attack = t.attack;
+    u.max_hp = t.max_hp;
+    u.hp = t.max_hp;
+    u.move = t.move;
+    std::memcpy(u.name, t.name, sizeof u.name);
+    u.alive = 1;
+    u.acted = 0;
+    u.x = x;
+    u.y = y;
+    u.prev_x = x;
+    u.prev_y = y;
 }

@@ -117,6 +117,10 @@ extern std::int32_t game_lost;
 void init_directions();
 // Frees every slot of both sides and numbers it; touches nothing else.
 void reset_units();
+// Fills a slot with a fresh unit of the given type standing on (x, y), the
+// same for units a scenario places and for reinforcements. The board and the
+// unit counts are the caller's.
+void enlist_unit(Unit& u, int type, int x, int y);
 
 inline bool on_board(int x, int y) {
     return x >= 0 && x < BOARD_SIZE && y >= 0 && y < BOARD_SIZE;

@@ -117,6 +117,7 @@ int sdl_sound_files_held();
 
 // sdl_random.cpp
 void sdl_random_seed_from_clock();
+void sdl_random_seed(unsigned seed);
 
 // Colour of a KitColor (0x00RRGGBB, as kit_rgb builds it).
 inline std::uint8_t kit_red(std::uint32_t c) { return static_cast<std::uint8_t>((c >> 16) & 255); }

@@ -17,6 +17,8 @@ void sdl_random_seed_from_clock() {
     generator.seed(static_cast<std::mt19937::result_type>(ticks ^ (ticks >> 32)));
 }
 
+void sdl_random_seed(unsigned seed) { generator.seed(seed); }
+
 int kit_random(int n) {
     if (n <= 0) return 0;
     return std::uniform_int_distribution<int>(0, n)(generator);

@@ -133,3 +133,5 @@ int kit_sdl_movie_decode_all(const char* path, KitSdlMovieDecoded* result) {
     result->height = d.height;
     return 0;
 }
+
+void kit_sdl_seed_random(unsigned seed) { sdl_random_seed(seed); }

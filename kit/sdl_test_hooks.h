@@ -79,3 +79,7 @@ struct KitSdlMovieDecoded {
     int height = 0;
 };
 int kit_sdl_movie_decode_all(const char* path, KitSdlMovieDecoded* result);
+
+// Seeds kit_random after kit_init, so that a recording plays the same way
+// every time it is made.
+void kit_sdl_seed_random(unsigned seed);

@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
 
 #include "ai/cpu_turn.h"
 #include "game/state.h"
@@ -46,17 +45,7 @@ inline void sync_counters() {
 
 inline Unit& put_unit(Unit* side, int slot, int x, int y, int type) {
     Unit& u = side[slot];
-    const UnitType& t = unit_types[type];
-    u.type = type;
-    u.attack = t.attack;
-    u.max_hp = t.max_hp;
-    u.hp = t.max_hp;
-    u.move = t.move;
-    std::memcpy(u.name, t.name, sizeof u.name);
-    u.alive = 1;
-    u.acted = 0;
-    u.x = u.prev_x = x;
-    u.y = u.prev_y = y;
+    enlist_unit(u, type, x, y);
     if (side == player_units) {
         board[x][y].player_unit = slot;
     } else {

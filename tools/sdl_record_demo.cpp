@@ -7,9 +7,8 @@
 // cost no real time; every presented frame is caught before it is shown and
 // sampled at the movie's frame rate.
 //
-// The reinforcements land on towns drawn by kit_random, which the kit seeds
-// from the clock: two runs play the same moves until the first town drawn
-// differs, so a rebuilt movie may differ a little from the committed one.
+// The reinforcements land on towns drawn by kit_random, which the tool seeds
+// with a fixed number, so every run plays the same battle.
 #include <algorithm>
 #include <climits>
 #include <csignal>
@@ -32,6 +31,8 @@
 #include "view/board_view.h"
 
 namespace {
+
+constexpr unsigned RECORDING_SEED = 20261215;
 
 // ---- what is filmed ---------------------------------------------------------
 
@@ -75,7 +76,6 @@ constexpr char ENCODER_FORMAT[] =
 // ---- pacing of the autopilot, in the game's milliseconds ----------------------
 
 constexpr int FRAME_MS = 17;           // a frame of the battle loop
-constexpr int WALK_STEP_MS = 600;      // a step of a move, as the battle loop walks
 constexpr int SELECTED_HOLD_MS = 500;  // the shaded reach, before the order
 constexpr int AIM_HOLD_MS = 400;       // the target markers, before the strike
 constexpr int SETTLE_MS = 250;         // the board after each order
@@ -192,46 +192,6 @@ void hold_aim(int turn, const Unit& u, int ms) {
         draw_status_panel(turn);
         kit_present();
         kit_wait_ms(FRAME_MS);
-    }
-}
-
-// ---- the player's moves, as the battle loop makes them ----------------------
-
-// The battle loop's placing rule: the old cell is cleared before the new one
-// is taken, and every town stepped on changes owner.
-void place_player_unit(Unit& u, int x, int y) {
-    board[u.prev_x][u.prev_y].player_unit = NO_UNIT;
-    u.x = x;
-    u.y = y;
-    board[x][y].player_unit = u.index;
-    u.prev_x = x;
-    u.prev_y = y;
-    BoardCell& cell = board[x][y];
-    if (cell.terrain == TOWN_NEUTRAL) {
-        ++player_towns;
-        cell.terrain = TOWN_PLAYER;
-    }
-    if (cell.terrain == TOWN_CPU) {
-        ++player_towns;
-        --cpu_towns;
-        cell.terrain = TOWN_PLAYER;
-    }
-}
-
-// The battle loop's walk: one frame per cell up to the one before the
-// destination, 600 ms each.
-void walk_player_unit(int slot, int last, int turn) {
-    Unit& u = player_units[slot];
-    u.stamp_ms = kit_now_ms();
-    for (int i = 1; i < last; ++i) {
-        place_player_unit(u, path_buffer[i].x, path_buffer[i].y);
-        kit_clear_screen();
-        draw_terrain(board);
-        draw_units_with_walker(slot, true);
-        draw_status_panel(turn);
-        kit_present();
-        kit_wait_ms(WALK_STEP_MS);
-        if (kit_process_messages() == -1) return;
     }
 }
 
@@ -360,7 +320,7 @@ void order_unit(int slot, int turn) {
     }
     std::printf("  [%d] turn %d: player %d (%d,%d) -> (%d,%d), heading for (%d,%d)\n", kit_now_ms(), turn, slot, u.x,
                 u.y, dx, dy, gx, gy);
-    walk_player_unit(slot, last, turn);
+    animate_player_move(slot, last, turn);
     place_player_unit(u, dx, dy);
     if (list_adjacent_cpu_units(u)) {
         hold_aim(turn, u, AIM_HOLD_MS);
@@ -471,6 +431,9 @@ int main() {
         return 1;
     }
     kit_sdl_use_virtual_clock(true);
+    // Reinforcements land where kit_random says: a fixed seed makes every
+    // recording play out the same.
+    kit_sdl_seed_random(RECORDING_SEED);
     kit_sdl_on_present(on_present, nullptr);
     update_vision();
 
