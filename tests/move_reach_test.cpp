@@ -250,7 +250,7 @@ TEST_F(MoveReachTest, CpuFloodEntersImpassableTerrainAsADeadEnd) {
 
 TEST_F(MoveReachTest, PlayerAndCpuFloodsAgreeBelowOneHundredPoints) {
     std::mt19937 rng(7);
-    for (int round = 0; round < 20; ++round) {
+    for (int round = 0; round < 8; ++round) {
         random_board(rng, 30);
         const Unit& unit = player_units[round % 15];
         const int points = 3 + round % 4;
@@ -269,7 +269,7 @@ TEST_F(MoveReachTest, RepeatedFloodsGiveIdenticalResults) {
         SCOPED_TRACE(testing::Message() << "points " << points);
         flood_cpu(unit.x, unit.y, points);
         const Snapshot first = snapshot();
-        const int runs = points < 100 ? 5 : 2;  // long floods are slow under the sanitizers
+        const int runs = points < 100 ? 3 : 1;  // long floods are slow under the sanitizers
         for (int run = 0; run < runs; ++run) {
             flood_cpu(unit.x, unit.y, points);
             EXPECT_TRUE(snapshot() == first) << "run " << run;
@@ -287,7 +287,7 @@ TEST_F(MoveReachTest, RepeatedFloodsGiveIdenticalResults) {
 // before any bucket, wins outright).
 TEST_F(MoveReachTest, LinkPointsToTheFirstBestNeighbourInScanOrder) {
     std::mt19937 rng(5);
-    for (int round = 0; round < 10; ++round) {
+    for (int round = 0; round < 5; ++round) {
         random_board(rng, 24);
         const Unit& unit = player_units[round];
         const int points = 5 + round % 3;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <random>
 #include <vector>
 
 #include "move/reach.h"
@@ -248,6 +249,103 @@ TEST_F(MoveVisionTest, VisionLeavesTheReachFloodAlone) {
     EXPECT_EQ(reach_count, count_before);
     EXPECT_EQ(reach_list[0].x, first_before.x);
     EXPECT_EQ(reach_list[0].y, first_before.y);
+}
+
+// Sight worked out the plain way on a grid of the test's own: every flood
+// refreshes the whole grid first, and every bucket scans the whole grid.
+struct PlainSight {
+    VisionCell grid[BOARD_SIZE][BOARD_SIZE];
+    std::uint8_t visible[MAX_UNITS];
+
+    void refresh() {
+        for (int x = 0; x < BOARD_SIZE; ++x) {
+            for (int y = 0; y < BOARD_SIZE; ++y) {
+                grid[x][y].terrain = board[x][y].terrain;
+                grid[x][y].reach = terrain_cost[board[x][y].terrain];
+            }
+        }
+    }
+
+    void expand(int x, int y, int points) {
+        for (int d = 0; d < DIRECTION_COUNT; ++d) {
+            const int nx = x + directions[d].dx;
+            const int ny = y + directions[d].dy;
+            if (nx < 0 || nx >= BOARD_SIZE || ny < 0 || ny >= BOARD_SIZE) continue;
+            VisionCell& cell = grid[nx][ny];
+            if (cell.reach >= 0 || cell.reach + points < 0) continue;
+            cell.reach += points;
+            cell.seen = 1;
+        }
+    }
+
+    void flood(int sx, int sy) {
+        const int budget = unit_types[0].move;
+        refresh();
+        grid[sx][sy].reach = budget;
+        expand(sx, sy, budget);
+        for (int p = budget - 1; p >= 0; --p) {
+            for (int y = 0; y < BOARD_SIZE; ++y) {
+                for (int x = 0; x < BOARD_SIZE; ++x) {
+                    if (terrain_cost[grid[x][y].terrain] != IMPASSABLE_COST && grid[x][y].reach == p) expand(x, y, p);
+                }
+            }
+        }
+    }
+
+    void update() {
+        for (auto& column : grid) {
+            for (VisionCell& cell : column) cell = {-1, -1, 0};
+        }
+        for (const Unit& unit : player_units) {
+            if (unit.alive) flood(unit.x, unit.y);
+        }
+        refresh();
+        for (int y = 0; y < BOARD_SIZE; ++y) {
+            for (int x = 0; x < BOARD_SIZE; ++x) {
+                if (board[x][y].terrain == TOWN_PLAYER) flood(x, y);
+            }
+        }
+        for (int slot = 0; slot < MAX_UNITS; ++slot) {
+            const Unit& unit = cpu_units[slot];
+            visible[slot] = unit.alive ? grid[unit.x][unit.y].seen : unit.visible;
+        }
+    }
+};
+
+// Random boards with every terrain, from no source at all to a full side and
+// many towns; units of both sides on any terrain, some of them dead.
+TEST_F(MoveVisionTest, UpdateMatchesThePlainWholeGridWay) {
+    std::mt19937 rng(99);
+    PlainSight plain;
+    for (int round = 0; round < 60; ++round) {
+        random_board(rng, round % 4 == 0 ? 0 : static_cast<int>(rng() % 73));
+        if (round % 5 == 1) {
+            for (auto& column : board) {
+                for (BoardCell& cell : column) {
+                    if (cell.terrain == TOWN_PLAYER) cell.terrain = TOWN_NEUTRAL;
+                }
+            }
+        }
+        for (Unit& unit : cpu_units) unit.visible = static_cast<std::uint8_t>(rng() % 2);
+        for (int slot = 0; slot < MAX_UNITS; slot += 7) {
+            player_units[slot].alive = 0;
+            cpu_units[slot].alive = 0;
+        }
+        plain.update();
+        update_vision();
+        for (int x = 0; x < BOARD_SIZE; ++x) {
+            for (int y = 0; y < BOARD_SIZE; ++y) {
+                const VisionCell& got = vision_board[x][y];
+                const VisionCell& want = plain.grid[x][y];
+                ASSERT_EQ(got.seen, want.seen) << "round " << round << " cell " << x << "," << y;
+                ASSERT_EQ(got.reach, want.reach) << "round " << round << " cell " << x << "," << y;
+                ASSERT_EQ(got.terrain, want.terrain) << "round " << round << " cell " << x << "," << y;
+            }
+        }
+        for (int slot = 0; slot < MAX_UNITS; ++slot) {
+            ASSERT_EQ(cpu_units[slot].visible, plain.visible[slot]) << "round " << round << " slot " << slot;
+        }
+    }
 }
 
 }  // namespace
