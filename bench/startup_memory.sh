@@ -1,0 +1,211 @@
+#!/usr/bin/env bash
+# Start-up time to the first title frame, and peak memory.
+#
+#   bench/startup_memory.sh [BUILD_DIR]      (default: build)
+#
+# Under Xvfb with openbox, the game is started from content/ as the README
+# starts it, under GNU time for its peak resident memory.
+#   - Start-up, ROUNDS times (default 3): from the exec to the window being
+#     mapped, and to the first frame that shows the title's yellow
+#     "ZORVANE 2" (read straight from the X server, about a thousand times a
+#     second); then Esc quits from the title.
+#   - A battle: title, map selection, the first battle, one turn ended with
+#     Space (the computer's turn starts its floods' threads), alt+F4.
+# Prints each figure and the medians.
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+repo=$(dirname "$here")
+build=$(realpath "${1:-$repo/build}")
+content=$repo/content
+game=$build/zorvane2
+rounds=${ROUNDS:-3}
+[ -x "$game" ] || { echo "startup_memory: $game is not built" >&2; exit 2; }
+
+work=$(mktemp -d)
+xvfb_pid=""
+wm_pid=""
+app_pid=""
+
+stop() {
+    local pid=$1
+    [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null || return 0
+    kill "$pid" 2>/dev/null || true
+    for _ in $(seq 30); do
+        kill -0 "$pid" 2>/dev/null || break
+        sleep 0.1
+    done
+    kill -0 "$pid" 2>/dev/null && kill -9 "$pid" 2>/dev/null
+    wait "$pid" 2>/dev/null || true
+}
+
+cleanup() {
+    stop "$app_pid"
+    stop "$wm_pid"
+    stop "$xvfb_pid"
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+die() {
+    echo "startup_memory: $*" >&2
+    exit 2
+}
+
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+for _ in $(seq 100); do
+    grep -q '^[0-9]' "$work/display" 2>/dev/null && break
+    sleep 0.1
+done
+export DISPLAY=":$(head -n 1 "$work/display" | tr -d '[:space:]')"
+[ "$DISPLAY" != ":" ] || die "Xvfb did not start"
+openbox >"$work/openbox.log" 2>&1 &
+wm_pid=$!
+sleep 1
+
+# Waits until the screen's rectangle X Y W H (root coordinates) holds COUNT
+# pixels of colour RRGGBB and prints the wall clock then, in ms. Grabbing
+# through libX11 takes about a millisecond where a screenshot program takes
+# hundreds.
+cat >"$work/wait_pixels.py" <<'EOF_PY'
+import ctypes, sys, time
+from array import array
+
+class XImage(ctypes.Structure):
+    _fields_ = [(name, ctypes.c_int) for name in ("width", "height", "xoffset", "format")] + [
+        ("data", ctypes.c_void_p)] + [(name, ctypes.c_int) for name in (
+        "byte_order", "bitmap_unit", "bitmap_bit_order", "bitmap_pad", "depth", "bytes_per_line",
+        "bits_per_pixel")]
+
+x11 = ctypes.CDLL("libX11.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XDefaultRootWindow.restype = ctypes.c_ulong
+x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+x11.XGetImage.restype = ctypes.POINTER(XImage)
+x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                          ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+x11.XFree.argtypes = [ctypes.c_void_p]
+ZPIXMAP = 2
+
+x, y, w, h, count = (int(v) for v in sys.argv[1:6])
+colour = int(sys.argv[6], 16)
+deadline = time.monotonic() + float(sys.argv[7])
+display = x11.XOpenDisplay(None)
+root = x11.XDefaultRootWindow(display)
+while time.monotonic() < deadline:
+    image = x11.XGetImage(display, root, x, y, w, h, 0xFFFFFFFF, ZPIXMAP)
+    im = image.contents
+    assert im.bits_per_pixel == 32, "a 24-bit screen keeps pixels in 32 bits"
+    raw = ctypes.string_at(im.data, im.bytes_per_line * h)
+    found = 0
+    for row in range(h):
+        pixels = array("I", raw[row * im.bytes_per_line:row * im.bytes_per_line + 4 * w])
+        found += sum(1 for p in pixels if p & 0xFFFFFF == colour)
+    x11.XFree(im.data)
+    x11.XFree(image)
+    if found >= count:
+        print(time.time_ns() // 1000000)
+        sys.exit(0)
+sys.exit("no such pixels in time")
+EOF_PY
+
+# Pixels of colour HEX in the window's rectangle X Y W H, now.
+count_colour() {
+    import -window "$1" -crop "$5x$6+$3+$4" +repage "$work/peek.png" 2>/dev/null || { echo 0; return; }
+    convert "$work/peek.png" -depth 8 txt:- | grep -c -i "#$2" || true
+}
+
+shape_sum() {
+    import -window "$1" -crop "$4x$5+$2+$3" +repage "$work/shape.png"
+    convert "$work/shape.png" -fill white +opaque black -depth 8 rgb:- | md5sum | cut -d' ' -f1
+}
+
+launch() {
+    (cd "$content" && exec /usr/bin/time -v -o "$work/rusage" "$game") >"$work/game.log" 2>&1 &
+    app_pid=$!
+}
+
+find_window() {
+    local win=""
+    for _ in $(seq 3000); do
+        win=$(xdotool search --onlyvisible --name '^ZORVANE 2$' 2>/dev/null | head -n 1 || true)
+        [ -n "$win" ] && break
+        kill -0 "$app_pid" 2>/dev/null || die "the game ended before opening its window"
+        sleep 0.02
+    done
+    [ -n "$win" ] || die "no game window"
+    echo "$win"
+}
+
+wait_colour() {
+    local win=$1 hex=$2 x=$3 y=$4 w=$5 h=$6 count=$7
+    for _ in $(seq 1200); do
+        [ "$(count_colour "$win" "$hex" "$x" "$y" "$w" "$h")" -ge "$count" ] && return 0
+        kill -0 "$app_pid" 2>/dev/null || die "the game ended"
+        sleep 0.05
+    done
+    die "no #$hex in ($x,$y ${w}x$h)"
+}
+
+# Waits for the game to end and sets peak to its peak resident memory in
+# KiB. Not in a subshell: only the shell that started the game can wait.
+wait_peak() {
+    local status=0
+    wait "$app_pid" || status=$?
+    app_pid=""
+    [ "$status" -eq 0 ] || die "the game ended with status $status"
+    peak=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/rusage")
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+windows=()
+titles=()
+peaks=()
+echo "start-up to the first title frame, and peak memory (title, then Esc)"
+for r in $(seq "$rounds"); do
+    t0=$(now_ms)
+    launch
+    win=$(find_window)
+    t_window=$(($(now_ms) - t0))
+    geometry=$(xwininfo -id "$win")
+    wx=$(awk '/Absolute upper-left X/ { print $NF }' <<<"$geometry")
+    wy=$(awk '/Absolute upper-left Y/ { print $NF }' <<<"$geometry")
+    seen=$(python3 "$work/wait_pixels.py" $((wx + 200)) $((wy + 100)) 360 70 300 FFFF00 120) ||
+        die "no title within 120 s"
+    t_title=$((seen - t0))
+    xdotool windowactivate --sync "$win" key Escape
+    wait_peak
+    printf 'round %d: window %5d ms, title %5d ms, peak %6d KiB\n' "$r" "$t_window" "$t_title" "$peak"
+    windows+=("$t_window")
+    titles+=("$t_title")
+    peaks+=("$peak")
+done
+printf 'median: window %s ms, title %s ms, peak %s KiB\n' \
+    "$(printf '%s\n' "${windows[@]}" | median)" "$(printf '%s\n' "${titles[@]}" | median)" \
+    "$(printf '%s\n' "${peaks[@]}" | median)"
+
+echo "peak memory through a battle (title, map selection, one turn ended, alt+F4)"
+launch
+win=$(find_window)
+wait_colour "$win" FFFF00 200 100 360 70 300
+xdotool mousemove --window "$win" 400 465 click 1
+wait_colour "$win" 0000FF 816 288 86 16 600
+xdotool mousemove --window "$win" 850 296 click 1
+wait_colour "$win" 0000FF 0 752 768 16 8000
+sleep 0.5
+turn1=$(shape_sum "$win" 864 16 8 16)
+t0=$(now_ms)
+xdotool windowactivate --sync "$win" key space
+for _ in $(seq 1200); do
+    [ "$(shape_sum "$win" 864 16 8 16)" != "$turn1" ] && break
+    sleep 0.25
+done
+t_turn=$(($(now_ms) - t0))
+xdotool windowactivate --sync "$win" key alt+F4
+wait_peak
+printf 'battle: computer turn %d ms, peak %d KiB\n' "$t_turn" "$peak"
