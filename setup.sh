@@ -9,7 +9,7 @@ PACKAGES="build-essential cmake pkg-config googletest libgtest-dev libbenchmark-
 libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libfontconfig-dev \
 fonts-ipafont-gothic libtheora-dev libogg-dev libvorbis-dev \
 clang libclang-rt-14-dev \
-xvfb xdotool x11-utils imagemagick openbox xfonts-base xfonts-intl-japanese \
+xvfb xdotool x11-utils imagemagick openbox xfonts-base xfonts-intl-japanese time \
 python3-pil python3-numpy sox vorbis-tools ffmpeg"
 
 missing=""
