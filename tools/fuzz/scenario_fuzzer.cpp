@@ -7,6 +7,7 @@
 // mapnum.txt, map1.txt, unit1.txt. A missing piece is an empty file. The
 // scenario count is read only when its file starts with a digit 1..9: a count
 // below 1 ends the process by design, and that is not a crash to report.
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -37,23 +38,29 @@ void check(bool ok, const char* what, int x = -1, int y = -1) {
     if (!ok) fail(what, x, y);
 }
 
-// A scratch folder made the working directory: the loaders open their files
-// by bare names, as the game does. In memory where the system offers it:
-// every input writes three files.
+// The loaders open their files by bare names, as the game does, so each
+// input is loaded inside a scratch folder, in memory where the system offers
+// it. The fuzzer's own working directory is restored after every input: it
+// reads and writes the corpus and the crash files by the paths it was given.
 char scratch_dir[64];
+int home_dir = -1;
 
 void remove_scratch_dir() {
-    for (const char* name : FILE_NAMES) std::remove(name);
-    if (chdir("/") == 0) rmdir(scratch_dir);
+    for (const char* name : FILE_NAMES) {
+        const std::string path = std::string(scratch_dir) + "/" + name;
+        std::remove(path.c_str());
+    }
+    rmdir(scratch_dir);
 }
 
-void enter_scratch_dir() {
+void make_scratch_dir() {
     std::snprintf(scratch_dir, sizeof scratch_dir, "/dev/shm/zv_scenario_fuzz_XXXXXX");
     if (mkdtemp(scratch_dir) == nullptr) {
         std::snprintf(scratch_dir, sizeof scratch_dir, "/tmp/zv_scenario_fuzz_XXXXXX");
         if (mkdtemp(scratch_dir) == nullptr) fail("cannot make a scratch folder", -1, -1);
     }
-    if (chdir(scratch_dir) != 0) fail("cannot enter the scratch folder", -1, -1);
+    home_dir = open(".", O_RDONLY | O_DIRECTORY);
+    if (home_dir < 0) fail("cannot hold on to the working directory", -1, -1);
     std::atexit(remove_scratch_dir);
 }
 
@@ -143,7 +150,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     // run down.
     scenario_report_to_stderr = false;
     init_directions();
-    enter_scratch_dir();
+    make_scratch_dir();
     return 0;
 }
 
@@ -155,6 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         pieces[i] = rest.substr(0, at);
         rest = at == std::string_view::npos ? std::string_view() : rest.substr(at + SEPARATOR.size());
     }
+    if (chdir(scratch_dir) != 0) fail("cannot enter the scratch folder", -1, -1);
     for (int i = 0; i < FILE_COUNT; ++i) write_file(FILE_NAMES[i], pieces[i]);
 
     if (!pieces[0].empty() && pieces[0][0] >= '1' && pieces[0][0] <= '9') {
@@ -167,6 +175,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     load_map();
     reset_units();
     load_units();
+    if (fchdir(home_dir) != 0) fail("cannot return to the working directory", -1, -1);
     check_loaded_state();
     return 0;
 }
