@@ -60,8 +60,9 @@ for _ in $(seq 100); do
     grep -q '^[0-9]' "$work/display" 2>/dev/null && break
     sleep 0.1
 done
-export DISPLAY=":$(head -n 1 "$work/display" | tr -d '[:space:]')"
-[ "$DISPLAY" != ":" ] || die "Xvfb did not start"
+display=$(head -n 1 "$work/display" | tr -d '[:space:]')
+[ -n "$display" ] || die "Xvfb did not start"
+export DISPLAY=":$display"
 openbox >"$work/openbox.log" 2>&1 &
 wm_pid=$!
 sleep 1

@@ -220,17 +220,15 @@ answer_question() {
 # First player unit of the first scenario (digits 1, 3, 5), and the cell it
 # is sent to: two cells or one towards the enemy's side, passable, free and
 # within its move points along the straight line. Scanned row by row, as the
-# board is.
+# board is. Costs and move points are the game's rule tables; should those
+# change, the move check below fails saying the unit did not arrive.
 read_scenario() {
-    local cost_of move_of
-    cost_of='"0":-1,"1":1,"2":2,"3":2,"4":2,"5":-1,"6":1,"7":1,"8":1'
-    move_of='"1":5,"3":4,"5":3'
-    python3 - "$content/map1.txt" "$content/unit1.txt" <<EOF
+    python3 - "$content/map1.txt" "$content/unit1.txt" <<'EOF'
 import sys
 terrain = [l.strip() for l in open(sys.argv[1], encoding="ascii") if l.strip()]
 units = [l.strip() for l in open(sys.argv[2], encoding="ascii") if l.strip()]
-cost = {$cost_of}
-move = {$move_of}
+cost = {"0": -1, "1": 1, "2": 2, "3": 2, "4": 2, "5": -1, "6": 1, "7": 1, "8": 1}
+move = {"1": 5, "3": 4, "5": 3}
 mine = [(x, y) for y in range(24) for x in range(24) if units[y][x] in "135"]
 theirs = [(x, y) for y in range(24) for x in range(24) if units[y][x] in "246"]
 step = 1 if sum(x for x, _ in theirs) / len(theirs) > sum(x for x, _ in mine) / len(mine) else -1
@@ -328,7 +326,7 @@ shot selected
 click_at $((dest_x * 32 + 16)) $((dest_y * 32 + 16)) 3
 moved_cond='[ "$(count_colour FFFFFF $((dest_x * 32)) $((dest_y * 32 + 23)) 32 9)" -gt "$end_mark_before" ] &&
     [ "$(count_colour FFFFFF 832 448 168 112)" -lt 40 ]'
-wait_for 20 "$moved_cond" "the unit on its destination marked END"
+wait_for 20 "$moved_cond" "unit standing on its destination marked END"
 shot moved
 [ "$(region_sum $((unit_x * 32)) $((unit_y * 32)) 32 32)" != "$unit_cell_before" ] ||
     fail "the unit is still drawn on its first cell"
