@@ -82,6 +82,7 @@ struct SdlMovieCounts {
     long long decoded = 0;      // frames decoded, shown or not
     long long shown = 0;        // pictures uploaded by a draw
     long long dropped = 0;      // pictures skipped because their time had passed
+    int queued = 0;             // pictures decoded and waiting to be shown
     bool decoded_all = false;   // the worker has reached the file's end
     bool has_sound = false;     // a Vorbis track decoded for the mixer
     long long sound_bytes = 0;  // bytes of it handed to the mixer

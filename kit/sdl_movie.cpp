@@ -473,45 +473,73 @@ bool late(const SdlMovie& m, std::int64_t frame) {
     return m.playing && frame_start(m, frame + 1) <= position(m);
 }
 
+enum class Room { FREE, LATE, STOPPING };
+
+// Waits until the queue has room for the picture of `frame`, the picture is
+// too late to be worth copying (`may_skip`), or the movie is stopping.
+// Called with `hold` locked; returns with it locked.
+Room make_room(SdlMovie& m, std::unique_lock<std::mutex>& hold, std::int64_t frame, bool may_skip) {
+    for (;;) {
+        drop_stale(m);
+        if (m.stop) return Room::STOPPING;
+        if (may_skip && late(m, frame)) return Room::LATE;
+        if (m.count < QUEUE_FRAMES) return Room::FREE;
+        hold.unlock();
+        const bool read = read_sound_ahead(m.stream);
+        hold.lock();
+        if (read) continue;
+        if (m.playing) {
+            const auto nap = frame_start(m, m.queue[(m.head + 1) % QUEUE_FRAMES].frame) - position(m);
+            m.wake.wait_for(hold, std::clamp<Clock::duration>(nap, std::chrono::milliseconds(1), MAX_WORKER_NAP));
+        } else {
+            m.wake.wait(hold);
+        }
+    }
+}
+
+// Copies the decoder's picture into the queue's tail, which make_room has
+// freed. Called with `hold` locked; returns with it locked.
+void put_picture(SdlMovie& m, std::unique_lock<std::mutex>& hold, std::int64_t frame) {
+    Picture& slot = m.queue[(m.head + m.count) % QUEUE_FRAMES];
+    hold.unlock();
+    copy_picture(m.stream, slot.planes);
+    slot.frame = frame;
+    hold.lock();
+    ++m.count;
+}
+
 void run_worker(SdlMovie* m) {
+    // The latest picture, while it is one that was skipped as late.
+    std::int64_t skipped = -1;
     for (;;) {
         const Step step = next_frame(m->stream);
         std::unique_lock<std::mutex> hold(m->lock);
         if (m->stop) return;
         if (step == Step::END) {
+            // A finished movie stays on its last picture. If that was skipped
+            // the decoder still holds it: put it up after all.
+            if (skipped >= 0) {
+                if (make_room(*m, hold, skipped, false) == Room::STOPPING) return;
+                put_picture(*m, hold, skipped);
+                --m->dropped;
+            }
             m->sound_all_decoded = true;
             m->decoded_all = true;
             m->frame_total = m->stream.frames;
             return;
         }
         ++m->decoded;
-        const std::int64_t frame = m->stream.frames - 1;
         if (step == Step::REPEAT) continue;
-        for (;;) {
-            drop_stale(*m);
-            if (m->stop || m->count < QUEUE_FRAMES || late(*m, frame)) break;
-            hold.unlock();
-            const bool read = read_sound_ahead(m->stream);
-            hold.lock();
-            if (read) continue;
-            if (m->playing) {
-                const auto nap = frame_start(*m, m->queue[(m->head + 1) % QUEUE_FRAMES].frame) - position(*m);
-                m->wake.wait_for(hold, std::clamp<Clock::duration>(nap, std::chrono::milliseconds(1), MAX_WORKER_NAP));
-            } else {
-                m->wake.wait(hold);
-            }
-        }
-        if (m->stop) return;
-        if (late(*m, frame)) {
+        const std::int64_t frame = m->stream.frames - 1;
+        const Room room = make_room(*m, hold, frame, true);
+        if (room == Room::STOPPING) return;
+        if (room == Room::LATE) {
             ++m->dropped;
+            skipped = frame;
             continue;
         }
-        Picture& slot = m->queue[(m->head + m->count) % QUEUE_FRAMES];
-        hold.unlock();
-        copy_picture(m->stream, slot.planes);
-        slot.frame = frame;
-        hold.lock();
-        ++m->count;
+        put_picture(*m, hold, frame);
+        skipped = -1;
     }
 }
 
@@ -616,6 +644,7 @@ bool sdl_movie_counts(SdlMovie& m, SdlMovieCounts& counts) {
     counts.decoded = m.decoded;
     counts.shown = m.shown;
     counts.dropped = m.dropped;
+    counts.queued = m.count;
     counts.decoded_all = m.decoded_all;
     counts.sound_bytes = m.sound_bytes.load();
     counts.sound_missed = m.sound_missed.load();

@@ -115,6 +115,7 @@ int kit_sdl_movie_counts(int handle, KitSdlMovieCounts* counts) {
     counts->decoded = c.decoded;
     counts->shown = c.shown;
     counts->dropped = c.dropped;
+    counts->queued = c.queued;
     counts->decoded_all = c.decoded_all ? 1 : 0;
     counts->has_sound = c.has_sound ? 1 : 0;
     counts->sound_bytes = c.sound_bytes;

@@ -50,14 +50,16 @@ void kit_sdl_on_present(void (*hook)(void* user), void* user);
 
 // A movie's progress: frames decoded (shown or not), pictures put on the
 // screen by kit_draw_image, pictures skipped because their time had passed,
-// whether decoding has reached the file's end, the bytes of its sound
-// handed to the mixer, and the bytes the mixer asked for while the movie
-// played that were not decoded yet (the sound falling behind). -1 for a
-// handle that is not a movie.
+// pictures waiting to be shown (a frame counts as decoded a moment before its
+// picture is ready), whether decoding has reached the file's end, the bytes
+// of its sound handed to the mixer, and the bytes the mixer asked for while
+// the movie played that were not decoded yet (the sound falling behind). -1
+// for a handle that is not a movie.
 struct KitSdlMovieCounts {
     long long decoded = 0;
     long long shown = 0;
     long long dropped = 0;
+    int queued = 0;
     int decoded_all = 0;
     int has_sound = 0;
     long long sound_bytes = 0;

@@ -130,11 +130,11 @@ protected:
         return c;
     }
 
-    // Loads a movie and waits until its first picture is decoded.
+    // Loads a movie and waits until its first picture is ready to show.
     static int load_ready(const std::string& path) {
         const int h = kit_load_image(path.c_str());
         EXPECT_GT(h, 0);
-        EXPECT_TRUE(wait_for([h] { return counts(h).decoded >= 1; }, 5000));
+        EXPECT_TRUE(wait_for([h] { return counts(h).queued >= 1; }, 5000));
         return h;
     }
 
