@@ -77,30 +77,13 @@ std::shared_ptr<SdlMovie> sdl_movie_open(const char* path, std::shared_ptr<SDL_T
 // Uploads the picture due by the movie's clock into its texture, if it is
 // not there yet. Main thread (it renders), before the texture is drawn.
 void sdl_movie_show_current(SdlMovie& movie, SDL_Texture* texture);
-// A movie's progress, for the test hooks.
-struct SdlMovieCounts {
-    long long decoded = 0;      // frames decoded, shown or not
-    long long shown = 0;        // pictures uploaded by a draw
-    long long dropped = 0;      // pictures skipped because their time had passed
-    int queued = 0;             // pictures decoded and waiting to be shown
-    bool decoded_all = false;   // the worker has reached the file's end
-    bool has_sound = false;     // a Vorbis track decoded for the mixer
-    long long sound_bytes = 0;  // bytes of it handed to the mixer
-    long long sound_missed = 0; // bytes the mixer asked for before they were decoded
-};
-bool sdl_movie_counts(SdlMovie& movie, SdlMovieCounts& counts);
-// Decodes a whole movie file on the calling thread with no clock (for the
-// benchmark): every picture copied out as for showing, the sound converted
-// to the mixer's usual format.
-struct SdlMovieDecoded {
-    long long frames = 0;
-    long long pictures = 0;
-    long long sound_bytes = 0;
-    double seconds = 0;  // the movie's own length
-    int width = 0;
-    int height = 0;
-};
-bool sdl_movie_decode_all(const char* path, SdlMovieDecoded& result);
+// For the test hooks of kit/sdl_test_hooks.h, which say what they fill.
+struct KitSdlMovieCounts;
+struct KitSdlMovieDecoded;
+void sdl_movie_counts(SdlMovie& movie, KitSdlMovieCounts& counts);
+// Decodes a whole movie file on the calling thread with no clock. False for
+// a file that is no Theora movie.
+bool sdl_movie_decode_all(const char* path, KitSdlMovieDecoded& result);
 
 // sdl_sound.cpp
 void sdl_sound_start();

@@ -16,6 +16,7 @@
 // it (the latest started), any other plays silent.
 #include "kit/kit.h"
 #include "kit/sdl_internal.h"
+#include "kit/sdl_test_hooks.h"
 
 #include <SDL_mixer.h>
 #include <ogg/ogg.h>
@@ -252,9 +253,10 @@ bool stream_open(MovieStream& s, const char* path, const MixSpec* sound) {
     vorbis_comment_init(&s.vcomment);
     bool ok = read_headers(s);
     const th_info& i = s.info;
-    // Theora itself checks that the picture lies inside the coded frame.
-    ok = ok && i.pic_width > 0 && i.pic_height > 0 && i.pic_width <= MAX_PICTURE_SIDE &&
-         i.pic_height <= MAX_PICTURE_SIDE && i.fps_numerator > 0 && i.fps_denominator > 0 &&
+    // Theora itself checks that the picture lies inside the coded frame; the
+    // frame's size is checked here, as the decoder's buffers take it.
+    ok = ok && i.pic_width > 0 && i.pic_height > 0 && i.frame_width <= MAX_PICTURE_SIDE &&
+         i.frame_height <= MAX_PICTURE_SIDE && i.fps_numerator > 0 && i.fps_denominator > 0 &&
          (i.pixel_fmt == TH_PF_420 || i.pixel_fmt == TH_PF_422 || i.pixel_fmt == TH_PF_444);
     if (ok) s.decoder = th_decode_alloc(&s.info, s.setup);
     if (s.decoder == nullptr) {
@@ -639,21 +641,20 @@ void sdl_movie_show_current(SdlMovie& m, SDL_Texture* texture) {
     SDL_UpdateYUVTexture(texture, nullptr, y, w, u, cw, v, cw);
 }
 
-bool sdl_movie_counts(SdlMovie& m, SdlMovieCounts& counts) {
+void sdl_movie_counts(SdlMovie& m, KitSdlMovieCounts& counts) {
     std::lock_guard<std::mutex> hold(m.lock);
     counts.decoded = m.decoded;
     counts.shown = m.shown;
     counts.dropped = m.dropped;
     counts.queued = m.count;
-    counts.decoded_all = m.decoded_all;
+    counts.decoded_all = m.decoded_all ? 1 : 0;
+    counts.has_sound = m.stream.sound != nullptr ? 1 : 0;
     counts.sound_bytes = m.sound_bytes.load();
     counts.sound_missed = m.sound_missed.load();
-    counts.has_sound = m.stream.sound != nullptr;
-    return true;
 }
 
-bool sdl_movie_decode_all(const char* path, SdlMovieDecoded& result) {
-    result = SdlMovieDecoded{};
+bool sdl_movie_decode_all(const char* path, KitSdlMovieDecoded& result) {
+    result = KitSdlMovieDecoded{};
     // The mixer's usual format, whether or not a device is open: the sound is
     // decoded and converted as a playing movie's would be.
     const MixSpec spec{MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2};

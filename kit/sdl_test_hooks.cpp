@@ -110,29 +110,14 @@ int kit_sdl_push_quit() {
 
 int kit_sdl_movie_counts(int handle, KitSdlMovieCounts* counts) {
     SdlMovie* movie = sdl_image_movie(handle);
-    SdlMovieCounts c;
-    if (movie == nullptr || counts == nullptr || !sdl_movie_counts(*movie, c)) return -1;
-    counts->decoded = c.decoded;
-    counts->shown = c.shown;
-    counts->dropped = c.dropped;
-    counts->queued = c.queued;
-    counts->decoded_all = c.decoded_all ? 1 : 0;
-    counts->has_sound = c.has_sound ? 1 : 0;
-    counts->sound_bytes = c.sound_bytes;
-    counts->sound_missed = c.sound_missed;
+    if (movie == nullptr || counts == nullptr) return -1;
+    sdl_movie_counts(*movie, *counts);
     return 0;
 }
 
 int kit_sdl_movie_decode_all(const char* path, KitSdlMovieDecoded* result) {
-    SdlMovieDecoded d;
-    if (result == nullptr || !sdl_movie_decode_all(path, d)) return -1;
-    result->frames = d.frames;
-    result->pictures = d.pictures;
-    result->sound_bytes = d.sound_bytes;
-    result->seconds = d.seconds;
-    result->width = d.width;
-    result->height = d.height;
-    return 0;
+    if (result == nullptr) return -1;
+    return sdl_movie_decode_all(path, *result) ? 0 : -1;
 }
 
 void kit_sdl_seed_random(unsigned seed) { sdl_random_seed(seed); }
