@@ -42,7 +42,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int QUEUE_FRAMES = 4;
 constexpr long READ_CHUNK = 64 * 1024;
 // Limits that keep a damaged header from asking for absurd buffers.
-constexpr std::uint32_t MAX_PICTURE_SIDE = 4096;
+constexpr std::uint32_t MAX_FRAME_SIDE = 4096;
 constexpr int MAX_SOUND_CHANNELS = 8;
 // The longest the worker sleeps between looks at the clock while its queue
 // is full: it must notice pictures going stale even when nobody draws.
@@ -255,8 +255,8 @@ bool stream_open(MovieStream& s, const char* path, const MixSpec* sound) {
     const th_info& i = s.info;
     // Theora itself checks that the picture lies inside the coded frame; the
     // frame's size is checked here, as the decoder's buffers take it.
-    ok = ok && i.pic_width > 0 && i.pic_height > 0 && i.frame_width <= MAX_PICTURE_SIDE &&
-         i.frame_height <= MAX_PICTURE_SIDE && i.fps_numerator > 0 && i.fps_denominator > 0 &&
+    ok = ok && i.pic_width > 0 && i.pic_height > 0 && i.frame_width <= MAX_FRAME_SIDE &&
+         i.frame_height <= MAX_FRAME_SIDE && i.fps_numerator > 0 && i.fps_denominator > 0 &&
          (i.pixel_fmt == TH_PF_420 || i.pixel_fmt == TH_PF_422 || i.pixel_fmt == TH_PF_444);
     if (ok) s.decoder = th_decode_alloc(&s.info, s.setup);
     if (s.decoder == nullptr) {
@@ -580,8 +580,6 @@ std::shared_ptr<SDL_Texture> black_picture(int w, int h) {
     return std::shared_ptr<SDL_Texture>(t, SDL_DestroyTexture);
 }
 
-SdlMovie* movie_of(int handle) { return sdl_image_movie(handle); }
-
 }  // namespace
 
 bool sdl_movie_file(const char* path) {
@@ -685,7 +683,7 @@ bool sdl_movie_decode_all(const char* path, KitSdlMovieDecoded& result) {
 }
 
 int kit_play_movie(int handle, int /*background*/, int loop) {
-    SdlMovie* m = movie_of(handle);
+    SdlMovie* m = sdl_image_movie(handle);
     if (m == nullptr) return -1;
     // The movie always plays in the background of the frame loop. Looping is
     // not offered: the game starts a finished movie over by loading it again,
@@ -714,7 +712,7 @@ int kit_play_movie(int handle, int /*background*/, int loop) {
 }
 
 int kit_pause_movie(int handle) {
-    SdlMovie* m = movie_of(handle);
+    SdlMovie* m = sdl_image_movie(handle);
     if (m == nullptr) return -1;
     {
         std::lock_guard<std::mutex> hold(m->lock);
@@ -730,7 +728,7 @@ int kit_pause_movie(int handle) {
 }
 
 int kit_movie_state(int handle) {
-    SdlMovie* m = movie_of(handle);
+    SdlMovie* m = sdl_image_movie(handle);
     if (m == nullptr) return -1;
     std::lock_guard<std::mutex> hold(m->lock);
     settle_end(*m);
