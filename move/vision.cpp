@@ -31,7 +31,8 @@ void refresh_window(const Window& w) {
     }
 }
 
-// vision_expand_bucket over the window only, in the same y-then-x order.
+// Expands every passable cell of the window whose reach equals p, in
+// y-then-x order.
 void expand_bucket_in(const Window& w, int p) {
     for (int y = w.y0; y <= w.y1; ++y) {
         for (int x = w.x0; x <= w.x1; ++x) {
@@ -81,13 +82,7 @@ void vision_expand_cell(int x, int y, int points) {
 }
 
 void vision_expand_bucket(int p) {
-    for (int y = 0; y < BOARD_SIZE; ++y) {
-        for (int x = 0; x < BOARD_SIZE; ++x) {
-            const VisionCell& cell = vision_board[x][y];
-            if (terrain_cost[cell.terrain] == terrain_cost[0]) continue;
-            if (cell.reach == p) vision_expand_cell(x, y, p);
-        }
-    }
+    expand_bucket_in({0, BOARD_SIZE - 1, 0, BOARD_SIZE - 1}, p);
 }
 
 // Gives the same grid, seen flags and visible flags as refreshing the whole

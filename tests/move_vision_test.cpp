@@ -96,6 +96,15 @@ TEST_F(MoveVisionTest, CostTwoLineIsSeenTwoCellsDeep) {
     EXPECT_EQ(vision_board[6][8].seen, 0);
     EXPECT_EQ(third.visible, 0);
     EXPECT_EQ(seen_count(), 2);
+
+    // The same flood by its pieces leaves the points left in the grid.
+    refresh_vision_board();
+    vision_board[3][8].reach = 5;
+    vision_expand_cell(3, 8, 5);
+    for (int p = 4; p >= 0; --p) vision_expand_bucket(p);
+    EXPECT_EQ(vision_board[4][8].reach, 3);
+    EXPECT_EQ(vision_board[5][8].reach, 1);
+    EXPECT_EQ(vision_board[6][8].reach, terrain_cost[TERRAIN_COVER_A]);
 }
 
 // A wall of blocked terrain in column 6, a player unit at (5, 10) just west
@@ -307,7 +316,7 @@ struct PlainSight {
         }
         for (int slot = 0; slot < MAX_UNITS; ++slot) {
             const Unit& unit = cpu_units[slot];
-            visible[slot] = unit.alive ? grid[unit.x][unit.y].seen : unit.visible;
+            visible[slot] = unit.alive ? static_cast<std::uint8_t>(grid[unit.x][unit.y].seen) : unit.visible;
         }
     }
 };
