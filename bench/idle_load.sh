@@ -35,26 +35,13 @@ for exe in "$game" "$floor"; do
 done
 
 work=$(mktemp -d)
-xvfb_pid=""
-wm_pid=""
 app_pid=""
-
-stop() {
-    local pid=$1
-    [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null || return 0
-    kill "$pid" 2>/dev/null || true
-    for _ in $(seq 30); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$pid" 2>/dev/null && kill -9 "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null || true
-}
+# shellcheck source=tests/e2e/x_session.sh
+. "$repo/tests/e2e/x_session.sh"
 
 cleanup() {
     stop "$app_pid"
-    stop "$wm_pid"
-    stop "$xvfb_pid"
+    stop_x_session
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -64,18 +51,7 @@ die() {
     exit 2
 }
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    grep -q '^[0-9]' "$work/display" 2>/dev/null && break
-    sleep 0.1
-done
-display=$(head -n 1 "$work/display" | tr -d '[:space:]')
-[ -n "$display" ] || die "Xvfb did not start"
-export DISPLAY=":$display"
-openbox >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-sleep 1
+start_x_session "$work" || die "no X session"
 
 tick=$(getconf CLK_TCK)
 
@@ -134,6 +110,7 @@ measure() {
 game_round() {
     (cd "$content" && exec "$game") >"$work/game.log" 2>&1 &
     app_pid=$!
+    boost "$app_pid"
     local win
     win=$(window_of "ZORVANE 2")
     # Title: the start button's height; map selection: the start box.
@@ -149,6 +126,7 @@ game_round() {
 floor_round() {
     (cd "$content" && exec "$floor") >"$work/floor.log" 2>&1 &
     app_pid=$!
+    boost "$app_pid"
     window_of "idle floor" >/dev/null
     read -r floor_ms floor_x_ms < <(measure)
     floor_renderer=$(head -n 1 "$work/floor.log" | sed 's/^renderer: //')

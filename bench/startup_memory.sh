@@ -23,26 +23,13 @@ rounds=${ROUNDS:-3}
 [ -x "$game" ] || { echo "startup_memory: $game is not built" >&2; exit 2; }
 
 work=$(mktemp -d)
-xvfb_pid=""
-wm_pid=""
 app_pid=""
-
-stop() {
-    local pid=$1
-    [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null || return 0
-    kill "$pid" 2>/dev/null || true
-    for _ in $(seq 30); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$pid" 2>/dev/null && kill -9 "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null || true
-}
+# shellcheck source=tests/e2e/x_session.sh
+. "$repo/tests/e2e/x_session.sh"
 
 cleanup() {
     stop "$app_pid"
-    stop "$wm_pid"
-    stop "$xvfb_pid"
+    stop_x_session
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -54,18 +41,7 @@ die() {
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    grep -q '^[0-9]' "$work/display" 2>/dev/null && break
-    sleep 0.1
-done
-display=$(head -n 1 "$work/display" | tr -d '[:space:]')
-[ -n "$display" ] || die "Xvfb did not start"
-export DISPLAY=":$display"
-openbox >"$work/openbox.log" 2>&1 &
-wm_pid=$!
-sleep 1
+start_x_session "$work" || die "no X session"
 
 # Waits until the screen's rectangle X Y W H (root coordinates) holds COUNT
 # pixels of colour RRGGBB and prints the wall clock then, in ms. Grabbing
@@ -126,7 +102,10 @@ shape_sum() {
 }
 
 launch() {
-    (cd "$content" && exec /usr/bin/time -v -o "$work/rusage" "$game") >"$work/game.log" 2>&1 &
+    # At the session's priority from the first instruction on (nice goes on
+    # at the usual priority where it is refused); GNU time starts the game
+    # at once, too soon to raise it afterwards.
+    (cd "$content" && exec nice -n -10 /usr/bin/time -v -o "$work/rusage" "$game") >"$work/game.log" 2>&1 &
     app_pid=$!
 }
 

@@ -28,31 +28,16 @@ out=$(realpath "$out")
 close_limit_ms=${ZV_E2E_CLOSE_LIMIT_MS:-1000}
 rm -f "$out"/*.png "$out"/*.log
 
-xvfb_pid=""
-wm_pid=""
 game_pid=""
 watchdog=""
 work=$(mktemp -d)
-
-# Ends one process started here; a game blocked in its question does not
-# end on TERM (SDL turns the signal into a quit event it reads later).
-stop() {
-    local pid=$1
-    [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null || return 0
-    kill "$pid" 2>/dev/null || true
-    for _ in $(seq 30); do
-        kill -0 "$pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$pid" 2>/dev/null && kill -9 "$pid" 2>/dev/null
-    wait "$pid" 2>/dev/null || true
-}
+# shellcheck source=tests/e2e/x_session.sh
+. "$(dirname "$0")/x_session.sh"
 
 cleanup() {
     stop "$game_pid"
     stop "$watchdog"
-    stop "$wm_pid"
-    stop "$xvfb_pid"
+    stop_x_session
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -73,27 +58,8 @@ now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 # --- the X server and the window manager ---------------------------------
 
-# -displayfd lets the server take a free display number itself, so parallel
-# runs and other servers on the machine never clash.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >"$out/xvfb.log" 2>&1 &
-xvfb_pid=$!
-for _ in $(seq 100); do
-    grep -q '^[0-9]' "$work/display" 2>/dev/null && break
-    kill -0 "$xvfb_pid" 2>/dev/null || fail "Xvfb did not start"
-    sleep 0.1
-done
-display=$(head -n 1 "$work/display" | tr -d '[:space:]')
-[ -n "$display" ] || fail "Xvfb gave no display number"
-export DISPLAY=":$display"
+start_x_session "$out" || fail "no X session"
 note "display $DISPLAY"
-
-openbox >"$out/openbox.log" 2>&1 &
-wm_pid=$!
-for _ in $(seq 100); do
-    xwininfo -root -tree 2>/dev/null | grep -q '"Openbox"' && break
-    sleep 0.1
-done
-xwininfo -root -tree | grep -q '"Openbox"' || fail "openbox did not start"
 
 # --- screenshots and pixels ----------------------------------------------
 
@@ -253,6 +219,7 @@ note "unit at ($unit_x,$unit_y) goes to ($dest_x,$dest_y)"
 
 (cd "$content" && exec "$game") >"$out/game.log" 2>&1 &
 game_pid=$!
+boost "$game_pid"
 started_ms=$(now_ms)
 
 for _ in $(seq 600); do
