@@ -86,6 +86,7 @@ struct FakeState {
     bool recording = true;
     std::vector<FakeDraw> draws;
     int presents = 0;
+    std::function<void()> on_present;
     int text_size = 16;
     int text_style = 0;
     std::vector<FakeSound> sound_record;
@@ -203,6 +204,7 @@ std::vector<std::vector<FakeDraw>> fake_frames() {
     return frames;
 }
 int fake_present_count() { return st().presents; }
+void fake_on_present(std::function<void()> hook) { st().on_present = std::move(hook); }
 int fake_text_size() { return st().text_size; }
 int fake_text_style() { return st().text_style; }
 
@@ -244,6 +246,11 @@ int kit_clear_screen() {
 int kit_present() {
     ++st().presents;
     record(draw_of(FakeOp::present));
+    // A copy: the hook may replace itself, or reset the kit, while it runs.
+    if (st().on_present) {
+        const std::function<void()> hook = st().on_present;
+        hook();
+    }
     return 0;
 }
 KitColor kit_rgb(int r, int g, int b) {

@@ -11,6 +11,7 @@
 
 #include "kit/kit.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,11 @@ void fake_clear_draws();
 // The draws of each presented frame, oldest first (kept while recording).
 std::vector<std::vector<FakeDraw>> fake_frames();
 int fake_present_count();
+// Called at the end of every kit_present, once the present is recorded: a
+// test can look at the frame just drawn and at the game's state, and script
+// the next input from the current time on, as a player reacting to the
+// screen would. An empty function removes it; fake_reset does too.
+void fake_on_present(std::function<void()> hook);
 int fake_text_size();
 int fake_text_style();
 

@@ -1,0 +1,537 @@
+// Long games: every shipped scenario played through the real battle loop on
+// the kit's test double, the player's side by an autopilot that reacts to
+// each frame as a player would, until the battle ends or 40 turns have
+// passed. The board's invariants are checked at every end of turn.
+//
+// The virtual clock makes the walks and the attack scenes free, but not the
+// floods: every cell a flood expands starts eight threads, and the computer
+// floods 600 points for each of its units every turn. A game therefore costs
+// real time in proportion to the computer's units and the turns played, which
+// is why the autopilot plays to win fast: it heads for the nearest town it
+// can take and strikes whatever stands next to it.
+//
+// The tests are named LongGame/... so that a run can take or leave them as a
+// group (--gtest_filter='LongGame/*', ctest -R '^LongGame/').
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <algorithm>
+#include <fstream>
+#include <functional>
+#include <queue>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "app/assets.h"
+#include "battle/battle.h"
+#include "game/scenario.h"
+#include "game/state.h"
+#include "kit/fake_kit.h"
+#include "move/reach.h"
+#include "view/audio.h"
+
+namespace long_game {
+namespace {
+
+constexpr int CELL = 32;
+constexpr int LAST_TURN = 40;
+// A turn in which the autopilot saw this many of the loop's frames without
+// the turn ending has stalled: each unit needs two or three frames, and there
+// are at most 36.
+constexpr int STALLED_TURN_FRAMES = 400;
+constexpr int PANEL_TURN_X = 832;
+constexpr int PANEL_TURN_Y = 16;
+
+constexpr int mid(int c) { return c * CELL + CELL / 2; }
+
+// The number of shipped scenarios, read the way the game reads it (at most
+// the first five characters of the first line). Needed before any test runs,
+// to name one test per scenario.
+int shipped_scenario_count() {
+    std::ifstream in(ZV_SOURCE_DIR "/content/mapnum.txt");
+    std::string line;
+    std::getline(in, line);
+    return std::atoi(line.substr(0, 5).c_str());
+}
+
+// ---- the board's invariants ----
+
+int count_terrain(int code) {
+    int n = 0;
+    for (int x = 0; x < BOARD_SIZE; ++x) {
+        for (int y = 0; y < BOARD_SIZE; ++y) n += board[x][y].terrain == code ? 1 : 0;
+    }
+    return n;
+}
+
+void check_side(const char* name, const Unit* units, std::int32_t BoardCell::*field, int count,
+                std::vector<std::string>& problems) {
+    auto say = [&](const std::string& what) { problems.push_back(std::string(name) + ": " + what); };
+    int live = 0;
+    for (int s = 0; s < MAX_UNITS; ++s) {
+        const Unit& u = units[s];
+        if (u.alive == 0) continue;
+        ++live;
+        const std::string unit = "slot " + std::to_string(s);
+        if (!on_board(u.x, u.y)) {
+            say(unit + " stands off the board at " + std::to_string(u.x) + "," + std::to_string(u.y));
+            continue;
+        }
+        if (board[u.x][u.y].*field != s) {
+            say(unit + " at " + std::to_string(u.x) + "," + std::to_string(u.y) + " but the cell holds " +
+                std::to_string(board[u.x][u.y].*field));
+        }
+        if (u.hp < 1 || u.hp > u.max_hp) {
+            say(unit + " has hp " + std::to_string(u.hp) + " of " + std::to_string(u.max_hp));
+        }
+        if (u.type < 0 || u.type >= UNIT_TYPE_COUNT || u.max_hp != unit_types[u.type].max_hp) {
+            say(unit + " has type " + std::to_string(u.type) + " and max hp " + std::to_string(u.max_hp));
+        }
+    }
+    for (int x = 0; x < BOARD_SIZE; ++x) {
+        for (int y = 0; y < BOARD_SIZE; ++y) {
+            const int slot = board[x][y].*field;
+            if (slot == NO_UNIT) continue;
+            const std::string cell = "cell " + std::to_string(x) + "," + std::to_string(y);
+            if (slot < 0 || slot >= MAX_UNITS) {
+                say(cell + " holds " + std::to_string(slot));
+            } else if (units[slot].alive == 0 || units[slot].x != x || units[slot].y != y) {
+                say(cell + " holds slot " + std::to_string(slot) + ", which is " +
+                    (units[slot].alive == 0 ? "free" : "elsewhere"));
+            }
+        }
+    }
+    if (count != live) say("counter says " + std::to_string(count) + " units, " + std::to_string(live) + " live");
+}
+
+std::vector<std::string> board_problems() {
+    std::vector<std::string> problems;
+    for (int x = 0; x < BOARD_SIZE; ++x) {
+        for (int y = 0; y < BOARD_SIZE; ++y) {
+            const int t = board[x][y].terrain;
+            if (t < 0 || t >= TERRAIN_COUNT) {
+                problems.push_back("terrain " + std::to_string(t) + " at " + std::to_string(x) + "," +
+                                   std::to_string(y));
+            }
+        }
+    }
+    if (player_towns != count_terrain(TOWN_PLAYER)) {
+        problems.push_back("player_towns " + std::to_string(player_towns) + ", board " +
+                           std::to_string(count_terrain(TOWN_PLAYER)));
+    }
+    if (cpu_towns != count_terrain(TOWN_CPU)) {
+        problems.push_back("cpu_towns " + std::to_string(cpu_towns) + ", board " +
+                           std::to_string(count_terrain(TOWN_CPU)));
+    }
+    check_side("player", player_units, &BoardCell::player_unit, player_unit_count, problems);
+    check_side("cpu", cpu_units, &BoardCell::cpu_unit, cpu_unit_count, problems);
+    return problems;
+}
+
+// ---- what a frame shows ----
+
+struct FrameView {
+    int turn = -1;  // from the status panel; -1 when the frame has none
+    bool turn_bar = false;
+    bool result = false;  // the game-over screen
+    std::vector<CellPos> markers;  // the attack choice's marked enemies
+};
+
+FrameView look_at(const std::vector<FakeDraw>& draws) {
+    FrameView v;
+    for (const FakeDraw& d : draws) {
+        if (d.op == FakeOp::text) {
+            if (d.x == PANEL_TURN_X && d.y == PANEL_TURN_Y) {
+                // "第 %2dターン": the number follows one 3-byte character and a space.
+                v.turn = std::atoi(d.text.substr(4, 2).c_str());
+            } else if (d.text == "ターン進行") {
+                v.turn_bar = true;
+            } else if (d.text == "勝　利" || d.text == "敗　北") {
+                v.result = true;
+            }
+        } else if (d.op == FakeOp::image && d.handle == cursor_frames[1]) {
+            v.markers.push_back({d.x / CELL, d.y / CELL});
+        }
+    }
+    return v;
+}
+
+// ---- the autopilot ----
+
+// A tap: down a millisecond from now, up a millisecond later, so that the
+// loop's next read of the buttons or the key sees one press and the read
+// after it none. Not at "now" itself: the loop reads its input after the
+// frame's wait and presents the next frame without the clock moving, so a
+// press at the present's own time would fall at the previous read's time,
+// which the test double counts as already read.
+void tap_cell(int now, int cx, int cy, int button) {
+    fake_mouse_at(now + 1, mid(cx), mid(cy));
+    fake_buttons_at(now + 1, button);
+    fake_buttons_at(now + 2, 0);
+}
+
+void tap_key(int now, int scan_code) {
+    fake_key_at(now + 1, scan_code, true);
+    fake_key_at(now + 2, scan_code, false);
+}
+
+bool is_passable(int x, int y) { return terrain_cost[board[x][y].terrain] != IMPASSABLE_COST; }
+
+// Walking cost from every cell to the nearest town still to take (neutral or
+// the computer's), over the terrain's entry costs and ignoring units: the
+// straight-line distance would run units into the walls of the shipped maps
+// and keep them there.
+struct GoalDistance {
+    int cost[BOARD_SIZE][BOARD_SIZE];
+};
+
+int plan() {
+    static int p = std::getenv("ZV_PLAN") ? std::atoi(std::getenv("ZV_PLAN")) : 0;
+    return p;
+}
+
+GoalDistance goal_distance() {
+    GoalDistance d;
+    using Entry = std::pair<int, int>;  // cost, x * BOARD_SIZE + y
+    std::priority_queue<Entry, std::vector<Entry>, std::greater<>> open;
+    for (int x = 0; x < BOARD_SIZE; ++x) {
+        for (int y = 0; y < BOARD_SIZE; ++y) {
+            const int t = board[x][y].terrain;
+            d.cost[x][y] = t == TOWN_CPU ? 0 : t == TOWN_NEUTRAL && (plan() & 1) == 0 ? ((plan() & 16) ? 6 : 0) : INT_MAX;
+            if (d.cost[x][y] != INT_MAX) open.push({d.cost[x][y], x * BOARD_SIZE + y});
+        }
+    }
+    while (!open.empty()) {
+        const auto [c, at] = open.top();
+        open.pop();
+        const int x = at / BOARD_SIZE;
+        const int y = at % BOARD_SIZE;
+        if (c > d.cost[x][y]) continue;
+        // A step from a neighbour onto (x, y) pays (x, y)'s entry cost.
+        const int step = -terrain_cost[board[x][y].terrain];
+        for (const Direction& dir : directions) {
+            const int nx = x + dir.dx;
+            const int ny = y + dir.dy;
+            if (!on_board(nx, ny) || !is_passable(nx, ny) || c + step >= d.cost[nx][ny]) continue;
+            d.cost[nx][ny] = c + step;
+            open.push({c + step, nx * BOARD_SIZE + ny});
+        }
+    }
+    return d;
+}
+
+bool is_free(int x, int y) { return board[x][y].player_unit == NO_UNIT && board[x][y].cpu_unit == NO_UNIT; }
+
+struct GameRecord {
+    int last_turn = 0;
+    bool won = false;
+    bool lost = false;
+    bool quit_at_limit = false;
+    int moves = 0, strikes = 0, gave_up = 0;
+    int orders_ignored = 0;
+    int turns_checked = 0;
+    std::vector<std::string> failures;
+};
+
+class Autopilot {
+public:
+    explicit Autopilot(GameRecord& record) : rec_(record) {}
+
+    void on_present() {
+        const FrameView v = look_at(fake_draws());
+        fake_clear_draws();
+        fake_clear_sounds();
+        if (stopped_) return;
+        const int now = kit_now_ms();
+
+        if (v.turn > 0 && v.turn != turn_) new_turn(v.turn, now);
+        if (stopped_) return;
+
+        if (v.result) {
+            tap_key(now, KEY_ESC);
+        } else if (v.turn_bar) {
+            loop_frame(v, now);
+        } else if (!v.markers.empty()) {
+            choose_target(v.markers, now);
+        }
+    }
+
+private:
+    void fail(const std::string& what, int now) {
+        rec_.failures.push_back("turn " + std::to_string(turn_) + ": " + what);
+        stopped_ = true;
+        // Every loop of the battle returns at once.
+        fake_close_at(now);
+    }
+
+    void new_turn(int turn, int now) {
+        if (turn_ > 0) {
+            ++rec_.turns_checked;
+            for (const std::string& p : board_problems()) rec_.failures.push_back("end of turn " + std::to_string(turn_) + ": " + p);
+            if (!rec_.failures.empty()) {
+                stopped_ = true;
+                fake_close_at(now);
+                return;
+            }
+        }
+        turn_ = turn;
+        if (std::getenv("ZV_LONG_GAME_TRACE") != nullptr) {
+            const auto t = std::chrono::steady_clock::now();
+            std::fprintf(stderr, "TRACE player %.1f s cpu %.1f s\n", std::chrono::duration<double>(space_at_ - turn_at_).count(), std::chrono::duration<double>(t - space_at_).count());
+            turn_at_ = t;
+            std::fprintf(stderr, "TRACE turn %d towns %d/%d units %d/%d funds %d/%d\n", turn, player_towns, cpu_towns,
+                         player_unit_count, cpu_unit_count, player_funds, cpu_funds);
+        }
+        rec_.last_turn = turn;
+        loop_frames_ = 0;
+        for (int s = 0; s < MAX_UNITS; ++s) {
+            given_up_[s] = false;
+            ordered_[s] = false;
+        }
+    }
+
+    void loop_frame(const FrameView& v, int now) {
+        if (++loop_frames_ > STALLED_TURN_FRAMES) {
+            fail("no end of turn after " + std::to_string(STALLED_TURN_FRAMES) + " frames", now);
+            return;
+        }
+        if (v.turn > LAST_TURN) {
+            rec_.quit_at_limit = true;
+            fake_answers({1});
+            tap_key(now, KEY_ESC);
+            stopped_ = true;
+            return;
+        }
+        if (selection_active == 0) {
+            pick_unit(now);
+        } else {
+            give_order(now);
+        }
+    }
+
+    void pick_unit(int now) {
+        for (int s = 0; s < MAX_UNITS; ++s) {
+            const Unit& u = player_units[s];
+            if (u.alive == 0 || u.acted != 0 || given_up_[s]) continue;
+            if (ordered_[s]) {
+                // An order was given and the unit is back unselected without
+                // having acted: the order was lost.
+                ++rec_.orders_ignored;
+                given_up_[s] = true;
+                continue;
+            }
+            if ((plan() & 8) && board[u.x][u.y].terrain == TOWN_PLAYER && !enemy_next_to(u.x, u.y) && !cpu_town_near(u.x, u.y, u.move)) {
+                given_up_[s] = true;
+                continue;
+            }
+            tap_cell(now, u.x, u.y, MOUSE_LEFT);
+            return;
+        }
+        tap_key(now, KEY_SPACE);
+        space_at_ = std::chrono::steady_clock::now();
+    }
+
+    // The order for the selected unit, most telling first: take a town of
+    // the computer's that is in reach (it may end the battle); strike the
+    // weakest enemy next to it; walk towards the nearest town still to take.
+    // A unit that cannot get any nearer stays where it is.
+    void give_order(int now) {
+        const int sx = selected_x;
+        const int sy = selected_y;
+        const int slot = board[sx][sy].player_unit;
+        for (int y = 0; y < BOARD_SIZE; ++y) {
+            for (int x = 0; x < BOARD_SIZE; ++x) {
+                if (board[x][y].reach >= 0 && board[x][y].terrain == TOWN_CPU && is_free(x, y)) {
+                    order(slot);
+                    tap_cell(now, x, y, MOUSE_RIGHT);
+                    ++rec_.moves;
+                    return;
+                }
+            }
+        }
+        int tx = -1;
+        int ty = -1;
+        weakest_enemy_next_to(sx, sy, tx, ty);
+        if (tx >= 0 && (plan() & 2)) {
+            const Unit& me = player_units[slot];
+            const Unit& them = cpu_units[board[tx][ty].cpu_unit];
+            const int dealt = static_cast<int>(terrain_factor[board[tx][ty].terrain] * static_cast<float>(me.attack));
+            const int taken = static_cast<int>(terrain_factor[board[sx][sy].terrain] * static_cast<float>(them.attack));
+            if (dealt < them.hp && dealt < taken) tx = -1;
+        }
+        if (tx >= 0) {
+            order(slot);
+            tap_cell(now, tx, ty, MOUSE_RIGHT);
+            ++rec_.strikes;
+            return;
+        }
+        if ((plan() & 8) && board[sx][sy].terrain == TOWN_PLAYER) {
+            if (slot != NO_UNIT) given_up_[slot] = true;
+            tap_key(now, KEY_ENTER);
+            return;
+        }
+        const GoalDistance goals = goal_distance();
+        int best = goals.cost[sx][sy];
+        int bx = -1;
+        int by = -1;
+        for (int y = 0; y < BOARD_SIZE; ++y) {
+            for (int x = 0; x < BOARD_SIZE; ++x) {
+                if (board[x][y].reach < 0 || !is_free(x, y) || goals.cost[x][y] > best) continue;
+                if (goals.cost[x][y] == best && (bx < 0 || (plan() & 4) == 0 ||
+                                                 terrain_factor[board[x][y].terrain] >= terrain_factor[board[bx][by].terrain])) continue;
+                best = goals.cost[x][y];
+                bx = x;
+                by = y;
+            }
+        }
+        if (bx < 0) {
+            if (slot != NO_UNIT) given_up_[slot] = true;
+            ++rec_.gave_up;
+            tap_key(now, KEY_ENTER);
+            return;
+        }
+        order(slot);
+        tap_cell(now, bx, by, MOUSE_RIGHT);
+        ++rec_.moves;
+    }
+
+    // The attack choice after a move: the weakest of the enemies marked.
+    void choose_target(const std::vector<CellPos>& markers, int now) {
+        const CellPos* pick = nullptr;
+        for (const CellPos& m : markers) {
+            const int slot = board[m.x][m.y].cpu_unit;
+            if (slot == NO_UNIT) continue;
+            if (pick == nullptr || cpu_units[slot].hp < cpu_units[board[pick->x][pick->y].cpu_unit].hp) pick = &m;
+        }
+        if (pick == nullptr) pick = &markers.front();
+        tap_cell(now, pick->x, pick->y, MOUSE_LEFT);
+        ++rec_.strikes;
+    }
+
+    static bool enemy_next_to(int x, int y) {
+        int tx = -1, ty = -1;
+        weakest_enemy_next_to(x, y, tx, ty);
+        return tx >= 0;
+    }
+    static bool cpu_town_near(int x, int y, int r) {
+        for (int cy = std::max(0, y - r); cy <= std::min(BOARD_SIZE - 1, y + r); ++cy)
+            for (int cx = std::max(0, x - r); cx <= std::min(BOARD_SIZE - 1, x + r); ++cx)
+                if (board[cx][cy].terrain == TOWN_CPU) return true;
+        return false;
+    }
+
+    static void weakest_enemy_next_to(int x, int y, int& tx, int& ty) {
+        int weakest = INT_MAX;
+        for (const Direction& d : directions) {
+            const int nx = x + d.dx;
+            const int ny = y + d.dy;
+            if (!on_board(nx, ny) || board[nx][ny].cpu_unit == NO_UNIT) continue;
+            const int hp = cpu_units[board[nx][ny].cpu_unit].hp;
+            if (hp < weakest) {
+                weakest = hp;
+                tx = nx;
+                ty = ny;
+            }
+        }
+    }
+
+    void order(int slot) {
+        if (slot != NO_UNIT) ordered_[slot] = true;
+    }
+
+    GameRecord& rec_;
+    int turn_ = 0;
+    int loop_frames_ = 0;
+    bool stopped_ = false;
+    std::chrono::steady_clock::time_point space_at_ = std::chrono::steady_clock::now(), turn_at_ = space_at_;
+    bool given_up_[MAX_UNITS] = {};
+    bool ordered_[MAX_UNITS] = {};
+};
+
+// ---- one scenario ----
+
+void load_assets() {
+    kit_load_image_grid("data/graphics/geography.dat", TERRAIN_TILE_COUNT, 9, 2, 32, 32, terrain_tiles);
+    kit_load_image_grid("data/graphics/unit.dat", UNIT_SPRITE_COUNT, 6, 3, 32, 32, unit_sprites);
+    kit_load_image_grid("data/graphics/cursor.dat", CURSOR_FRAME_COUNT, 3, 1, 32, 32, cursor_frames);
+    // As the game loads them: six backgrounds, the towns sharing the sixth.
+    kit_load_image_grid("data/graphics/back.dat", 6, 1, 6, 320, 144, terrain_panels);
+    terrain_panels[TOWN_NEUTRAL] = terrain_panels[5];
+    terrain_panels[TOWN_PLAYER] = terrain_panels[5];
+    terrain_panels[TOWN_CPU] = terrain_panels[5];
+    money_icon = kit_load_image("data/graphics/money.dat");
+    load_audio();
+}
+
+// The loaders read from the working directory, as the game does in content/.
+void load_shipped_scenario(int index) {
+    char previous[PATH_MAX];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(ZV_SOURCE_DIR "/content"), 0);
+    map_index = index;
+    load_map();
+    reset_units();
+    load_units();
+    ASSERT_EQ(chdir(previous), 0);
+}
+
+class ShippedScenario : public ::testing::TestWithParam<int> {};
+
+TEST_P(ShippedScenario, PlaysToTheEndWithTheBoardWhole) {
+    const int index = GetParam();
+    fake_reset();
+    load_assets();
+    init_directions();
+    load_shipped_scenario(index);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_EQ(scenario_problem_total, 0);
+    player_funds = 0;
+    cpu_funds = 0;
+    music_on = 1;
+    {
+        const std::vector<std::string> at_start = board_problems();
+        ASSERT_TRUE(at_start.empty()) << "as loaded: " << at_start.front();
+    }
+
+    GameRecord rec;
+    Autopilot pilot(rec);
+    fake_on_present([&pilot] { pilot.on_present(); });
+    const auto started = std::chrono::steady_clock::now();
+    battle_loop();
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    fake_on_present({});
+
+    for (const std::string& f : rec.failures) ADD_FAILURE() << f;
+    for (const std::string& p : board_problems()) ADD_FAILURE() << "at the end: " << p;
+    rec.won = game_lost == 0 && cpu_towns == 0;
+    rec.lost = game_lost == 1 && player_towns == 0;
+    std::printf("scenario %d: %s at turn %d; %d moves, %d strikes, %d units held back; %.1f s\n", index + 1,
+                rec.won ? "won" : rec.lost ? "lost" : rec.quit_at_limit ? "quit at the limit" : "stopped",
+                rec.last_turn, rec.moves, rec.strikes, rec.gave_up, seconds);
+
+    // The battle ended the way a battle ends: on the result screen, or by the
+    // quit question once the last turn was over.
+    EXPECT_TRUE(rec.won || rec.lost || rec.quit_at_limit) << "last turn " << rec.last_turn;
+    if (rec.quit_at_limit) {
+        ASSERT_EQ(fake_questions().size(), 1u);
+        EXPECT_EQ(fake_questions()[0].text, "終了しますか？");
+        EXPECT_EQ(rec.last_turn, LAST_TURN + 1);
+    } else {
+        EXPECT_TRUE(fake_questions().empty());
+    }
+    EXPECT_EQ(rec.turns_checked, rec.last_turn - 1);
+    EXPECT_EQ(rec.orders_ignored, 0) << "orders for a cell in reach or an adjacent enemy that did nothing";
+    EXPECT_GT(rec.moves, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(LongGame, ShippedScenario, ::testing::Range(0, shipped_scenario_count()),
+                         [](const ::testing::TestParamInfo<int>& p) { return "map" + std::to_string(p.param + 1); });
+
+}  // namespace
+}  // namespace long_game
