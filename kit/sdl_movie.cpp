@@ -95,8 +95,8 @@ struct MixSpec {
     int channels = 0;
 };
 
-bool mixer_spec(MixSpec& spec) {
-    return Mix_QuerySpec(&spec.frequency, &spec.format, &spec.channels) != 0;
+bool mixer_spec(MixSpec& mix_spec) {
+    return Mix_QuerySpec(&mix_spec.frequency, &mix_spec.format, &mix_spec.channels) != 0;
 }
 
 bool read_chunk(MovieStream& s) {
@@ -218,17 +218,17 @@ bool read_headers(MovieStream& s) {
 // Sets up the Vorbis decoder and a converter to the mixer's format. Without
 // a device (or with a track SDL cannot convert) the movie plays silent, and
 // its sound pages are not even kept.
-void start_sound(MovieStream& s, const MixSpec* spec) {
+void start_sound(MovieStream& s, const MixSpec* mix_spec) {
     if (!s.audio_open) return;
-    const bool usable = spec != nullptr && s.vinfo.channels >= 1 && s.vinfo.channels <= MAX_SOUND_CHANNELS &&
+    const bool usable = mix_spec != nullptr && s.vinfo.channels >= 1 && s.vinfo.channels <= MAX_SOUND_CHANNELS &&
                         s.vinfo.rate > 0 && s.vinfo.rate <= 384000;
     if (usable && vorbis_synthesis_init(&s.vdsp, &s.vinfo) == 0) {
         vorbis_block_init(&s.vdsp, &s.vblock);
         s.synthesis = true;
         s.sound = SDL_NewAudioStream(AUDIO_F32SYS, static_cast<Uint8>(s.vinfo.channels), static_cast<int>(s.vinfo.rate),
-                                     spec->format, static_cast<Uint8>(spec->channels), spec->frequency);
+                                     mix_spec->format, static_cast<Uint8>(mix_spec->channels), mix_spec->frequency);
         s.sound_ahead_bytes =
-            SOUND_AHEAD_SECONDS * spec->frequency * spec->channels * static_cast<int>(SDL_AUDIO_BITSIZE(spec->format) / 8);
+            SOUND_AHEAD_SECONDS * mix_spec->frequency * mix_spec->channels * static_cast<int>(SDL_AUDIO_BITSIZE(mix_spec->format) / 8);
     }
     if (s.sound == nullptr) {
         if (s.synthesis) {
@@ -561,8 +561,8 @@ void release_movie(SdlMovie* m) {
         }
     }
     // After kit_end has closed the mixer there is no hook left to take back.
-    MixSpec spec;
-    if (held_hook && mixer_spec(spec)) Mix_HookMusic(nullptr, nullptr);
+    MixSpec mix_spec;
+    if (held_hook && mixer_spec(mix_spec)) Mix_HookMusic(nullptr, nullptr);
     stream_close(m->stream);
     delete m;
 }
@@ -595,10 +595,10 @@ bool sdl_movie_file(const char* path) {
 std::shared_ptr<SdlMovie> sdl_movie_open(const char* path, std::shared_ptr<SDL_Texture>& texture) {
     texture = nullptr;
     if (sdl_kit.renderer == nullptr) return nullptr;
-    MixSpec spec;
-    const bool with_sound = mixer_spec(spec);
+    MixSpec mix_spec;
+    const bool with_sound = mixer_spec(mix_spec);
     auto* m = new SdlMovie;
-    if (!stream_open(m->stream, path, with_sound ? &spec : nullptr)) {
+    if (!stream_open(m->stream, path, with_sound ? &mix_spec : nullptr)) {
         delete m;
         return nullptr;
     }
@@ -655,9 +655,9 @@ bool sdl_movie_decode_all(const char* path, KitSdlMovieDecoded& result) {
     result = KitSdlMovieDecoded{};
     // The mixer's usual format, whether or not a device is open: the sound is
     // decoded and converted as a playing movie's would be.
-    const MixSpec spec{MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2};
+    const MixSpec mix_spec{MIX_DEFAULT_FREQUENCY, MIX_DEFAULT_FORMAT, 2};
     MovieStream s;
-    if (!stream_open(s, path, &spec)) return false;
+    if (!stream_open(s, path, &mix_spec)) return false;
     std::vector<std::uint8_t> picture;
     std::vector<std::uint8_t> sound(64 * 1024);
     for (Step step = Step::REPEAT; step != Step::END;) {
@@ -700,8 +700,8 @@ int kit_play_movie(int handle, int /*background*/, int loop) {
         }
     }
     m->wake.notify_one();
-    MixSpec spec;
-    if (m->stream.sound != nullptr && mixer_spec(spec)) {
+    MixSpec mix_spec;
+    if (m->stream.sound != nullptr && mixer_spec(mix_spec)) {
         {
             std::lock_guard<std::mutex> hold(sound_lock);
             sound_owner = m;

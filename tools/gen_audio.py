@@ -49,14 +49,14 @@ def fft_filter(x, sr, lo=None, hi=None, order=2):
     """Zero-phase band limit through the spectrum: smooth high-pass at lo and
     low-pass at hi (Butterworth-shaped magnitudes)."""
     n = len(x)
-    spec = np.fft.rfft(x)
+    spectrum = np.fft.rfft(x)
     f = np.fft.rfftfreq(n, 1 / sr)
     g = np.ones_like(f)
     if lo:
         g *= 1 / np.sqrt(1 + (lo / np.maximum(f, 1e-3)) ** (2 * order))
     if hi:
         g *= 1 / np.sqrt(1 + (f / hi) ** (2 * order))
-    return np.fft.irfft(spec * g, n)
+    return np.fft.irfft(spectrum * g, n)
 
 
 def vibrato_phase(f, t, rate, depth, delay):
@@ -351,14 +351,14 @@ def realise(rhythm, contour, chord_at, start_deg, lo, hi, bpb, cadence_root=Fals
 
 
 class Track:
-    def __init__(self, spec):
-        self.spec = spec
-        self.rng = np.random.default_rng(spec['seed'])
-        self.key = Key(spec['root'], spec['mode'])
-        self.bpb = spec.get('bpb', 4)
-        self.beat = 60.0 / spec['tempo']
+    def __init__(self, plan):
+        self.plan = plan
+        self.rng = np.random.default_rng(plan['seed'])
+        self.key = Key(plan['root'], plan['mode'])
+        self.bpb = plan.get('bpb', 4)
+        self.beat = 60.0 / plan['tempo']
         self.events = {b: [] for b in ('lead', 'harm', 'bass', 'drums', 'arp', 'lead2')}
-        self.kit = drum_kit(np.random.default_rng(spec['seed'] + 7))
+        self.kit = drum_kit(np.random.default_rng(plan['seed'] + 7))
         self.chord_spans = []   # (start beat, end beat, pitch classes) as sounded
 
     def at(self, beat):
@@ -423,7 +423,7 @@ class Track:
 
     def bass_line(self, chords, style, vel):
         for idx, (s, d, (deg, raise7)) in enumerate(chords):
-            low = self.spec.get('bass_oct', 36)
+            low = self.plan.get('bass_oct', 36)
             root = in_octave(self.key.pitch(deg), low)
             if root > low + 7:
                 root -= 12
@@ -507,7 +507,7 @@ class Track:
     def make_section_tune(self, chords, base, bars, lo, hi, seed_rng):
         """Eight bars as four two-bar phrases: a, a' (new ending), a again,
         and a cadence that comes home to the chord's root."""
-        fast = self.spec['tempo'] >= 136
+        fast = self.plan['tempo'] >= 136
         r1 = phrase_rhythm(seed_rng, self.bpb, 2, fast)
         c1 = phrase_contour(seed_rng, len(r1))
         c1b = c1[:max(1, len(c1) - 3)] + phrase_contour(seed_rng, len(c1) - max(1, len(c1) - 3))
@@ -526,7 +526,7 @@ class Track:
         return out
 
     def render(self):
-        sp = self.spec
+        sp = self.plan
         bpb = self.bpb
         sections = sp['form']
         beat = 0.0
@@ -594,10 +594,10 @@ class Track:
                     continue
                 pc = int(round(69 + 12 * np.log2(f / 440))) % 12
                 assert pc in pcs, '%s: %s note %d outside chord %s at %.2f s' % (
-                    self.spec['seed'], bus, pc, sorted(pcs), start / SR)
+                    self.plan['seed'], bus, pc, sorted(pcs), start / SR)
 
     def mix(self, n):
-        sp = self.spec
+        sp = self.plan
         buses = {}
         rng = np.random.default_rng(sp['seed'] + 99)
         for bus, evs in self.events.items():
@@ -918,10 +918,10 @@ def main():
         write_wav(wav, x, SR_FX)
         encode(wav, os.path.join(content, 'data', 'se', name + '.dat'), 5, name)
         print('%-16s %5.2f s' % (name, len(x) / SR_FX))
-    for name, spec in TRACKS.items():
+    for name, plan in TRACKS.items():
         if only and name not in only:
             continue
-        x = master(Track(spec).render())
+        x = master(Track(plan).render())
         wav = os.path.join(work, name + '.wav')
         write_wav(wav, x, SR)
         encode(wav, os.path.join(content, 'data', 'music', name + '.dat'), 2, name)
