@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <malloc.h>
 #include <thread>
 
 SdlKit sdl_kit;
@@ -15,6 +16,8 @@ namespace {
 // Slices of a wait: short enough that a close or a tap is handled within a
 // frame, long enough that a waiting screen does not hold a core.
 constexpr std::chrono::milliseconds WAIT_SLICE{2};
+// Heap that glibc keeps instead of giving it back (see kit_init).
+constexpr int HEAP_KEPT_BYTES = 128 * 1024 * 1024;
 
 const std::chrono::steady_clock::time_point clock_epoch = std::chrono::steady_clock::now();
 
@@ -68,6 +71,11 @@ int kit_init() {
     // too: a player clicking the start button of a window in the background
     // expects it to start.
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // Presenting a frame takes and gives back several megabytes of heap. By
+    // default glibc returns the top of the heap to the system after each
+    // frame, so the next present grows it again and page-faults on every page
+    // it writes: a third more processor time on an idle screen. Keep it.
+    mallopt(M_TRIM_THRESHOLD, HEAP_KEPT_BYTES);
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "kit: cannot start SDL video: %s\n", SDL_GetError());
         return -1;
