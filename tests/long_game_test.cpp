@@ -191,11 +191,6 @@ struct GoalDistance {
     int cost[BOARD_SIZE][BOARD_SIZE];
 };
 
-int plan() {
-    static int p = std::getenv("ZV_PLAN") ? std::atoi(std::getenv("ZV_PLAN")) : 0;
-    return p;
-}
-
 GoalDistance goal_distance() {
     GoalDistance d;
     using Entry = std::pair<int, int>;  // cost, x * BOARD_SIZE + y
@@ -203,7 +198,7 @@ GoalDistance goal_distance() {
     for (int x = 0; x < BOARD_SIZE; ++x) {
         for (int y = 0; y < BOARD_SIZE; ++y) {
             const int t = board[x][y].terrain;
-            d.cost[x][y] = t == TOWN_CPU ? 0 : t == TOWN_NEUTRAL && (plan() & 1) == 0 ? ((plan() & 16) ? 6 : 0) : INT_MAX;
+            d.cost[x][y] = t == TOWN_CPU || t == TOWN_NEUTRAL ? 0 : INT_MAX;
             if (d.cost[x][y] != INT_MAX) open.push({d.cost[x][y], x * BOARD_SIZE + y});
         }
     }
@@ -326,10 +321,6 @@ private:
                 given_up_[s] = true;
                 continue;
             }
-            if ((plan() & 8) && board[u.x][u.y].terrain == TOWN_PLAYER && !enemy_next_to(u.x, u.y) && !cpu_town_near(u.x, u.y, u.move)) {
-                given_up_[s] = true;
-                continue;
-            }
             tap_cell(now, u.x, u.y, MOUSE_LEFT);
             return;
         }
@@ -358,22 +349,10 @@ private:
         int tx = -1;
         int ty = -1;
         weakest_enemy_next_to(sx, sy, tx, ty);
-        if (tx >= 0 && (plan() & 2)) {
-            const Unit& me = player_units[slot];
-            const Unit& them = cpu_units[board[tx][ty].cpu_unit];
-            const int dealt = static_cast<int>(terrain_factor[board[tx][ty].terrain] * static_cast<float>(me.attack));
-            const int taken = static_cast<int>(terrain_factor[board[sx][sy].terrain] * static_cast<float>(them.attack));
-            if (dealt < them.hp && dealt < taken) tx = -1;
-        }
         if (tx >= 0) {
             order(slot);
             tap_cell(now, tx, ty, MOUSE_RIGHT);
             ++rec_.strikes;
-            return;
-        }
-        if ((plan() & 8) && board[sx][sy].terrain == TOWN_PLAYER) {
-            if (slot != NO_UNIT) given_up_[slot] = true;
-            tap_key(now, KEY_ENTER);
             return;
         }
         const GoalDistance goals = goal_distance();
@@ -383,8 +362,7 @@ private:
         for (int y = 0; y < BOARD_SIZE; ++y) {
             for (int x = 0; x < BOARD_SIZE; ++x) {
                 if (board[x][y].reach < 0 || !is_free(x, y) || goals.cost[x][y] > best) continue;
-                if (goals.cost[x][y] == best && (bx < 0 || (plan() & 4) == 0 ||
-                                                 terrain_factor[board[x][y].terrain] >= terrain_factor[board[bx][by].terrain])) continue;
+                if (goals.cost[x][y] == best) continue;
                 best = goals.cost[x][y];
                 bx = x;
                 by = y;
@@ -412,18 +390,6 @@ private:
         if (pick == nullptr) pick = &markers.front();
         tap_cell(now, pick->x, pick->y, MOUSE_LEFT);
         ++rec_.strikes;
-    }
-
-    static bool enemy_next_to(int x, int y) {
-        int tx = -1, ty = -1;
-        weakest_enemy_next_to(x, y, tx, ty);
-        return tx >= 0;
-    }
-    static bool cpu_town_near(int x, int y, int r) {
-        for (int cy = std::max(0, y - r); cy <= std::min(BOARD_SIZE - 1, y + r); ++cy)
-            for (int cx = std::max(0, x - r); cx <= std::min(BOARD_SIZE - 1, x + r); ++cx)
-                if (board[cx][cy].terrain == TOWN_CPU) return true;
-        return false;
     }
 
     static void weakest_enemy_next_to(int x, int y, int& tx, int& ty) {
