@@ -6,9 +6,9 @@
 // The virtual clock makes the walks and the attack scenes free, but not the
 // floods: every cell a flood expands starts eight threads, and the computer
 // floods 600 points for each of its units every turn. A game therefore costs
-// real time in proportion to the computer's units and the turns played, which
-// is why the autopilot plays to win fast: it heads for the nearest town it
-// can take and strikes whatever stands next to it.
+// real time in proportion to the computer's units and the turns played, and
+// the autopilot plays to end the battle soon: it heads for the computer's
+// towns, takes one whenever it can, and strikes only where the exchange pays.
 //
 // The tests are named LongGame/... so that a run can take or leave them as a
 // group (--gtest_filter='LongGame/*', ctest -R '^LongGame/').
@@ -20,7 +20,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <queue>
@@ -183,10 +182,12 @@ void tap_key(int now, int scan_code) {
 
 bool is_passable(int x, int y) { return terrain_cost[board[x][y].terrain] != IMPASSABLE_COST; }
 
-// Walking cost from every cell to the nearest town still to take (neutral or
-// the computer's), over the terrain's entry costs and ignoring units: the
-// straight-line distance would run units into the walls of the shipped maps
-// and keep them there.
+// Walking cost from every cell to the nearest town of the computer's, over
+// the terrain's entry costs and ignoring units: the straight-line distance
+// would run units into the walls of the shipped maps and keep them there.
+// Neutral towns are no goal of their own. Heading for them as well was tried:
+// the units spread out, the computer outgrew the player, and the battles ran
+// longer (one to the 40-turn limit) for the same outcome.
 struct GoalDistance {
     int cost[BOARD_SIZE][BOARD_SIZE];
 };
@@ -198,8 +199,8 @@ GoalDistance goal_distance() {
     for (int x = 0; x < BOARD_SIZE; ++x) {
         for (int y = 0; y < BOARD_SIZE; ++y) {
             const int t = board[x][y].terrain;
-            d.cost[x][y] = t == TOWN_CPU || t == TOWN_NEUTRAL ? 0 : INT_MAX;
-            if (d.cost[x][y] != INT_MAX) open.push({d.cost[x][y], x * BOARD_SIZE + y});
+            d.cost[x][y] = t == TOWN_CPU ? 0 : INT_MAX;
+            if (d.cost[x][y] == 0) open.push({0, x * BOARD_SIZE + y});
         }
     }
     while (!open.empty()) {
@@ -268,7 +269,9 @@ private:
     void new_turn(int turn, int now) {
         if (turn_ > 0) {
             ++rec_.turns_checked;
-            for (const std::string& p : board_problems()) rec_.failures.push_back("end of turn " + std::to_string(turn_) + ": " + p);
+            for (const std::string& p : board_problems()) {
+                rec_.failures.push_back("end of turn " + std::to_string(turn_) + ": " + p);
+            }
             if (!rec_.failures.empty()) {
                 stopped_ = true;
                 fake_close_at(now);
@@ -276,13 +279,6 @@ private:
             }
         }
         turn_ = turn;
-        if (std::getenv("ZV_LONG_GAME_TRACE") != nullptr) {
-            const auto t = std::chrono::steady_clock::now();
-            std::fprintf(stderr, "TRACE player %.1f s cpu %.1f s\n", std::chrono::duration<double>(space_at_ - turn_at_).count(), std::chrono::duration<double>(t - space_at_).count());
-            turn_at_ = t;
-            std::fprintf(stderr, "TRACE turn %d towns %d/%d units %d/%d funds %d/%d\n", turn, player_towns, cpu_towns,
-                         player_unit_count, cpu_unit_count, player_funds, cpu_funds);
-        }
         rec_.last_turn = turn;
         loop_frames_ = 0;
         for (int s = 0; s < MAX_UNITS; ++s) {
@@ -325,17 +321,20 @@ private:
             return;
         }
         tap_key(now, KEY_SPACE);
-        space_at_ = std::chrono::steady_clock::now();
     }
 
     // The order for the selected unit, most telling first: take a town of
     // the computer's that is in reach (it may end the battle); strike the
-    // weakest enemy next to it; walk towards the nearest town still to take.
-    // A unit that cannot get any nearer stays where it is.
+    // weakest enemy next to it if that pays; walk towards the computer's
+    // nearest town. A unit that cannot get any nearer stays where it is.
     void give_order(int now) {
         const int sx = selected_x;
         const int sy = selected_y;
         const int slot = board[sx][sy].player_unit;
+        if (slot == NO_UNIT) {
+            fail("the selected cell " + std::to_string(sx) + "," + std::to_string(sy) + " holds no unit", now);
+            return;
+        }
         for (int y = 0; y < BOARD_SIZE; ++y) {
             for (int x = 0; x < BOARD_SIZE; ++x) {
                 if (board[x][y].reach >= 0 && board[x][y].terrain == TOWN_CPU && is_free(x, y)) {
@@ -349,6 +348,7 @@ private:
         int tx = -1;
         int ty = -1;
         weakest_enemy_next_to(sx, sy, tx, ty);
+        if (tx >= 0 && !worth_striking(player_units[slot], tx, ty)) tx = -1;
         if (tx >= 0) {
             order(slot);
             tap_cell(now, tx, ty, MOUSE_RIGHT);
@@ -361,15 +361,14 @@ private:
         int by = -1;
         for (int y = 0; y < BOARD_SIZE; ++y) {
             for (int x = 0; x < BOARD_SIZE; ++x) {
-                if (board[x][y].reach < 0 || !is_free(x, y) || goals.cost[x][y] > best) continue;
-                if (goals.cost[x][y] == best) continue;
+                if (board[x][y].reach < 0 || !is_free(x, y) || goals.cost[x][y] >= best) continue;
                 best = goals.cost[x][y];
                 bx = x;
                 by = y;
             }
         }
         if (bx < 0) {
-            if (slot != NO_UNIT) given_up_[slot] = true;
+            given_up_[slot] = true;
             ++rec_.gave_up;
             tap_key(now, KEY_ENTER);
             return;
@@ -392,6 +391,16 @@ private:
         ++rec_.strikes;
     }
 
+    // A strike that destroys the enemy, or deals at least what the counter
+    // strike costs. Worse exchanges bled the player's side dry in the shipped
+    // battles and only made them longer.
+    static bool worth_striking(const Unit& u, int tx, int ty) {
+        const Unit& enemy = cpu_units[board[tx][ty].cpu_unit];
+        const int dealt = static_cast<int>(terrain_factor[board[tx][ty].terrain] * static_cast<float>(u.attack));
+        const int taken = static_cast<int>(terrain_factor[board[u.x][u.y].terrain] * static_cast<float>(enemy.attack));
+        return dealt >= enemy.hp || dealt >= taken;
+    }
+
     static void weakest_enemy_next_to(int x, int y, int& tx, int& ty) {
         int weakest = INT_MAX;
         for (const Direction& d : directions) {
@@ -407,15 +416,12 @@ private:
         }
     }
 
-    void order(int slot) {
-        if (slot != NO_UNIT) ordered_[slot] = true;
-    }
+    void order(int slot) { ordered_[slot] = true; }
 
     GameRecord& rec_;
     int turn_ = 0;
     int loop_frames_ = 0;
     bool stopped_ = false;
-    std::chrono::steady_clock::time_point space_at_ = std::chrono::steady_clock::now(), turn_at_ = space_at_;
     bool given_up_[MAX_UNITS] = {};
     bool ordered_[MAX_UNITS] = {};
 };
