@@ -8,6 +8,10 @@
 
 include(GNUInstallDirs)
 
+# Installing (and so cpack) takes what is built, instead of first building
+# every test, tool and benchmark: building the game is enough to install it.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
+
 set(ZV_INSTALL_GAMESDIR "games" CACHE STRING
   "Folder under the prefix for the game's executable (Debian's games, or bin)")
 set(ZV_INSTALL_DATA_DIR "${CMAKE_INSTALL_DATADIR}/zorvane2")
@@ -29,23 +33,32 @@ target_compile_definitions(zorvane2 PRIVATE
   ZV_BUILD_CONTENT_DIR="${zv_build_content}"
   ZV_INSTALLED_DATA_DIR="${zv_installed_data}")
 
-# Debian wants manual pages compressed, without a time stamp in the gzip
-# header. Built with the game, so that installing after building only the
-# zorvane2 target finds it.
+# The whole symbol table bound at start, so that relocation leaves the
+# table of library addresses read-only (Debian's hardening asks for it).
+target_link_options(zorvane2 PRIVATE -Wl,-z,now)
+
+# Debian wants the manual page and the changelog compressed, without a time
+# stamp in the gzip header. Made with the game, so that installing after
+# building only the zorvane2 target finds them.
+configure_file("${CMAKE_SOURCE_DIR}/packaging/changelog.in" "${CMAKE_BINARY_DIR}/changelog" @ONLY)
 set(zv_man_page "${CMAKE_BINARY_DIR}/zorvane2.6.gz")
-add_custom_command(OUTPUT "${zv_man_page}"
+set(zv_changelog "${CMAKE_BINARY_DIR}/changelog.gz")
+add_custom_command(OUTPUT "${zv_man_page}" "${zv_changelog}"
   COMMAND gzip -9 -n -c "${CMAKE_SOURCE_DIR}/packaging/zorvane2.6" > "${zv_man_page}"
-  DEPENDS "${CMAKE_SOURCE_DIR}/packaging/zorvane2.6"
+  COMMAND gzip -9 -n -c "${CMAKE_BINARY_DIR}/changelog" > "${zv_changelog}"
+  DEPENDS "${CMAKE_SOURCE_DIR}/packaging/zorvane2.6" "${CMAKE_BINARY_DIR}/changelog"
   VERBATIM)
-add_custom_target(zv_man_page DEPENDS "${zv_man_page}")
-add_dependencies(zorvane2 zv_man_page)
+add_custom_target(zv_packaging_docs DEPENDS "${zv_man_page}" "${zv_changelog}")
+add_dependencies(zorvane2 zv_packaging_docs)
 
 set(ZV_APP_ID org.zorvane2.zorvane2)
 install(TARGETS zorvane2 RUNTIME DESTINATION "${ZV_INSTALL_GAMESDIR}")
 install(DIRECTORY "${CMAKE_SOURCE_DIR}/content/" DESTINATION "${ZV_INSTALL_DATA_DIR}"
   PATTERN README EXCLUDE)
 install(FILES "${CMAKE_SOURCE_DIR}/content/README" DESTINATION "${CMAKE_INSTALL_DOCDIR}" RENAME README.content)
-install(FILES "${CMAKE_SOURCE_DIR}/packaging/copyright" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+install(FILES "${CMAKE_SOURCE_DIR}/packaging/copyright" "${zv_changelog}" DESTINATION "${CMAKE_INSTALL_DOCDIR}")
+install(FILES "${CMAKE_SOURCE_DIR}/packaging/lintian-overrides"
+  DESTINATION "${CMAKE_INSTALL_DATADIR}/lintian/overrides" RENAME zorvane2)
 install(FILES "${CMAKE_SOURCE_DIR}/packaging/${ZV_APP_ID}.desktop"
   DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(FILES "${CMAKE_SOURCE_DIR}/packaging/${ZV_APP_ID}.metainfo.xml"
@@ -80,3 +93,29 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-ipafont-gothic")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xfonts-intl-japanese")
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 include(CPack)
+
+# The installed game: laid out, moved, started from / and closed, its command
+# line and the files for the desktop validated.
+enable_testing()
+add_test(NAME Install.ScratchPrefix
+  COMMAND ${CMAKE_SOURCE_DIR}/tests/install/check_install.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(Install.ScratchPrefix PROPERTIES TIMEOUT 300)
+# In a real window: the installed game with --data naming a copy whose
+# first scenario is broken. Alone, like every test that opens a window.
+find_program(XVFB_PROGRAM Xvfb)
+find_program(XDOTOOL_PROGRAM xdotool)
+if(XVFB_PROGRAM AND XDOTOOL_PROGRAM)
+  add_test(NAME Install.OwnScenarioFolder
+    COMMAND ${CMAKE_SOURCE_DIR}/tests/e2e/installed_e2e.sh ${CMAKE_BINARY_DIR}
+            ${CMAKE_SOURCE_DIR}/tests/data/broken_scenario ${CMAKE_BINARY_DIR}/installed-e2e)
+  set_tests_properties(Install.OwnScenarioFolder PROPERTIES TIMEOUT 300 RUN_SERIAL TRUE)
+endif()
+if(ZV_SANITIZE)
+  # The system's libraries leave a few blocks at exit (see the file).
+  set_tests_properties(Install.ScratchPrefix PROPERTIES ENVIRONMENT
+    "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/e2e/lsan.supp")
+  if(TEST Install.OwnScenarioFolder)
+    set_tests_properties(Install.OwnScenarioFolder PROPERTIES ENVIRONMENT
+      "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/e2e/lsan.supp")
+  endif()
+endif()
