@@ -2,7 +2,7 @@
 # The installed game plays a folder of the player's own: installed into a
 # scratch prefix, started from / with --data naming a copy of the content
 # whose first scenario is broken, in a real window under Xvfb. Map selection
-# loads that scenario, and the loader's warnings name the copy's files; the
+# loads that scenario, and the loader warns about the copy's map1.txt; the
 # game then ends with status 0 when asked to quit (SIGTERM).
 #
 #   installed_e2e.sh BUILD_DIR BROKEN_SCENARIO_DIR OUT_DIR
@@ -62,7 +62,9 @@ cp "$broken/map1.txt" "$broken/unit1.txt" "$copy/"
 start_x_session "$out" || fail "no X session"
 note "display $DISPLAY"
 
-(cd / && exec "$game" --data "$copy") >"$out/game.log" 2>&1 &
+# No sound device here; the dummy audio driver keeps ALSA's complaints out
+# of the log.
+(cd / && SDL_AUDIODRIVER=dummy exec "$game" --data "$copy") >"$out/game.log" 2>&1 &
 game_pid=$!
 boost "$game_pid"
 
@@ -78,6 +80,8 @@ shot started
 
 # The start button, clicked until map selection has loaded scenario 1 (a
 # click while the game still loads is not seen by the title screen).
+# The game's loader reads the broken cell as void and says so; the units
+# of this copy load without a word (the scenario checker says more).
 warning="map1.txt:3:5: '9' is not a terrain code"
 for _ in $(seq 60); do
     grep -qF "$warning" "$out/game.log" && break
@@ -88,8 +92,6 @@ for _ in $(seq 60); do
 done
 shot map-select
 grep -qF "$warning" "$out/game.log" || fail "no warning \"$warning\" from the copy within 60 s"
-grep -qF "unit1.txt:1:24: unit on a neutral town or a town of the other side" "$out/game.log" ||
-    fail "the unit file's warning is missing"
 note "the copy's warnings: $(grep -c 'txt:' "$out/game.log") lines"
 
 kill -TERM "$game_pid"

@@ -33,7 +33,9 @@ depends=$(dpkg-deb -f "$deb" Depends)
 # asks fontconfig for by name.
 for lib in libc6 libstdc++6 libsdl2-2.0-0 libsdl2-image-2.0-0 libsdl2-mixer-2.0-0 libsdl2-ttf-2.0-0 \
     libtheora0 libvorbis0a libogg0 libfontconfig1 fonts-ipafont-gothic; do
-    grep -qE "(^|, )$lib( |,|$)" <<<"$depends" || fail "Depends lacks $lib"
+    # One package a line, versions dropped; compared as plain text (the
+    # name of the C++ library holds pluses).
+    sed 's/ *([^)]*)//g; s/, */\n/g' <<<"$depends" | grep -qxF "$lib" || fail "Depends lacks $lib"
 done
 [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "the section is not games"
 
@@ -54,7 +56,7 @@ if grep -qE 'CMake|/build/|\.o$|\.a$' "$work/contents"; then fail "build files i
 # whether it found an error.
 echo "lintian:"
 set +e
-lintian --info --fail-on error "$deb" 2>&1 | grep -v '^running with root privileges' | sed 's/^/  /'
+lintian --display-info --pedantic --fail-on error "$deb" 2>&1 | grep -v '^running with root privileges' | sed 's/^/  /'
 lintian_status=${PIPESTATUS[0]}
 set -e
 [ "$lintian_status" = 0 ] || fail "lintian found errors (status $lintian_status)"
