@@ -3,6 +3,9 @@
 # Safe to run again: apt-get skips what is already there.
 set -eu
 
+# dpkg-dev: cpack's Debian package reads its dependencies with
+# dpkg-shlibdeps; desktop-file-utils, appstream and lintian check the
+# installed menu entry, its metadata and the package.
 # xfonts-intl-japanese: the quit question is drawn by the X server's own
 # fonts, which need Japanese glyphs for its text.
 PACKAGES="build-essential cmake pkg-config googletest libgtest-dev libbenchmark-dev \
@@ -10,7 +13,8 @@ libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libfontconfig-de
 fonts-ipafont-gothic libtheora-dev libogg-dev libvorbis-dev \
 clang libclang-rt-14-dev \
 xvfb xdotool x11-utils imagemagick openbox xfonts-base xfonts-intl-japanese time \
-python3-pil python3-numpy sox vorbis-tools ffmpeg"
+python3-pil python3-numpy sox vorbis-tools ffmpeg \
+dpkg-dev desktop-file-utils appstream lintian"
 
 missing=""
 for p in $PACKAGES; do

@@ -1,6 +1,7 @@
 #include <cstdio>
 
 #include "app/assets.h"
+#include "app/command_line.h"
 #include "app/screens.h"
 #include "battle/battle.h"
 #include "game/scenario.h"
@@ -10,7 +11,7 @@
 
 int run_game() {
     kit_set_window_title("ZORVANE 2");
-    kit_set_windowed(1);
+    kit_set_windowed(start_windowed);
     kit_set_log_file(0);
     kit_set_run_in_background(1);
     if (kit_init() == -1) {

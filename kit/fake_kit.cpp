@@ -64,6 +64,7 @@ struct FakeState {
     int now = 0;
     int tick_per_read = 0;
     bool fail_init = false;
+    int windowed = 1;
     bool closing = false;
     int close_at = -1;
     int mouse_x = 0, mouse_y = 0;
@@ -156,6 +157,7 @@ int new_image(const std::string& path, bool movie) {
 
 void fake_reset() { st() = FakeState{}; }
 void fake_fail_init(bool fail) { st().fail_init = fail; }
+int fake_windowed() { return st().windowed; }
 void fake_advance(int ms) { st().now += ms; }
 void fake_set_now(int ms) { st().now = ms; }
 void fake_set_tick_per_read(int ms) { st().tick_per_read = ms; }
@@ -224,7 +226,10 @@ void fake_random_seed(unsigned seed) { st().rng.seed(seed); }
 // ---- life cycle ----
 
 int kit_set_window_title(const char*) { return 0; }
-int kit_set_windowed(int) { return 0; }
+int kit_set_windowed(int windowed) {
+    st().windowed = windowed != 0 ? 1 : 0;
+    return 0;
+}
 int kit_set_log_file(int) { return 0; }
 int kit_set_run_in_background(int) { return 0; }
 int kit_init() { return st().fail_init ? -1 : 0; }

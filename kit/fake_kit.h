@@ -45,6 +45,9 @@ struct FakeSound {
 void fake_reset();
 // kit_init fails (returns -1) while this is set.
 void fake_fail_init(bool fail);
+// The window mode last asked for with kit_set_windowed (1 windowed, 0 full
+// screen); 1 after fake_reset, as the SDL kit starts.
+int fake_windowed();
 
 // ---- clock ----
 void fake_advance(int ms);

@@ -3,7 +3,9 @@
 the funds icon and the battle backgrounds.
 
 All art is drawn here pixel by pixel from fixed seeds, so running this again
-gives byte-identical PNG files. Usage: gen_art.py CONTENT_DIR
+gives byte-identical PNG files. Usage: gen_art.py CONTENT_DIR, or
+gen_art.py --icons DIR for the menu icon in the desktop's usual sizes
+(zorvane2-SIZE.png).
 """
 import os
 import sys
@@ -732,7 +734,44 @@ def save(img, path):
     img.save(path, format='PNG', optimize=True)
 
 
+# ---------------------------------------------------------------- icon
+
+ICON_SIZES = [16, 22, 24, 32, 48, 64, 128, 256]
+
+
+def make_icon_base():
+    """The menu icon at its native 32 x 32: the player's swordsman on a
+    meadow, the same pixels the board shows, in a dark frame with rounded
+    corners so that it sits on any panel colour."""
+    rng = np.random.default_rng(4004)
+    img = tile_open(rng)
+    img = Image.alpha_composite(img, sprite_swordsman(0, 0))
+    a = np.array(img)
+    a[0, :] = a[-1, :] = a[:, 0] = a[:, -1] = (24, 20, 28, 255)
+    for y, x in [(0, 0), (0, T - 1), (T - 1, 0), (T - 1, T - 1)]:
+        a[y, x] = (0, 0, 0, 0)
+    return Image.fromarray(a, 'RGBA')
+
+
+def make_icon(size):
+    """Whole multiples of the art's 32 pixels keep it crisp; the sizes in
+    between are cut down from the largest, which blurs less than stretching
+    pixels unevenly."""
+    base = make_icon_base()
+    if size % T == 0:
+        return base.resize((size, size), Image.NEAREST)
+    return base.resize((256, 256), Image.NEAREST).resize((size, size), Image.LANCZOS)
+
+
+def main_icons(out_dir):
+    for size in ICON_SIZES:
+        save(make_icon(size), os.path.join(out_dir, 'zorvane2-%d.png' % size))
+
+
 def main():
+    if len(sys.argv) == 3 and sys.argv[1] == '--icons':
+        main_icons(sys.argv[2])
+        return
     root = sys.argv[1] if len(sys.argv) > 1 else 'content'
     g = os.path.join(root, 'data', 'graphics')
     save(make_geography(), os.path.join(g, 'geography.dat'))

@@ -1,0 +1,186 @@
+#include "app/command_line.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <system_error>
+
+int start_windowed = 1;
+
+namespace {
+
+constexpr const char* PROGRAM = "zorvane2";
+
+const char USAGE[] =
+    "Usage: zorvane2 [OPTION]...\n"
+    "ZORVANE 2, a turn-based tactics game for one player against the computer.\n"
+    "\n"
+    "      --data=DIR     play the scenarios and pictures of DIR, a folder that\n"
+    "                     holds mapnum.txt and data/\n"
+    "      --fullscreen   fill the whole screen\n"
+    "      --window       play in a 1024 x 768 window (the default)\n"
+    "      --help         show this help and end\n"
+    "      --version      show the version and end\n"
+    "\n"
+    "Without --data the game plays the folder named by ZORVANE2_DATA; when that\n"
+    "is not set either, the content/ folder of the source tree when it runs from\n"
+    "its build folder, else its installed data (share/zorvane2 of the prefix it\n"
+    "is installed under).\n"
+    "\n"
+    "Exit status: 0 after a normal end, 1 when no content folder is found,\n"
+    "2 for a wrong command line.\n";
+
+const char* source_name(DataSource s) {
+    switch (s) {
+    case DataSource::option: return "--data";
+    case DataSource::environment: return "ZORVANE2_DATA";
+    case DataSource::build_tree: return "the source tree beside the build folder";
+    case DataSource::installed: return "the installed data";
+    }
+    return "";
+}
+
+LaunchOptions usage_error(std::string message) {
+    LaunchOptions bad;
+    bad.action = LaunchAction::usage_error;
+    bad.error = std::move(message);
+    return bad;
+}
+
+// The running executable's folder: /proc/self/exe, which names the file
+// even when the game was started through a symbolic link or from PATH; the
+// program's own name when there is no /proc.
+std::filesystem::path find_exe_dir(const char* argv0) {
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec && argv0 != nullptr && std::strchr(argv0, '/') != nullptr) {
+        exe = std::filesystem::absolute(argv0, ec);
+    }
+    if (ec || exe.empty()) return {};
+    return exe.parent_path();
+}
+
+}  // namespace
+
+LaunchOptions parse_command_line(int argc, const char* const* argv) {
+    LaunchOptions options;
+    bool help = false;
+    bool version = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--") {
+            if (i + 1 < argc) return usage_error("unexpected argument '" + std::string(argv[i + 1]) + "'");
+            break;
+        }
+        const std::size_t equals = arg.find('=');
+        const std::string_view name = arg.substr(0, equals);
+        const bool has_value = equals != std::string_view::npos;
+        if (name == "--data") {
+            std::string value;
+            if (has_value) {
+                value = arg.substr(equals + 1);
+            } else if (i + 1 < argc) {
+                value = argv[++i];
+            }
+            if (value.empty()) return usage_error("option '--data' needs a folder");
+            options.data_dir = value;
+        } else if (name == "--help" || name == "--version" || name == "--fullscreen" || name == "--window") {
+            if (has_value) return usage_error("option '" + std::string(name) + "' takes no value");
+            if (name == "--help") help = true;
+            if (name == "--version") version = true;
+            if (name == "--fullscreen") options.windowed = 0;
+            if (name == "--window") options.windowed = 1;
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return usage_error("unknown option '" + std::string(arg) + "'");
+        } else {
+            return usage_error("unexpected argument '" + std::string(arg) + "'");
+        }
+    }
+    if (help) {
+        options.action = LaunchAction::show_help;
+    } else if (version) {
+        options.action = LaunchAction::show_version;
+    }
+    return options;
+}
+
+std::vector<DataCandidate> data_candidates(const DataSearch& search) {
+    if (!search.option_dir.empty()) return {{DataSource::option, search.option_dir}};
+    if (!search.env_dir.empty()) return {{DataSource::environment, search.env_dir}};
+    std::vector<DataCandidate> out;
+    // Without the executable's folder neither of the folders relative to it
+    // can be named; the message then lists nothing, and says so.
+    if (search.exe_dir.empty()) return out;
+    if (search.exe_in_build_tree && !search.build_content.empty()) {
+        out.push_back({DataSource::build_tree, (search.exe_dir / search.build_content).lexically_normal()});
+    }
+    if (!search.installed_data.empty()) {
+        out.push_back({DataSource::installed, (search.exe_dir / search.installed_data).lexically_normal()});
+    }
+    return out;
+}
+
+bool holds_content(const std::filesystem::path& dir) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(dir / "mapnum.txt", ec) && std::filesystem::is_directory(dir / "data", ec);
+}
+
+int pick_data_dir(const std::vector<DataCandidate>& candidates) {
+    for (std::size_t i = 0; i < candidates.size(); ++i) {
+        if (holds_content(candidates[i].dir)) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int prepare_launch(int argc, const char* const* argv, const BuildInfo& build) {
+    const LaunchOptions options = parse_command_line(argc, argv);
+    switch (options.action) {
+    case LaunchAction::show_help:
+        std::fputs(USAGE, stdout);
+        return 0;
+    case LaunchAction::show_version:
+        std::printf("%s %s\n", PROGRAM, build.version);
+        return 0;
+    case LaunchAction::usage_error:
+        std::fprintf(stderr, "%s: %s\n\n%s", PROGRAM, options.error.c_str(), USAGE);
+        return 2;
+    case LaunchAction::play:
+        break;
+    }
+
+    DataSearch search;
+    search.option_dir = options.data_dir;
+    const char* env = std::getenv("ZORVANE2_DATA");
+    if (env != nullptr) search.env_dir = env;
+    search.exe_dir = find_exe_dir(argc > 0 ? argv[0] : nullptr);
+    std::error_code ec;
+    search.exe_in_build_tree =
+        !search.exe_dir.empty() && std::filesystem::is_regular_file(search.exe_dir / "CMakeCache.txt", ec);
+    search.build_content = build.build_content;
+    search.installed_data = build.installed_data;
+
+    const std::vector<DataCandidate> candidates = data_candidates(search);
+    const int chosen = pick_data_dir(candidates);
+    if (chosen >= 0) {
+        std::filesystem::current_path(candidates[chosen].dir, ec);
+        if (!ec) {
+            start_windowed = options.windowed;
+            return LAUNCH_PLAY;
+        }
+        std::fprintf(stderr, "%s: cannot change into the content folder %s: %s\n", PROGRAM,
+                     candidates[chosen].dir.c_str(), ec.message().c_str());
+        return 1;
+    }
+    std::fprintf(stderr, "%s: no content folder (one that holds mapnum.txt and data/) was found.\n", PROGRAM);
+    if (candidates.empty()) {
+        std::fprintf(stderr, "The folder of the executable is unknown, so there was nowhere to look.\n");
+    } else {
+        std::fprintf(stderr, "Looked in:\n");
+        for (const DataCandidate& c : candidates) {
+            std::fprintf(stderr, "  %s (%s)\n", std::filesystem::absolute(c.dir, ec).c_str(), source_name(c.source));
+        }
+    }
+    std::fprintf(stderr, "Name the folder with --data DIR or ZORVANE2_DATA.\n");
+    return 1;
+}

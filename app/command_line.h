@@ -1,0 +1,75 @@
+// The game's command line, and where it finds its content: the folder that
+// holds mapnum.txt, the scenarios and data/. Every path the game opens is
+// relative to that folder, so start-up changes into it once, before the kit
+// starts, and nothing after that needs to know where it is.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// What the command line asks for.
+enum class LaunchAction { play, show_help, show_version, usage_error };
+
+struct LaunchOptions {
+    LaunchAction action = LaunchAction::play;
+    std::string data_dir;  // --data DIR; empty when not given
+    int windowed = 1;      // --window 1, --fullscreen 0; the last one given wins
+    std::string error;     // for usage_error: what was wrong, for the message
+};
+
+// GNU form: --help, --version, --data DIR, --data=DIR, --fullscreen,
+// --window; "--" ends the options. A plain argument or an unknown option is
+// a usage error. --help and --version win over everything else given.
+LaunchOptions parse_command_line(int argc, const char* const* argv);
+
+// Where a candidate content folder came from, in the order they are tried.
+enum class DataSource { option, environment, build_tree, installed };
+
+struct DataCandidate {
+    DataSource source;
+    std::filesystem::path dir;
+};
+
+// What the search knows. The two relative folders come from the build: the
+// source tree's content as seen from the folder the executable was built in,
+// and the installed data as seen from the folder the executable is installed
+// in (relative, so that an installed tree can be moved as a whole).
+struct DataSearch {
+    std::string option_dir;         // --data; empty when not given
+    std::string env_dir;            // ZORVANE2_DATA; empty when unset
+    std::filesystem::path exe_dir;  // the running executable's folder; empty when unknown
+    bool exe_in_build_tree = false; // exe_dir is a CMake build folder
+    std::string build_content;      // relative to exe_dir
+    std::string installed_data;     // relative to exe_dir
+};
+
+// The folders to try, first first. A folder the player named (--data, or
+// else ZORVANE2_DATA) is the only candidate: a mistyped name must not
+// quietly start the stock scenarios in its place. Otherwise the source
+// tree's content when running from a build folder, then the installed data.
+std::vector<DataCandidate> data_candidates(const DataSearch& search);
+
+// True when dir holds a scenario count file and a data folder.
+bool holds_content(const std::filesystem::path& dir);
+
+// The first candidate that holds content; -1 when none does.
+int pick_data_dir(const std::vector<DataCandidate>& candidates);
+
+// What the build tells the game about itself.
+struct BuildInfo {
+    const char* version;
+    const char* build_content;   // see DataSearch
+    const char* installed_data;  // see DataSearch
+};
+
+// The window mode the main routine asks the kit for (1 windowed).
+extern int start_windowed;
+
+// Before the kit starts: reads the command line, answers --help and
+// --version, finds the content and changes into it, and sets
+// start_windowed. LAUNCH_PLAY to go on into the game; otherwise the exit
+// status to end with (0 after help or version, 1 when no content folder
+// was found, 2 for a usage error).
+constexpr int LAUNCH_PLAY = -1;
+int prepare_launch(int argc, const char* const* argv, const BuildInfo& build);
