@@ -240,7 +240,11 @@ TEST_F(MapSelectTest, WheelTurnedBeforeTheScreenOpensIsIgnored) {
 // ---- quitting --------------------------------------------------------------
 
 TEST_F(MapSelectTest, EscAnsweredNoGoesOnAndAskedAgainThenYesQuits) {
+    // Esc is still down when No is given: the question took it, and it counts
+    // again only once pressed anew, in the next frame.
     fake_key_at(50, KEY_ESC, true);
+    fake_key_at(150, KEY_ESC, false);
+    fake_key_at(160, KEY_ESC, true);
     fake_answers({0, 1});
     EXPECT_FALSE(map_select_screen());
     const std::vector<FakeQuestion>& q = fake_questions();
