@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,7 @@ struct LateTapCase {
     const char* name;
     std::function<void()> arrange;  // board and input
     std::function<void()> check;    // what the player should get
+    friend void PrintTo(const LateTapCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class LateTapTest : public BattleTest, public testing::WithParamInterface<LateTapCase> {
