@@ -1,8 +1,10 @@
-// Input read as state, fed through SDL's real event queue; the close request;
-// the question and random numbers.
+// Input read as a snapshot per frame, fed through SDL's real event queue;
+// the close request; the question, answered through the same queue; random
+// numbers.
 #include "tests/kit/sdl_kit_fixture.h"
 
 #include <array>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -187,6 +189,7 @@ struct QuestionCase {
     std::vector<std::pair<Step, int>> steps;  // keys by scan code
     int answer;
     bool closing;
+    friend void PrintTo(const QuestionCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SdlQuestionTest : public SdlKitTest, public testing::WithParamInterface<QuestionCase> {};
