@@ -77,12 +77,14 @@ bool map_select_screen() {
     load_scenario();
     kit_set_text_style(0);
     kit_set_text_size(16);
+    // The buttons are read from the previous frame's snapshot; before the
+    // screen's first frame that would be the snapshot of the screen before
+    // (the click that closed the game-over screen, say).
+    bool own_snapshot = false;
 
     for (;;) {
         const int wheel = kit_mouse_wheel(1);
-        // One read per frame: a quick click is reported once, at the first
-        // read after it, so a second read would lose it for the other button.
-        const int buttons = kit_mouse_buttons();
+        const int buttons = own_snapshot ? kit_mouse_buttons() : 0;
 
         if (buttons & MOUSE_LEFT) {
             int x = 0;
@@ -113,6 +115,7 @@ bool map_select_screen() {
         draw_frame();
 
         if (kit_process_messages() == -1) return false;
+        own_snapshot = true;
         if (kit_key_down(KEY_ESC) && kit_ask_yes_no("終了しますか？", "システム") == 1) return false;
     }
 }

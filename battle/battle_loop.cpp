@@ -75,8 +75,8 @@ bool in_reach_list(int x, int y) {
 }
 
 // A left click on one of the player's units that may still act selects it.
-bool select_unit(int buttons, int& pick_state, int& selected_unit) {
-    if ((buttons & MOUSE_LEFT) == 0) return false;
+bool select_unit(int& pick_state, int& selected_unit) {
+    if (!left_held()) return false;
     int px = 0;
     int py = 0;
     kit_mouse_pos(&px, &py);
@@ -105,10 +105,9 @@ bool select_unit(int buttons, int& pick_state, int& selected_unit) {
 // The order for the selected unit: a right click on the unit cancels, on an
 // adjacent enemy attacks from where the unit stands, on a cell in reach
 // moves (true); anywhere else, or Enter, cancels.
-bool choose_destination(int buttons, std::int32_t& dest_x, std::int32_t& dest_y, int sx, int sy, int turn,
-                        int& pick_state) {
+bool choose_destination(std::int32_t& dest_x, std::int32_t& dest_y, int sx, int sy, int turn, int& pick_state) {
     const int u = board[sx][sy].player_unit;
-    if ((buttons & MOUSE_RIGHT) != 0) {
+    if ((kit_mouse_buttons() & MOUSE_RIGHT) != 0) {
         int cx = 0;
         int cy = 0;
         pointer_cell(cx, cy);
@@ -139,9 +138,21 @@ bool choose_destination(int buttons, std::int32_t& dest_x, std::int32_t& dest_y,
 
 // After a move with enemies next to the unit: a left click on one of them
 // attacks, a left click anywhere else or Enter gives the attack up.
-// -1 when the window is closing.
+// -1 when the window is closing. The choice is shown before anything is
+// read: the input of the walk's frames was given before the player could
+// choose, and goes with them.
 int attack_choice(int u, int dest_x, int dest_y, int turn, int& pick_state) {
     for (;;) {
+        const int t0 = kit_now_ms();
+        kit_clear_screen();
+        draw_terrain(board);
+        draw_units();
+        draw_target_markers(player_units[u]);
+        draw_status_panel(turn);
+        kit_present();
+        wait_rest_of_frame(t0);
+        if (kit_process_messages() == -1) return -1;
+
         if (left_held()) {
             int cx = 0;
             int cy = 0;
@@ -152,16 +163,6 @@ int attack_choice(int u, int dest_x, int dest_y, int turn, int& pick_state) {
             break;
         }
         if (kit_key_down(KEY_ENTER)) break;
-
-        const int t0 = kit_now_ms();
-        kit_clear_screen();
-        draw_terrain(board);
-        draw_units();
-        draw_target_markers(player_units[u]);
-        draw_status_panel(turn);
-        kit_present();
-        wait_rest_of_frame(t0);
-        if (kit_process_messages() == -1) return -1;
     }
     player_units[u].acted = 1;
     deselect(pick_state);
@@ -242,21 +243,20 @@ void battle_loop() {
     std::int32_t dest_y = 0;
     // A selection left over from a battle that was quit must not show.
     selection_active = 0;
-    // The buttons are read once a pass, right after the window's messages,
-    // and that one reading serves the bar and the next pass's orders. The
-    // kit reports a click shorter than a frame (a touchpad tap, a quick
-    // click) to the first read only; with a read per test, the bar's test
-    // would swallow every such click on a unit or a destination.
-    int buttons = kit_mouse_buttons();
+    // The orders at the top of a pass read the snapshot of the frame the
+    // previous pass showed. There is none before the first frame, and none
+    // after a turn has ended: the snapshot then current was taken over the
+    // computer's frames, or is the one whose input ended the turn.
+    bool own_snapshot = false;
 
     for (;;) {
         // Orders first: the whole move, walk and attack choice included,
         // happens inside this one pass.
-        if (pick_state == PICK_UNIT && select_unit(buttons, pick_state, selected_unit)) {
+        if (own_snapshot && pick_state == PICK_UNIT && select_unit(pick_state, selected_unit)) {
             flood_player(selected_x, selected_y, player_units[selected_unit].move);
         }
-        if (pick_state == PICK_DESTINATION &&
-            choose_destination(buttons, dest_x, dest_y, selected_x, selected_y, turn, pick_state) &&
+        if (own_snapshot && pick_state == PICK_DESTINATION &&
+            choose_destination(dest_x, dest_y, selected_x, selected_y, turn, pick_state) &&
             carry_out_move(dest_x, dest_y, turn, pick_state) == -1) {
             return;
         }
@@ -285,7 +285,7 @@ void battle_loop() {
         kit_present();
         wait_rest_of_frame(t0);
         if (kit_process_messages() == -1) return;
-        buttons = kit_mouse_buttons();
+        own_snapshot = true;
 
         if (kit_key_down(KEY_ESC) && kit_ask_yes_no("終了しますか？", "システム") == 1) {
             kit_stop_sound(current_track);
@@ -294,15 +294,22 @@ void battle_loop() {
         if (kit_key_down(KEY_F1)) music_on = static_cast<std::uint8_t>(1 - music_on);
         if (music_on == 0) kit_stop_sound(current_track);
 
-        // Held keys and buttons count on every pass: one whole turn per pass
-        // for as long as they stay down, two when both are held.
-        if (kit_key_down(KEY_SPACE)) end_player_turn(turn, pick_state);
-        if ((buttons & MOUSE_LEFT) != 0) {
+        // Both read before either acts: held keys and buttons count on every
+        // pass, one whole turn per pass for as long as they stay down, two
+        // when both are down in the same frame.
+        const bool space = kit_key_down(KEY_SPACE) != 0;
+        bool bar = false;
+        if (left_held()) {
             int px = 0;
             int py = 0;
             kit_mouse_pos(&px, &py);
-            if (px < BOARD_PIXELS && py > BAR_TOP) end_player_turn(turn, pick_state);
+            bar = px < BOARD_PIXELS && py > BAR_TOP;
         }
+        // Before the turn ends, so that it reads F1 in the frame the loop read
+        // it in: the two reads agree and F1 always leaves the music off.
         music_step();
+        if (space) end_player_turn(turn, pick_state);
+        if (bar) end_player_turn(turn, pick_state);
+        if (space || bar) own_snapshot = false;
     }
 }

@@ -14,12 +14,14 @@ struct TimedValue {
     int value;
 };
 
-// A state that changes at scripted times, read the way the SDL kit reads
-// real input: the state now, or a press that began and ended since the
-// previous read.
+// A state that changes at scripted times, delivered the way the SDL kit
+// delivers real input: a change reaches the kit when it pumps (a wait, a
+// message check) at or after the change's time.
 struct Timeline {
     std::vector<TimedValue> changes;
-    int last_read_ms = -1;
+    // After the question, a state set by a change at or before this time
+    // reads as up until the next change (the SDL kit forgets what is down).
+    int forgotten_until = -1;
 
     int state_at(int now) const {
         int v = 0;
@@ -30,20 +32,15 @@ struct Timeline {
                 best = c.at_ms;
             }
         }
-        return v;
+        return best <= forgotten_until ? 0 : v;
     }
-    // Bits that were set by a change after the previous read and up to now.
-    int pressed_since_last_read(int now) const {
+    // Bits set by a change after `from` and up to `to`.
+    int pressed_between(int from, int to) const {
         int bits = 0;
         for (const TimedValue& c : changes) {
-            if (c.at_ms > last_read_ms && c.at_ms <= now) bits |= c.value;
+            if (c.at_ms > from && c.at_ms <= to) bits |= c.value;
         }
         return bits;
-    }
-    int read(int now) {
-        int v = state_at(now) | pressed_since_last_read(now);
-        last_read_ms = now;
-        return v;
     }
 };
 
@@ -71,6 +68,14 @@ struct FakeState {
     std::vector<TimedValue> mouse_x_changes, mouse_y_changes;
     Timeline buttons;
     std::map<int, Timeline> keys;
+    // Input is delivered up to this time; what was pressed since the last
+    // kit_present, and the frame's snapshot, as in the SDL kit.
+    int pumped_until = -1;
+    int buttons_pressed = 0;
+    std::map<int, int> keys_pressed;
+    bool snapshot_due = true;
+    int snapshot_buttons = 0;
+    std::map<int, int> snapshot_keys;
     std::vector<TimedValue> wheel;
     int wheel_consumed_until = -1;
     std::deque<int> answers;
@@ -128,6 +133,24 @@ int value_at(const std::vector<TimedValue>& changes, int now, int fallback) {
         }
     }
     return v;
+}
+
+// Delivers the scripted input up to now, as the SDL kit's event pump does.
+void pump() {
+    FakeState& s = st();
+    if (s.now <= s.pumped_until) return;
+    s.buttons_pressed |= s.buttons.pressed_between(s.pumped_until, s.now);
+    for (auto& [code, line] : s.keys) s.keys_pressed[code] |= line.pressed_between(s.pumped_until, s.now);
+    s.pumped_until = s.now;
+}
+
+void take_snapshot() {
+    FakeState& s = st();
+    if (!s.snapshot_due) return;
+    s.snapshot_due = false;
+    s.snapshot_buttons = s.buttons.state_at(s.now) | s.buttons_pressed;
+    s.snapshot_keys.clear();
+    for (auto& [code, line] : s.keys) s.snapshot_keys[code] = line.state_at(s.now) | s.keys_pressed[code];
 }
 
 FakeDraw draw_of(FakeOp op) {
@@ -237,6 +260,8 @@ int kit_set_screen_mode(int, int, int, int) { return 0; }
 int kit_draw_to_back_buffer() { return 0; }
 int kit_process_messages() {
     FakeState& s = st();
+    pump();
+    take_snapshot();
     if (s.close_at >= 0 && s.now >= s.close_at) s.closing = true;
     return s.closing ? -1 : 0;
 }
@@ -251,6 +276,11 @@ int kit_clear_screen() {
 int kit_present() {
     ++st().presents;
     record(draw_of(FakeOp::present));
+    // As in the SDL kit: presses delivered before this frame was on screen
+    // are not this frame's.
+    st().buttons_pressed = 0;
+    st().keys_pressed.clear();
+    st().snapshot_due = true;
     // A copy: the hook may replace itself, or reset the kit, while it runs.
     if (st().on_present) {
         const std::function<void()> hook = st().on_present;
@@ -320,12 +350,14 @@ int kit_now_ms() {
 }
 int kit_wait_ms(int ms) {
     if (ms > 0) st().now += ms;
+    // The SDL kit pumps while it waits.
+    pump();
     return 0;
 }
 
 // ---- input ----
 
-int kit_mouse_buttons() { return st().buttons.read(st().now); }
+int kit_mouse_buttons() { return st().snapshot_buttons; }
 int kit_mouse_pos(int* x, int* y) {
     if (x != nullptr) *x = value_at(st().mouse_x_changes, st().now, 0);
     if (y != nullptr) *y = value_at(st().mouse_y_changes, st().now, 0);
@@ -341,9 +373,9 @@ int kit_mouse_wheel(int clear) {
     return sum;
 }
 int kit_key_down(int scan_code) {
-    auto it = st().keys.find(scan_code);
-    if (it == st().keys.end()) return 0;
-    return it->second.read(st().now) != 0 ? 1 : 0;
+    auto it = st().snapshot_keys.find(scan_code);
+    if (it == st().snapshot_keys.end()) return 0;
+    return it->second != 0 ? 1 : 0;
 }
 
 // ---- images and the movie ----
@@ -414,6 +446,7 @@ int kit_play_sound(int handle, int mode, int) {
         int end = s->playing_until;
         if (fs.close_at >= 0 && fs.close_at >= fs.now && fs.close_at < end) end = fs.close_at;
         fs.now = end;
+        pump();
     }
     return 0;
 }
@@ -460,9 +493,29 @@ int kit_random(int n) {
 
 int kit_ask_yes_no(const char* text, const char* caption) {
     FakeState& s = st();
+    pump();
     s.questions.push_back(FakeQuestion{text != nullptr ? text : "", caption != nullptr ? caption : "", s.now});
-    if (s.answers.empty()) return 0;
-    int a = s.answers.front();
-    s.answers.pop_front();
+    int a = 0;
+    if (!s.answers.empty()) {
+        a = s.answers.front();
+        s.answers.pop_front();
+    }
+    // As the SDL kit: input given to the question stays with it. The frame
+    // that asked reads nothing more, and whatever is down now counts again
+    // only from its next change.
+    s.buttons.forgotten_until = s.now;
+    for (auto& entry : s.keys) entry.second.forgotten_until = s.now;
+    s.buttons_pressed = 0;
+    s.keys_pressed.clear();
+    s.snapshot_buttons = 0;
+    s.snapshot_keys.clear();
+    s.snapshot_due = false;
+    s.wheel_consumed_until = s.now;
+    if (a == FAKE_ANSWER_CLOSE) {
+        // The window was closed while the question was open: No, and every
+        // loop returns at its next message check.
+        s.closing = true;
+        return 0;
+    }
     return a == 1 ? 1 : 0;
 }

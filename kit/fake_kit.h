@@ -5,8 +5,10 @@
 //
 // The clock only moves when the game waits (kit_wait_ms) or when a test moves
 // it (fake_advance); kit_now_ms can also be told to tick on every read, so a
-// loop that polls the clock still ends. Input is a timeline of events: the
-// state a read sees is the state after every event at or before "now".
+// loop that polls the clock still ends. Input is a timeline of events,
+// delivered when the kit pumps (kit_wait_ms, kit_process_messages, a waiting
+// sound, the question) and read through the frame's snapshot exactly as the
+// SDL kit reads it (kit.h): a read sees what kit_process_messages took.
 #pragma once
 
 #include "kit/kit.h"
@@ -64,7 +66,10 @@ void fake_wheel_at(int at_ms, int delta);
 void fake_key_at(int at_ms, int scan_code, bool down);
 // The window is asked to close at at_ms.
 void fake_close_at(int at_ms);
-// Answers given to kit_ask_yes_no in order; once used up, the answer is No.
+// Answers given to kit_ask_yes_no in order (1 Yes, 0 No, FAKE_ANSWER_CLOSE
+// for a window closed while the question is open: No, and from then on
+// kit_process_messages returns -1); once used up, the answer is No.
+constexpr int FAKE_ANSWER_CLOSE = -1;
 void fake_answers(std::vector<int> answers);
 // The questions asked so far (text, caption), in order.
 struct FakeQuestion {

@@ -30,8 +30,9 @@ int kit_init();
 int kit_set_screen_mode(int width, int height, int depth, int refresh);
 // From here on drawing goes to the back buffer, shown by kit_present.
 int kit_draw_to_back_buffer();
-// Pumps the window's events. Returns -1 from the moment the window has been
-// asked to close, and on every call after; 0 otherwise. Call once a frame.
+// Pumps the window's events and takes the frame's input snapshot (see
+// "input" below). Returns -1 from the moment the window has been asked to
+// close, and on every call after; 0 otherwise. Call once a frame.
 int kit_process_messages();
 // Closes the window, the sound device and every loaded resource.
 int kit_end();
@@ -64,17 +65,36 @@ int kit_now_ms();
 int kit_wait_ms(int ms);
 
 // ---- input (read as state) -------------------------------------------------
-// Bit 0 (1) left button held, bit 1 (2) right button held. A click that
-// began and ended since the previous read also counts as held at that read.
+// Input is a snapshot per frame. Every input given is given to the frame on
+// screen, the one last shown by kit_present. The first kit_process_messages
+// after a kit_present takes that frame's snapshot: a button or key counts as
+// held in it if it is down then, or was pressed since the frame was presented
+// (a tap during the frame's wait). Every read until the next snapshot sees the
+// same snapshot, however often it reads, and further kit_process_messages
+// calls before the next kit_present keep it. So:
+// - a quick tap counts in exactly one frame, whatever the frame's length;
+//   a key held down counts in every frame while it stays down;
+// - a press made before the frame now on screen was presented (during a wait
+//   that shows nothing, an end-of-turn sound, the question, or an earlier
+//   frame) never counts as a tap in a later snapshot, only as held while it
+//   is still down;
+// - a loop that shows frames without reading them (the computer's turn, a
+//   walk, the battle scene) takes their snapshots away with it: the input
+//   given meanwhile is gone. A screen reads only snapshots of its own frames
+//   (it presents, processes its messages, then reads), never one taken over
+//   another loop's frame.
+// After kit_ask_yes_no the frame reads nothing, and a button or key still
+// down counts again only once pressed anew. The wheel is an accumulator
+// outside the snapshot.
+// Bit 0 (1) left button held, bit 1 (2) right button held.
 int kit_mouse_buttons();
 // Pointer position in client pixels.
 int kit_mouse_pos(int* x, int* y);
 // Wheel rotation accumulated since the last clearing read; positive forward.
 // clear = 1 resets the accumulator after reading.
 int kit_mouse_wheel(int clear);
-// 1 while the key with this PC keyboard scan code is held (1 Esc, 28 Enter,
-// 57 Space, 59 F1, 60 F2), also for a tap that ended since the previous read
-// of that key; else 0.
+// 1 when the key with this PC keyboard scan code is held in the frame's
+// snapshot (1 Esc, 28 Enter, 57 Space, 59 F1, 60 F2); else 0.
 int kit_key_down(int scan_code);
 
 constexpr int KEY_ESC = 1;
@@ -137,6 +157,11 @@ int kit_read_line(char* buffer, int size, int handle);
 int kit_close_file(int handle);
 
 // ---- the question ----------------------------------------------------------
-// The system's yes/no question with a question-mark icon and no owner
-// window. 1 for Yes, 0 for No (also when no question can be shown).
+// A yes/no question drawn over the game's window with its caption, a
+// question-mark icon and the buttons "はい" (Yes) and "いいえ" (No). No is the
+// default: Return, Space and Esc answer No unless Yes has been chosen (a click
+// on it, or Left/Right/Tab to it and Return or Space). The window keeps
+// answering while it is open; a close request (also SIGTERM and SIGINT)
+// answers No and the next kit_process_messages returns -1. 1 for Yes, 0 for
+// No (also when no question can be shown).
 int kit_ask_yes_no(const char* text, const char* caption);

@@ -1,8 +1,9 @@
-// Mouse and keyboard, read as state. SDL delivers a short tap's press and
-// release in the same batch of events, so a screen that reads its input
-// every 60 or 100 ms would never see a quick click as held. Each button and
-// key therefore also remembers a press since its previous read, and that
-// read counts it as held once.
+// Mouse and keyboard, read as a snapshot per frame (the rule is stated in
+// kit.h). SDL delivers a short tap's press and release in the same batch of
+// events, so a screen that reads its input every 60 or 100 ms would never see
+// a quick click as down; each button and key therefore also remembers a press
+// made while the frame on screen was showing, and the frame's snapshot counts
+// it as held.
 #include "kit/kit.h"
 #include "kit/sdl_internal.h"
 
@@ -15,13 +16,20 @@ namespace {
 constexpr int KEY_CODES = 256;
 
 struct InputState {
+    // What the events say now.
     int buttons_held = 0;
-    int buttons_pressed = 0;  // pressed since the previous kit_mouse_buttons
+    int buttons_pressed = 0;  // pressed since the last kit_present
     int mouse_x = 0;
     int mouse_y = 0;
     int wheel = 0;
     std::array<bool, KEY_CODES> key_held{};
-    std::array<bool, KEY_CODES> key_pressed{};  // pressed since that key's previous read
+    std::array<bool, KEY_CODES> key_pressed{};  // pressed since the last kit_present
+    // What every read of the frame sees.
+    int snapshot_buttons = 0;
+    std::array<bool, KEY_CODES> snapshot_keys{};
+    // A frame has been presented since the snapshot was taken (and at the
+    // start): the next kit_process_messages takes a new one.
+    bool snapshot_due = true;
 };
 
 InputState input;
@@ -181,11 +189,31 @@ void sdl_input_reset() {
     input = fresh;
 }
 
-int kit_mouse_buttons() {
-    const int result = input.buttons_held | input.buttons_pressed;
-    input.buttons_pressed = 0;
-    return result;
+void sdl_input_forget() {
+    sdl_input_reset();
+    // The frame that asked goes on reading this empty snapshot; the next one
+    // comes with the next presented frame.
+    input.snapshot_due = false;
 }
+
+void sdl_input_frame_presented() {
+    // Presses made before this frame was on screen were made at a frame that
+    // has had its snapshot, or at none: they are not this frame's.
+    input.buttons_pressed = 0;
+    input.key_pressed.fill(false);
+    input.snapshot_due = true;
+}
+
+void sdl_input_take_snapshot() {
+    if (!input.snapshot_due) return;
+    input.snapshot_due = false;
+    input.snapshot_buttons = input.buttons_held | input.buttons_pressed;
+    for (std::size_t i = 0; i < input.snapshot_keys.size(); ++i) {
+        input.snapshot_keys[i] = input.key_held[i] || input.key_pressed[i];
+    }
+}
+
+int kit_mouse_buttons() { return input.snapshot_buttons; }
 
 int kit_mouse_pos(int* x, int* y) {
     if (x != nullptr) *x = input.mouse_x;
@@ -201,8 +229,5 @@ int kit_mouse_wheel(int clear) {
 
 int kit_key_down(int scan_code) {
     if (scan_code < 0 || scan_code >= KEY_CODES) return 0;
-    const auto i = static_cast<std::size_t>(scan_code);
-    const bool result = input.key_held[i] || input.key_pressed[i];
-    input.key_pressed[i] = false;
-    return result ? 1 : 0;
+    return input.snapshot_keys[static_cast<std::size_t>(scan_code)] ? 1 : 0;
 }

@@ -45,9 +45,18 @@ void sdl_call_present_hook();
 // The PC keyboard (set 1) scan code of an SDL key, 0 for a key without one.
 int sdl_pc_scan_code(SDL_Scancode s);
 void sdl_input_event(const SDL_Event& event);
-// Forgets every held and tapped button and key and the wheel: input given to
-// a modal question belongs to the question, not to the next frame.
+// Forgets every held and tapped button and key, the snapshot and the wheel
+// (kit_init and kit_end).
 void sdl_input_reset();
+// The same after the question: input given to it belongs to it. A button or
+// key still down when it closes counts again only once pressed anew, and the
+// frame that asked reads nothing more.
+void sdl_input_forget();
+// kit_present: a new frame is on screen; presses count for it from now on.
+void sdl_input_frame_presented();
+// kit_process_messages, after pumping: the frame's snapshot, taken once per
+// presented frame.
+void sdl_input_take_snapshot();
 
 // sdl_text.cpp
 void sdl_text_start();
@@ -57,6 +66,10 @@ void sdl_text_end();
 long long sdl_glyph_rasterisations();
 // The font family the next kit_init looks for (for the test hooks).
 void sdl_set_font_family(const char* family);
+// The size and style in force, so that the question can draw its own text
+// and give the game's settings back.
+int sdl_text_size();
+int sdl_text_style();
 
 // sdl_image.cpp
 void sdl_images_end();

@@ -39,6 +39,9 @@ int kit_sdl_push_mouse_button(int button, bool down, int x, int y);
 int kit_sdl_push_mouse_motion(int x, int y);
 int kit_sdl_push_wheel(int steps);
 int kit_sdl_push_quit();
+// Where a click answers the question: the centre of its Yes (answer 1) or No
+// (0) button, in client pixels.
+void kit_sdl_question_button(int answer, int* x, int* y);
 
 // The recorder's clock: while on, kit_now_ms reads a virtual time that only
 // kit_wait_ms moves on, and waits do not sleep. It starts from the real

@@ -240,6 +240,9 @@ void sdl_set_font_family(const char* family) {
     font_failure_reported = false;
 }
 
+int sdl_text_size() { return text.size; }
+int sdl_text_style() { return text.style; }
+
 int kit_set_text_size(int pixels) {
     if (pixels < MIN_TEXT_SIZE || pixels > MAX_TEXT_SIZE) return -1;
     text.size = pixels;

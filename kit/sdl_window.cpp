@@ -148,6 +148,7 @@ void sdl_pump_events() {
 int kit_process_messages() {
     if (!sdl_kit.started) return -1;
     sdl_pump_events();
+    sdl_input_take_snapshot();
     return sdl_kit.closing ? -1 : 0;
 }
 

@@ -653,7 +653,10 @@ INSTANTIATE_TEST_SUITE_P(Towns, BattleResultTest,
 TEST_F(BattleLoopTest, EscAnsweredNoGoesOnAndYesQuitsStoppingTheMusic) {
     open_field();
     fake_answers({0, 1});
-    press_key(10, KEY_ESC, 50);
+    // Held through the first question, Esc counts again only once pressed
+    // anew: the question takes what was given to it.
+    press_key(10, KEY_ESC, 10);
+    press_key(25, KEY_ESC, 5);
 
     battle_loop();
 

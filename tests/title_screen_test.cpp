@@ -51,6 +51,21 @@ TEST_F(TitleScreenTest, ButtonsCountByHeightOnly) {
     }
 }
 
+// The title checks its messages twice a frame; a 20 ms click during the
+// frame's wait still reaches the button read, whatever its phase.
+TEST_F(TitleScreenTest, ATwentyMillisecondClickStartsAtAnyPhaseOfTheFrame) {
+    for (int at = 60; at < 120; at += 10) {
+        SCOPED_TRACE(at);
+        fake_reset();
+        fake_mouse_at(0, 400, 460);
+        fake_buttons_at(at, MOUSE_LEFT);
+        fake_buttons_at(at + 20, 0);
+        fake_close_at(1000);
+        EXPECT_TRUE(title_screen());
+        EXPECT_LE(kit_now_ms(), at + 60);
+    }
+}
+
 TEST_F(TitleScreenTest, StartStopsTheOpeningTuneQuitLeavesItPlaying) {
     fake_mouse_at(0, 300, 470);
     fake_buttons_at(100, MOUSE_LEFT);

@@ -167,6 +167,45 @@ TEST_F(MapSelectTest, HeldLeftButtonStepsOncePerFrame) {
     EXPECT_EQ(clicks(), 2);
 }
 
+TEST_F(MapSelectTest, ATwentyMillisecondClickStepsOnceAtAnyPhaseOfTheFrame) {
+    for (int at = 0; at < 100; at += 15) {
+        SCOPED_TRACE(at);
+        SetUp();
+        fake_mouse_at(0, 900, 50);
+        fake_buttons_at(100 + at, L);
+        fake_buttons_at(120 + at, 0);
+        fake_close_at(450);
+        EXPECT_FALSE(map_select_screen());
+        EXPECT_EQ(map_index, 1);
+        EXPECT_EQ(clicks(), 1);
+    }
+}
+
+TEST_F(MapSelectTest, TheClickThatClosedThePreviousScreenDoesNotStep) {
+    // Taken into the last frame of the screen before, as the game-over
+    // screen's closing click is.
+    fake_mouse_at(0, 900, 50);
+    fake_buttons_at(0, L);
+    fake_buttons_at(5, 0);
+    kit_present();
+    fake_advance(10);
+    kit_process_messages();
+    ASSERT_EQ(kit_mouse_buttons(), L);
+    fake_close_at(350);
+    EXPECT_FALSE(map_select_screen());
+    EXPECT_EQ(map_index, 0);
+    EXPECT_EQ(clicks(), 0);
+}
+
+TEST_F(MapSelectTest, AWindowClosedDuringTheQuestionEndsTheScreen) {
+    fake_key_at(50, KEY_ESC, true);
+    fake_answers({FAKE_ANSWER_CLOSE});
+    EXPECT_FALSE(map_select_screen());
+    EXPECT_EQ(fake_questions().size(), 1u);
+    EXPECT_EQ(fake_present_count(), 2);
+    EXPECT_EQ(whistles(), 0);
+}
+
 TEST_F(MapSelectTest, LeftClickAndForwardWheelInOneFrameAdvanceTwice) {
     click(50, 900, 50, L);
     fake_wheel_at(70, 1);
@@ -240,7 +279,11 @@ TEST_F(MapSelectTest, WheelTurnedBeforeTheScreenOpensIsIgnored) {
 // ---- quitting --------------------------------------------------------------
 
 TEST_F(MapSelectTest, EscAnsweredNoGoesOnAndAskedAgainThenYesQuits) {
+    // Esc is still down when No is given: the question took it, and it counts
+    // again only once pressed anew, in the next frame.
     fake_key_at(50, KEY_ESC, true);
+    fake_key_at(150, KEY_ESC, false);
+    fake_key_at(160, KEY_ESC, true);
     fake_answers({0, 1});
     EXPECT_FALSE(map_select_screen());
     const std::vector<FakeQuestion>& q = fake_questions();

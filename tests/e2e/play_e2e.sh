@@ -153,32 +153,20 @@ press_key() {
     xdotool key "$1"
 }
 
-# The question's own window, found by its caption.
-question_window() {
-    # Window names are UTF-8; in the C locale xwininfo cannot print them.
-    # awk reads to the end: leaving early would break xwininfo's pipe.
-    LC_ALL=C.UTF-8 xwininfo -root -tree | awk '/"システム"/ && !found { print $1; found = 1 }'
-}
+# The question is drawn inside the game's window: a box centred in it whose
+# caption bar is (40, 70, 140).
+question_cond='[ "$(count_colour 28468C 340 310 300 18)" -ge 2000 ]'
 
-# Answers the open question with KEY (Return = Yes, Escape = No, as the kit
-# makes its buttons).
+# Answers the open question with KEYS (xdotool key names). No is the
+# default: Escape or Return answer No, "Tab Return" moves to Yes and takes it.
 answer_question() {
-    local key=$1 box=""
-    for _ in $(seq 100); do
-        box=$(question_window)
-        [ -n "$box" ] && break
-        sleep 0.1
-    done
-    [ -n "$box" ] || { shot no-question; fail "Esc brought up no question window \"システム\""; }
+    local keys=$1
+    wait_for 10 "$question_cond" "the question in the game's window after Esc"
     shot question
-    focus_window "$box"
-    xdotool key "$key"
-    for _ in $(seq 100); do
-        [ -z "$(question_window)" ] && return 0
-        sleep 0.1
-    done
-    shot question-stuck
-    fail "the question did not close on $key"
+    focus_game
+    # shellcheck disable=SC2086 # one key name per word
+    xdotool key $keys
+    wait_for 10 "! $question_cond" "the question to close on $keys"
 }
 
 # --- the scenario: a player unit and a free cell towards the enemy --------
@@ -324,10 +312,11 @@ eval "$bar_cond" || { shot after-no; fail "answering No left the battle"; }
 [ "$(shape_sum 864 16 8 16)" = "$digit_2" ] || { shot after-no; fail "answering No changed the turn"; }
 shot answered-no
 
-# Esc, answered Yes: back at map selection, on the first scenario as its
-# files have it.
+# Esc, answered Yes (moved to with Tab; Return alone would answer the
+# default No): back at map selection, on the first scenario as its files
+# have it.
 press_key Escape
-answer_question Return
+answer_question "Tab Return"
 wait_for 20 "$blue_box_cond" "map selection after quitting the battle"
 shot map-select-again
 [ "$(region_sum 0 0 768 768)" = "$board1" ] || fail "map selection does not show the first scenario afresh"

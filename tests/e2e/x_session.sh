@@ -12,8 +12,8 @@
 xvfb_pid=""
 wm_pid=""
 
-# Ends one process this shell started; a game blocked in its question does
-# not end on TERM (SDL turns the signal into a quit event it reads later).
+# Ends one process this shell started: TERM, then KILL for one that has not
+# ended within three seconds.
 stop() {
     local pid=$1
     [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null || return 0

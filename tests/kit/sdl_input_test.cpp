@@ -1,76 +1,129 @@
-// Input read as state, fed through SDL's real event queue; the close request;
-// the question and random numbers.
+// Input read as a snapshot per frame, fed through SDL's real event queue;
+// the close request; the question, answered through the same queue; random
+// numbers.
 #include "tests/kit/sdl_kit_fixture.h"
 
 #include <array>
+#include <ostream>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
 class SdlInputTest : public SdlKitTest {};
 
-TEST_F(SdlInputTest, ButtonTapBetweenReadsCountsOnceAndHoldCountsEveryRead) {
-    for (int button : {MOUSE_LEFT, MOUSE_RIGHT}) {
-        SCOPED_TRACE(button);
-        // A click that began and ended since the previous read.
-        kit_sdl_push_mouse_button(button, true, 5, 5);
-        kit_sdl_push_mouse_button(button, false, 5, 5);
+// One frame of a screen: shown, then its messages processed (the snapshot).
+int next_frame() {
+    kit_present();
+    return kit_process_messages();
+}
+
+// A button or a key, pushed and read the same way.
+struct InputCase {
+    const char* name;
+    bool key;
+    int code;
+};
+
+const InputCase INPUTS[] = {
+    {"left", false, MOUSE_LEFT}, {"right", false, MOUSE_RIGHT}, {"esc", true, KEY_ESC},
+    {"enter", true, KEY_ENTER},  {"space", true, KEY_SPACE},    {"f1", true, KEY_F1},
+    {"f2", true, KEY_F2},        {"a", true, 30},
+};
+
+void push(const InputCase& c, bool down) {
+    if (c.key) {
+        ASSERT_EQ(kit_sdl_push_key(c.code, down), 0);
+    } else {
+        ASSERT_EQ(kit_sdl_push_mouse_button(c.code, down, 5, 5), 0);
+    }
+}
+
+bool held(const InputCase& c) { return c.key ? kit_key_down(c.code) == 1 : (kit_mouse_buttons() & c.code) != 0; }
+
+TEST_F(SdlInputTest, ATapCountsInTheFrameItWasGivenInAtEveryReadAndInNoOther) {
+    for (const InputCase& c : INPUTS) {
+        SCOPED_TRACE(c.name);
+        kit_present();
+        // Pressed and released during the frame's wait.
+        push(c, true);
+        push(c, false);
+        kit_wait_ms(5);
         ASSERT_EQ(kit_process_messages(), 0);
-        EXPECT_EQ(kit_mouse_buttons(), button);
-        EXPECT_EQ(kit_mouse_buttons(), 0);
-        // Held across reads: counts at each, and not after its release.
-        kit_sdl_push_mouse_button(button, true, 5, 5);
+        EXPECT_TRUE(held(c));
+        EXPECT_TRUE(held(c));  // every read of the frame agrees
+        // A second message check in the same frame keeps the snapshot.
         kit_process_messages();
-        EXPECT_EQ(kit_mouse_buttons(), button);
+        EXPECT_TRUE(held(c));
+        next_frame();
+        EXPECT_FALSE(held(c));
+    }
+}
+
+TEST_F(SdlInputTest, AHeldInputCountsInEveryFrameUntilReleased) {
+    for (const InputCase& c : INPUTS) {
+        SCOPED_TRACE(c.name);
+        push(c, true);
+        for (int frame = 0; frame < 3; ++frame) {
+            next_frame();
+            EXPECT_TRUE(held(c));
+        }
+        push(c, false);
+        next_frame();
+        EXPECT_FALSE(held(c));
+    }
+}
+
+TEST_F(SdlInputTest, APressMadeBeforeTheFrameWasShownIsNotItsTap) {
+    for (const InputCase& c : INPUTS) {
+        SCOPED_TRACE(c.name);
+        next_frame();
+        // Given while nothing read it: pumped by a wait after the snapshot,
+        // as in the computer's turn or an end-of-turn sound.
+        push(c, true);
+        push(c, false);
+        kit_wait_ms(5);
+        EXPECT_FALSE(held(c));  // the frame's snapshot was taken before it
         kit_process_messages();
-        EXPECT_EQ(kit_mouse_buttons(), button);
-        kit_sdl_push_mouse_button(button, false, 5, 5);
-        kit_process_messages();
-        EXPECT_EQ(kit_mouse_buttons(), 0);
+        EXPECT_FALSE(held(c));  // and a second check in that frame keeps it
+        next_frame();
+        EXPECT_FALSE(held(c));  // nor does the next frame take it
+        // Still down when the next frame comes, it counts as held.
+        push(c, true);
+        kit_wait_ms(5);
+        next_frame();
+        EXPECT_TRUE(held(c));
+        push(c, false);
+        next_frame();
     }
 }
 
 TEST_F(SdlInputTest, BothButtonsAtOnce) {
+    kit_present();
     kit_sdl_push_mouse_button(MOUSE_LEFT, true, 0, 0);
     kit_sdl_push_mouse_button(MOUSE_RIGHT, true, 0, 0);
     kit_sdl_push_mouse_button(MOUSE_RIGHT, false, 0, 0);
     kit_process_messages();
     EXPECT_EQ(kit_mouse_buttons(), MOUSE_LEFT | MOUSE_RIGHT);
+    next_frame();
     EXPECT_EQ(kit_mouse_buttons(), MOUSE_LEFT);
-}
-
-TEST_F(SdlInputTest, KeyTapCountsOnceAtItsOwnKeysRead) {
-    const int keys[] = {KEY_ESC, KEY_ENTER, KEY_SPACE, KEY_F1, KEY_F2, 30 /* A */, 2 /* 1 */};
-    for (int key : keys) {
-        SCOPED_TRACE(key);
-        ASSERT_EQ(kit_sdl_push_key(key, true), 0);
-        ASSERT_EQ(kit_sdl_push_key(key, false), 0);
-        kit_process_messages();
-        // Reading another key leaves this key's tap alone.
-        EXPECT_EQ(kit_key_down(key == KEY_ESC ? KEY_ENTER : KEY_ESC), 0);
-        EXPECT_EQ(kit_key_down(key), 1);
-        EXPECT_EQ(kit_key_down(key), 0);
-        kit_sdl_push_key(key, true);
-        kit_process_messages();
-        EXPECT_EQ(kit_key_down(key), 1);
-        EXPECT_EQ(kit_key_down(key), 1);
-        kit_sdl_push_key(key, false);
-        kit_process_messages();
-        EXPECT_EQ(kit_key_down(key), 0);
-    }
     EXPECT_EQ(kit_key_down(-1), 0);
     EXPECT_EQ(kit_key_down(100000), 0);
 }
 
 TEST_F(SdlInputTest, InputArrivesWhileWaiting) {
+    kit_present();
     kit_sdl_push_key(KEY_SPACE, true);
     kit_sdl_push_key(KEY_SPACE, false);
     kit_sdl_push_mouse_motion(321, 123);
     kit_wait_ms(10);
-    EXPECT_EQ(kit_key_down(KEY_SPACE), 1);
     int x = 0, y = 0;
     kit_mouse_pos(&x, &y);
     EXPECT_EQ(x, 321);
     EXPECT_EQ(y, 123);
+    kit_process_messages();
+    EXPECT_EQ(kit_key_down(KEY_SPACE), 1);
 }
 
 TEST_F(SdlInputTest, PointerFollowsMotionAndClicks) {
@@ -127,11 +180,106 @@ TEST_F(SdlInputTest, ClockIsMonotonicAndWaitsLastTheirTime) {
     EXPECT_GE(kit_now_ms(), t1);
 }
 
-TEST_F(SdlInputTest, QuestionWithoutAMessageBoxAnswersNo) {
-    // The dummy driver can show no box: No, at once, and the game goes on.
+// ---- the question ------------------------------------------------------------
+
+enum class Step { key, click_yes, click_no, quit };
+
+struct QuestionCase {
+    const char* name;
+    std::vector<std::pair<Step, int>> steps;  // keys by scan code
+    int answer;
+    bool closing;
+    friend void PrintTo(const QuestionCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class SdlQuestionTest : public SdlKitTest, public testing::WithParamInterface<QuestionCase> {};
+
+void click_button(int answer) {
+    int x = 0, y = 0;
+    kit_sdl_question_button(answer, &x, &y);
+    kit_sdl_push_mouse_button(MOUSE_LEFT, true, x, y);
+    kit_sdl_push_mouse_button(MOUSE_LEFT, false, x, y);
+}
+
+TEST_P(SdlQuestionTest, NoIsTheDefaultAndOnlyAChosenYesQuits) {
+    const QuestionCase& c = GetParam();
+    // Esc down from the frame that asks, as in the game.
+    kit_sdl_push_key(KEY_ESC, true);
+    next_frame();
+    ASSERT_EQ(kit_key_down(KEY_ESC), 1);
+    // The answer is waiting in the queue when the question opens: it is
+    // read by the question's own loop, never by a system box.
+    for (const auto& [step, code] : c.steps) {
+        switch (step) {
+            case Step::key:
+                kit_sdl_push_key(code, true);
+                kit_sdl_push_key(code, false);
+                break;
+            case Step::click_yes: click_button(1); break;
+            case Step::click_no: click_button(0); break;
+            case Step::quit: kit_sdl_push_quit(); break;
+        }
+    }
+    EXPECT_EQ(kit_ask_yes_no("終了しますか？", "システム"), c.answer);
+    // What was given to the question stays with it: the frame that asked
+    // reads nothing more, and the Esc still down counts only once pressed
+    // anew.
+    EXPECT_EQ(kit_key_down(KEY_ESC), 0);
+    EXPECT_EQ(kit_key_down(KEY_ENTER), 0);
+    EXPECT_EQ(kit_mouse_buttons(), 0);
+    EXPECT_EQ(next_frame(), c.closing ? -1 : 0);
+    EXPECT_EQ(kit_key_down(KEY_ESC), 0);
+    EXPECT_EQ(kit_key_down(KEY_ENTER), 0);
+    EXPECT_EQ(kit_mouse_buttons(), 0);
+    if (!c.closing) {
+        kit_sdl_push_key(KEY_ESC, false);
+        kit_sdl_push_key(KEY_ESC, true);
+        EXPECT_EQ(next_frame(), 0);
+        EXPECT_EQ(kit_key_down(KEY_ESC), 1);
+    }
+}
+
+constexpr int KEY_TAB = 15;
+constexpr int KEY_LEFT = 0xCB;
+constexpr int KEY_RIGHT = 0xCD;
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, SdlQuestionTest,
+    testing::Values(QuestionCase{"esc", {{Step::key, KEY_ESC}}, 0, false},
+                    QuestionCase{"return", {{Step::key, KEY_ENTER}}, 0, false},
+                    QuestionCase{"space", {{Step::key, KEY_SPACE}}, 0, false},
+                    QuestionCase{"tab_return", {{Step::key, KEY_TAB}, {Step::key, KEY_ENTER}}, 1, false},
+                    QuestionCase{"left_space", {{Step::key, KEY_LEFT}, {Step::key, KEY_SPACE}}, 1, false},
+                    QuestionCase{"left_right_return",
+                                 {{Step::key, KEY_LEFT}, {Step::key, KEY_RIGHT}, {Step::key, KEY_ENTER}},
+                                 0,
+                                 false},
+                    QuestionCase{"tab_esc", {{Step::key, KEY_TAB}, {Step::key, KEY_ESC}}, 0, false},
+                    QuestionCase{"click_yes", {{Step::click_yes, 0}}, 1, false},
+                    QuestionCase{"click_no", {{Step::click_no, 0}}, 0, false},
+                    QuestionCase{"other_keys_wait", {{Step::key, KEY_F1}, {Step::key, 30}, {Step::click_yes, 0}}, 1,
+                                 false},
+                    QuestionCase{"window_closed", {{Step::quit, 0}}, 0, true},
+                    QuestionCase{"closed_after_choosing_yes", {{Step::key, KEY_TAB}, {Step::quit, 0}}, 0, true}),
+    [](const testing::TestParamInfo<QuestionCase>& p) { return std::string(p.param.name); });
+
+TEST_F(SdlInputTest, AQuestionAskedAfterTheCloseAnswersNoAtOnce) {
+    kit_sdl_push_quit();
+    ASSERT_EQ(kit_process_messages(), -1);
     EXPECT_EQ(kit_ask_yes_no("終了しますか？", "システム"), 0);
-    EXPECT_EQ(kit_ask_yes_no("終了しますか？", "システム"), 0);
-    EXPECT_EQ(kit_process_messages(), 0);
+}
+
+TEST_F(SdlInputTest, TheQuestionKeepsTheGamesTextSettings) {
+    kit_set_text_size(36);
+    kit_set_text_style(0);
+    kit_sdl_push_key(KEY_ESC, true);
+    kit_ask_yes_no("終了しますか？", "システム");
+    // Text drawn at size 36 after the question is as wide as before it.
+    kit_clear_screen();
+    kit_draw_text(0, 0, "勝", 0xFFFFFF);
+    int lit_right_of_20 = 0;
+    for (std::uint32_t p : rgb(20, 0, 16, 36)) lit_right_of_20 += p != 0 ? 1 : 0;
+    EXPECT_GT(lit_right_of_20, 0);
 }
 
 TEST_F(SdlInputTest, RandomCoversZeroToNInclusiveEvenly) {
