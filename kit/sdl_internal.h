@@ -99,6 +99,8 @@ int sdl_sound_copy_playing(int handle, int copy);
 int sdl_sound_copy_heard_ms(int handle, int copy);
 // The mixer's volume of a sound, 0..128; -1 for an invalid handle.
 int sdl_sound_mix_volume(int handle);
+// kit_sdl_sound_decode_whole (for the test hooks).
+long long sdl_sound_decode_whole(const char* path);
 // Sounds of kit_play_sound_file not yet released.
 int sdl_sound_files_held();
 

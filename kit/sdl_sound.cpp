@@ -655,4 +655,13 @@ int sdl_sound_mix_volume(int handle) {
     return s == nullptr ? -1 : s->mix_volume;
 }
 
+long long sdl_sound_decode_whole(const char* path) {
+    if (!sound.open) return -1;
+    Mix_Chunk* chunk = load_chunk(path);
+    if (chunk == nullptr) return -1;
+    const long long bytes = chunk->alen;
+    Mix_FreeChunk(chunk);
+    return bytes;
+}
+
 int sdl_sound_files_held() { return static_cast<int>(sound.one_shots.size()); }

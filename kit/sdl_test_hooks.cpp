@@ -32,6 +32,8 @@ int kit_sdl_sound_copy_heard_ms(int handle, int copy) { return sdl_sound_copy_he
 
 int kit_sdl_sound_mix_volume(int handle) { return sdl_sound_mix_volume(handle); }
 
+long long kit_sdl_sound_decode_whole(const char* path) { return sdl_sound_decode_whole(path); }
+
 int kit_sdl_sound_files_held() { return sdl_sound_files_held(); }
 
 void kit_sdl_use_virtual_clock(bool on) { sdl_use_virtual_clock(on); }

@@ -30,6 +30,11 @@ int kit_sdl_sound_copy_playing(int handle, int copy);
 int kit_sdl_sound_copy_heard_ms(int handle, int copy);
 // The mixer's volume of a sound (0..128, 128 full); -1 for an invalid handle.
 int kit_sdl_sound_mix_volume(int handle);
+// Decodes a whole sound file on the calling thread into the mixer's format
+// and frees it again, as kit_load_sound did with every sound before long
+// sounds streamed: the reference of the track-change benchmark. The bytes
+// decoded, or -1 (no sound device, or no sound in the file).
+long long kit_sdl_sound_decode_whole(const char* path);
 // Sounds started by kit_play_sound_file that are not yet released (they go
 // at the first pump after their end).
 int kit_sdl_sound_files_held();
