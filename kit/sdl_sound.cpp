@@ -332,6 +332,12 @@ FileBytes read_file(const char* path) {
     std::FILE* f = std::fopen(path, "rb");
     if (f == nullptr) return nullptr;
     auto bytes = std::make_shared<std::vector<Uint8>>();
+    // Room for the whole file from the start where its size is known.
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+        const long size = std::ftell(f);
+        if (size > 0) bytes->reserve(static_cast<std::size_t>(size));
+        std::rewind(f);
+    }
     Uint8 piece[64 * 1024];
     std::size_t got = 0;
     while ((got = std::fread(piece, 1, sizeof piece, f)) > 0) bytes->insert(bytes->end(), piece, piece + got);
