@@ -13,7 +13,10 @@
 // music at a time, the game holds several long sounds with three copies and
 // a volume each, and the movie's sound already takes the music hook. Short
 // sounds (the effects) stay decoded in memory as chunks on channels: they
-// decode in a moment and must sound the instant they are played.
+// must sound the instant they are played. A compressed one is decoded by the
+// same thread right after its load, so that the effects loaded before the
+// title do not hold it up; a play that comes first waits for that decode,
+// a few milliseconds at most.
 #include "kit/kit.h"
 #include "kit/sdl_internal.h"
 
@@ -102,13 +105,27 @@ struct Voice {
 
 using VoicePtr = std::shared_ptr<Voice>;
 
+// A short compressed sound being decoded whole on the decoder thread, so
+// that loading the effects before the title costs the title nothing.
+struct PendingChunk {
+    FileBytes bytes;
+    // Under stream_lock: set once the decoder is through; nullptr then means
+    // the file held no sound.
+    bool done = false;
+    Mix_Chunk* chunk = nullptr;
+};
+
+using PendingPtr = std::shared_ptr<PendingChunk>;
+
 // The decoder thread and what it shares with the mixer. The mixer's thread
 // takes stream_lock inside SDL's audio lock: never call into the mixer while
 // holding it.
 struct Streams {
     std::mutex lock;
     std::condition_variable wake;  // the decoder's: something to decode, or stop
+    std::condition_variable decoded;  // a pending short sound is done
     std::vector<VoicePtr> voices;  // every copy of every loaded long sound
+    std::vector<PendingPtr> pending;  // short sounds not yet decoded, oldest first
     bool stop = false;
     std::thread decoder;
     // The mixer's output format.
@@ -231,6 +248,20 @@ void run_decoder() {
     std::unique_lock<std::mutex> hold(streams.lock);
     for (;;) {
         if (streams.stop) return;
+        if (!streams.pending.empty()) {
+            const PendingPtr p = streams.pending.front();
+            streams.pending.erase(streams.pending.begin());
+            hold.unlock();
+            // SDL_mixer decodes a sound of any format it knows into its own
+            // format; it touches none of the mixer's playing state.
+            Mix_Chunk* chunk =
+                Mix_LoadWAV_RW(SDL_RWFromConstMem(p->bytes->data(), static_cast<int>(p->bytes->size())), 1);
+            hold.lock();
+            p->chunk = chunk;
+            p->done = true;
+            streams.decoded.notify_all();
+            continue;
+        }
         work.clear();
         bool any_playing = false;
         for (const VoicePtr& v : streams.voices) {
@@ -326,6 +357,14 @@ bool streams_well(const std::vector<Uint8>& bytes) {
            std::memcmp(bytes.data() + 28, VORBIS, 7) == 0;
 }
 
+// Compressed formats (Ogg, MP3) take a while to decode even when short;
+// a WAV is its samples already, and anything else is no sound at all.
+bool slow_to_decode(const std::vector<Uint8>& b) {
+    if (b.size() >= 4 && std::memcmp(b.data(), "OggS", 4) == 0) return true;
+    if (b.size() >= 3 && std::memcmp(b.data(), "ID3", 3) == 0) return true;
+    return b.size() >= 2 && b[0] == 0xFF && (b[1] & 0xE0) == 0xE0;  // an MPEG frame
+}
+
 // The whole file, or nothing when it cannot be read.
 FileBytes read_file(const char* path) {
     if (path == nullptr) return nullptr;
@@ -350,14 +389,19 @@ FileBytes read_file(const char* path) {
 // ---- every sound ---------------------------------------------------------------
 
 struct SdlSound {
-    Mix_Chunk* chunk = nullptr;  // a short sound, decoded whole
+    // A short sound, decoded whole: nullptr while the decoder still works on
+    // it (`pending`), and for good when its file held no sound (the handle
+    // then plays nothing).
+    Mix_Chunk* chunk = nullptr;
+    PendingPtr pending;
     std::vector<int> channels;  // a short sound's copies, one channel each
     std::vector<VoicePtr> voices;  // a long sound's copies
     int mix_volume = MIX_MAX_VOLUME;
     int next_copy = 0;
 
-    bool live() const { return chunk != nullptr || !voices.empty(); }
-    int copies() const { return static_cast<int>(chunk != nullptr ? channels.size() : voices.size()); }
+    bool live() const { return !channels.empty() || !voices.empty(); }
+    bool is_short() const { return !channels.empty(); }
+    int copies() const { return static_cast<int>(is_short() ? channels.size() : voices.size()); }
 };
 
 // A sound played once with kit_play_sound_file, freed after it ends.
@@ -412,6 +456,23 @@ Mix_Chunk* load_chunk(const char* path) {
 
 bool channel_playing(int channel) { return Mix_Playing(channel) != 0; }
 
+// A short sound's chunk, once the decoder has it: waits for the decoder if
+// the sound is asked for before it is ready (a few milliseconds of an
+// effect's decoding at most), then applies the volume set meanwhile.
+Mix_Chunk* settled_chunk(SdlSound& s) {
+    if (s.pending) {
+        {
+            std::unique_lock<std::mutex> hold(streams.lock);
+            streams.decoded.wait(hold, [&s] { return s.pending->done; });
+            s.chunk = s.pending->chunk;
+            s.pending->chunk = nullptr;
+        }
+        s.pending.reset();
+        if (s.chunk != nullptr) Mix_VolumeChunk(s.chunk, s.mix_volume);
+    }
+    return s.chunk;
+}
+
 bool voice_playing(const VoicePtr& v) {
     std::lock_guard<std::mutex> hold(streams.lock);
     return v->playing;
@@ -419,7 +480,7 @@ bool voice_playing(const VoicePtr& v) {
 
 bool copy_playing(const SdlSound& s, int copy) {
     const auto c = static_cast<std::size_t>(copy);
-    return s.chunk != nullptr ? channel_playing(s.channels[c]) : voice_playing(s.voices[c]);
+    return s.is_short() ? channel_playing(s.channels[c]) : voice_playing(s.voices[c]);
 }
 
 bool any_copy_playing(const SdlSound& s) {
@@ -466,6 +527,7 @@ void end_decoder() {
     streams.wake.notify_all();
     if (streams.decoder.joinable()) streams.decoder.join();
     streams.voices.clear();
+    streams.pending.clear();
 }
 
 int load_long_sound(const FileBytes& bytes, int copies) {
@@ -524,6 +586,7 @@ void sdl_sound_end() {
         Mix_HaltChannel(-1);
         for (SdlSound& s : sound.sounds) {
             if (s.chunk != nullptr) Mix_FreeChunk(s.chunk);
+            if (s.pending && s.pending->chunk != nullptr) Mix_FreeChunk(s.pending->chunk);
         }
         for (OneShot& o : sound.one_shots) Mix_FreeChunk(o.chunk);
         Mix_CloseAudio();
@@ -539,10 +602,19 @@ int kit_load_sound(const char* path, int copies, int /*option*/) {
     FileBytes bytes = read_file(path);
     if (!bytes || bytes->empty()) return -1;
     if (streams_well(*bytes)) return load_long_sound(bytes, n);
-    Mix_Chunk* chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
-    if (chunk == nullptr) return -1;
     SdlSound s;
-    s.chunk = chunk;
+    if (slow_to_decode(*bytes)) {
+        s.pending = std::make_shared<PendingChunk>();
+        s.pending->bytes = bytes;
+        {
+            std::lock_guard<std::mutex> hold(streams.lock);
+            streams.pending.push_back(s.pending);
+        }
+        streams.wake.notify_all();
+    } else {
+        s.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
+        if (s.chunk == nullptr) return -1;
+    }
     for (int i = 0; i < n; ++i) s.channels.push_back(take_channel());
     sound.sounds.push_back(std::move(s));
     return handle_base + static_cast<int>(sound.sounds.size());
@@ -556,8 +628,9 @@ int kit_set_sound_volume(int volume, int handle) {
     // 10^(dB / 20) = sqrt(v / 255).
     const double amplitude = std::sqrt(v / 255.0);
     s->mix_volume = static_cast<int>(std::lround(amplitude * MIX_MAX_VOLUME));
-    if (s->chunk != nullptr) {
-        Mix_VolumeChunk(s->chunk, s->mix_volume);
+    if (s->is_short()) {
+        // A chunk still being decoded gets it when it is settled.
+        if (s->chunk != nullptr) Mix_VolumeChunk(s->chunk, s->mix_volume);
     } else {
         std::lock_guard<std::mutex> hold(streams.lock);
         for (const VoicePtr& voice : s->voices) voice->volume = s->mix_volume;
@@ -572,9 +645,11 @@ int kit_play_sound(int handle, int mode, int /*from_start*/) {
     // resume a halted chunk, and the game always asks for the start.
     const int copy = s->next_copy;
     s->next_copy = (s->next_copy + 1) % s->copies();
-    if (s->chunk != nullptr) {
+    if (s->is_short()) {
+        Mix_Chunk* chunk = settled_chunk(*s);
+        if (chunk == nullptr) return -1;  // no sound in the file
         const int channel = s->channels[static_cast<std::size_t>(copy)];
-        if (Mix_PlayChannel(channel, s->chunk, 0) < 0) return -1;
+        if (Mix_PlayChannel(channel, chunk, 0) < 0) return -1;
         if (mode == 0) wait_while([channel] { return channel_playing(channel); });
         return 0;
     }
@@ -628,7 +703,7 @@ int kit_delete_sound(int handle) {
     SdlSound* s = sound_of(handle);
     if (s == nullptr) return -1;
     for (int c : s->channels) give_back_channel(c);
-    if (s->chunk != nullptr) Mix_FreeChunk(s->chunk);
+    if (s->is_short() && settled_chunk(*s) != nullptr) Mix_FreeChunk(s->chunk);
     if (!s->voices.empty()) {
         std::lock_guard<std::mutex> hold(streams.lock);
         for (const VoicePtr& v : s->voices) {
@@ -658,7 +733,10 @@ int sdl_sound_copy_heard_ms(int handle, int copy) {
 
 int sdl_sound_mix_volume(int handle) {
     SdlSound* s = sound_of(handle);
-    return s == nullptr ? -1 : s->mix_volume;
+    if (s == nullptr) return -1;
+    // What the mixer will apply: a short sound's own chunk once it is ready.
+    if (s->is_short() && settled_chunk(*s) != nullptr) return Mix_VolumeChunk(s->chunk, -1);
+    return s->mix_volume;
 }
 
 long long sdl_sound_decode_whole(const char* path) {

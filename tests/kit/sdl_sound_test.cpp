@@ -299,13 +299,14 @@ TEST_F(SdlSoundTest, BrokenLongSoundsPlayNothingOrEndAndTheNextStillPlays) {
         {"Ogg Vorbis headers, then zeros", header_only},
         {"garbled after the headers", garbled},
         {"cut in a page", track.substr(0, 40001)},
+        {"short, Ogg in name only", "OggS" + std::string(2000, '\x17')},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const int s = kit_load_sound(write_file("broken.dat", c.bytes).c_str(), 3, -1);
         if (s == -1) continue;
         ASSERT_GT(s, 0);
-        ASSERT_EQ(kit_play_sound(s, 1, 1), 0);
+        kit_play_sound(s, 1, 1);  // 0, or -1 for a sound found to hold nothing
         // Whatever was readable plays; then the copy ends by itself.
         EXPECT_TRUE(wait_until([s] { return kit_sound_playing(s) == 0; }, 15000));
         ASSERT_EQ(kit_delete_sound(s), 0);
@@ -315,6 +316,26 @@ TEST_F(SdlSoundTest, BrokenLongSoundsPlayNothingOrEndAndTheNextStillPlays) {
     const int good = kit_load_sound(TRACK.c_str(), 3, -1);
     ASSERT_EQ(kit_play_sound(good, 1, 1), 0);
     EXPECT_TRUE(wait_until([good] { return kit_sdl_sound_copy_heard_ms(good, 0) >= 300; }));
+}
+
+TEST_F(SdlSoundTest, EffectDecodedAfterItsLoadPlaysAtOnceWithItsVolume) {
+    // A shipped effect, Ogg Vorbis: loading it leaves the decoding to the
+    // kit's decoder thread; a play right after must not be lost, nor the
+    // volume set before the decoder was through.
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        const int s = kit_load_sound(ZV_SOURCE_DIR "/content/data/se/se0.dat", 3, -1);
+        ASSERT_GT(s, 0);
+        ASSERT_EQ(kit_set_sound_volume(100, s), 0);
+        ASSERT_EQ(kit_play_sound(s, 1, 1), 0);
+        EXPECT_EQ(kit_sdl_sound_copy_playing(s, 0), 1);
+        EXPECT_EQ(kit_sdl_sound_mix_volume(s), 80);
+        if (round % 2 == 1) {
+            ASSERT_EQ(kit_delete_sound(s), 0);
+        }
+    }
+    // Deleted before anything asked for it.
+    ASSERT_EQ(kit_delete_sound(kit_load_sound(ZV_SOURCE_DIR "/content/data/se/se1.dat", 3, -1)), 0);
 }
 
 TEST_F(SdlSoundTest, WithoutASoundDeviceTheGameRunsSilent) {
