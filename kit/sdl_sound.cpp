@@ -138,6 +138,16 @@ struct Streams {
 
 Streams streams;
 
+// Taken around every decode into a chunk, on either thread: SDL_mixer does
+// not say that two may run at once.
+std::mutex chunk_load_lock;
+
+Mix_Chunk* decode_chunk(SDL_RWops* rw) {
+    if (rw == nullptr) return nullptr;
+    std::lock_guard<std::mutex> hold(chunk_load_lock);
+    return Mix_LoadWAV_RW(rw, 1);
+}
+
 size_t read_memory(void* out, size_t size, size_t count, void* source) {
     auto* f = static_cast<MemoryFile*>(source);
     const std::size_t left = f->bytes->size() - f->at;
@@ -255,7 +265,7 @@ void run_decoder() {
             // SDL_mixer decodes a sound of any format it knows into its own
             // format; it touches none of the mixer's playing state.
             Mix_Chunk* chunk =
-                Mix_LoadWAV_RW(SDL_RWFromConstMem(p->bytes->data(), static_cast<int>(p->bytes->size())), 1);
+                decode_chunk(SDL_RWFromConstMem(p->bytes->data(), static_cast<int>(p->bytes->size())));
             hold.lock();
             p->chunk = chunk;
             p->done = true;
@@ -447,11 +457,9 @@ void give_back_channel(int channel) {
 
 Mix_Chunk* load_chunk(const char* path) {
     if (path == nullptr) return nullptr;
-    SDL_RWops* rw = SDL_RWFromFile(path, "rb");
-    if (rw == nullptr) return nullptr;
     // Recognises WAV, Ogg Vorbis, MP3 ... by content; the ".dat" names say
     // nothing.
-    return Mix_LoadWAV_RW(rw, 1);
+    return decode_chunk(SDL_RWFromFile(path, "rb"));
 }
 
 bool channel_playing(int channel) { return Mix_Playing(channel) != 0; }
@@ -612,7 +620,7 @@ int kit_load_sound(const char* path, int copies, int /*option*/) {
         }
         streams.wake.notify_all();
     } else {
-        s.chunk = Mix_LoadWAV_RW(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())), 1);
+        s.chunk = decode_chunk(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())));
         if (s.chunk == nullptr) return -1;
     }
     for (int i = 0; i < n; ++i) s.channels.push_back(take_channel());
