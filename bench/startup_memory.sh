@@ -1,7 +1,15 @@
 #!/usr/bin/env bash
 # Start-up time to the first title frame, and peak memory.
 #
-#   bench/startup_memory.sh [BUILD_DIR]      (default: build)
+#   bench/startup_memory.sh [BUILD_DIR [REFERENCE]]      (default: build)
+#
+# REFERENCE, a build folder or a zorvane2 binary (say, a build of the
+# commit a change started from), is measured in the same run: every round
+# starts both, in turns (the order alternates from round to round), so that
+# the machine's load falls on both alike; the medians, the spread and the
+# ratio of the medians come out side by side, with the load average.
+# SDL_AUDIODRIVER=dummy (or disk) gives the game an audio driver where the
+# machine has no sound card.
 #
 # Under Xvfb with openbox, the game is started from content/ as the README
 # starts it, under GNU time for its peak resident memory.
@@ -21,6 +29,12 @@ content=$repo/content
 game=$build/zorvane2
 rounds=${ROUNDS:-3}
 [ -x "$game" ] || { echo "startup_memory: $game is not built" >&2; exit 2; }
+reference=""
+if [ -n "${2:-}" ]; then
+    reference=$(realpath "$2")
+    [ -d "$reference" ] && reference=$reference/zorvane2
+    [ -x "$reference" ] || { echo "startup_memory: $reference is not built" >&2; exit 2; }
+fi
 
 work=$(mktemp -d)
 app_pid=""
@@ -102,10 +116,11 @@ shape_sum() {
 }
 
 launch() {
+    local program=$1
     # At the session's priority from the first instruction on (nice goes on
     # at the usual priority where it is refused); GNU time starts the game
     # at once, too soon to raise it afterwards.
-    (cd "$content" && exec nice -n -10 /usr/bin/time -v -o "$work/rusage" "$game") >"$work/game.log" 2>&1 &
+    (cd "$content" && exec nice -n -10 /usr/bin/time -v -o "$work/rusage" "$program") >"$work/game.log" 2>&1 &
     app_pid=$!
 }
 
@@ -143,13 +158,15 @@ wait_peak() {
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-windows=()
-titles=()
-peaks=()
-echo "start-up to the first title frame, and peak memory (title, then Esc)"
-for r in $(seq "$rounds"); do
+median_of() { printf '%s\n' "$@" | median; }
+spread_of() { printf '%s\n' "$@" | sort -n | awk 'NR == 1 { lo = $1 } { hi = $1 } END { printf "%s to %s", lo, hi }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0) ? a / b : 0 }'; }
+
+# One start: sets t_window, t_title (ms after the exec) and peak (KiB).
+measure_start() {
+    local program=$1 t0 win geometry wx wy seen
     t0=$(now_ms)
-    launch
+    launch "$program"
     win=$(find_window)
     t_window=$(($(now_ms) - t0))
     geometry=$(xwininfo -id "$win")
@@ -160,32 +177,70 @@ for r in $(seq "$rounds"); do
     t_title=$((seen - t0))
     xdotool windowactivate --sync "$win" key Escape
     wait_peak
-    printf 'round %d: window %5d ms, title %5d ms, peak %6d KiB\n' "$r" "$t_window" "$t_title" "$peak"
-    windows+=("$t_window")
-    titles+=("$t_title")
-    peaks+=("$peak")
+}
+
+# One battle: title, map selection, the first battle, one turn ended with
+# Space, alt+F4. Sets t_turn (ms) and peak (KiB).
+measure_battle() {
+    local program=$1 win turn1 t0
+    launch "$program"
+    win=$(find_window)
+    wait_colour "$win" FFFF00 200 100 360 70 300
+    xdotool mousemove --window "$win" 400 465 click 1
+    wait_colour "$win" 0000FF 816 288 86 16 600
+    xdotool mousemove --window "$win" 850 296 click 1
+    wait_colour "$win" 0000FF 0 752 768 16 8000
+    sleep 0.5
+    turn1=$(shape_sum "$win" 864 16 8 16)
+    t0=$(now_ms)
+    xdotool windowactivate --sync "$win" key space
+    for _ in $(seq 1200); do
+        [ "$(shape_sum "$win" 864 16 8 16)" != "$turn1" ] && break
+        sleep 0.25
+    done
+    t_turn=$(($(now_ms) - t0))
+    xdotool windowactivate --sync "$win" key alt+F4
+    wait_peak
+}
+
+programs=("$game")
+names=(build)
+[ -n "$reference" ] && programs+=("$reference") && names+=(reference)
+windows=() titles=() peaks=() battle_peaks=()
+echo "audio driver: ${SDL_AUDIODRIVER:-default}; load average at the start: $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "start-up to the first title frame, and peak memory (title, then Esc)"
+for r in $(seq "$rounds"); do
+    order=("${!programs[@]}")
+    # Alternate who goes first, so that neither always meets a machine the
+    # other has just warmed (or loaded).
+    [ $((r % 2)) -eq 0 ] && [ ${#order[@]} -eq 2 ] && order=(1 0)
+    for i in "${order[@]}"; do
+        measure_start "${programs[$i]}"
+        printf 'round %d %-9s: window %5d ms, title %5d ms, peak %6d KiB\n' "$r" "${names[$i]}" "$t_window" "$t_title" "$peak"
+        windows[$i]+="$t_window "
+        titles[$i]+="$t_title "
+        peaks[$i]+="$peak "
+    done
 done
-printf 'median: window %s ms, title %s ms, peak %s KiB\n' \
-    "$(printf '%s\n' "${windows[@]}" | median)" "$(printf '%s\n' "${titles[@]}" | median)" \
-    "$(printf '%s\n' "${peaks[@]}" | median)"
+for i in "${!programs[@]}"; do
+    # shellcheck disable=SC2086
+    printf '%-9s median: window %s ms (%s), title %s ms (%s), peak %s KiB (%s)\n' "${names[$i]}" \
+        "$(median_of ${windows[$i]})" "$(spread_of ${windows[$i]})" \
+        "$(median_of ${titles[$i]})" "$(spread_of ${titles[$i]})" \
+        "$(median_of ${peaks[$i]})" "$(spread_of ${peaks[$i]})"
+done
+if [ -n "$reference" ]; then
+    # shellcheck disable=SC2086
+    echo "title: build / reference = $(ratio "$(median_of ${titles[0]})" "$(median_of ${titles[1]})")"
+fi
 
 echo "peak memory through a battle (title, map selection, one turn ended, alt+F4)"
-launch
-win=$(find_window)
-wait_colour "$win" FFFF00 200 100 360 70 300
-xdotool mousemove --window "$win" 400 465 click 1
-wait_colour "$win" 0000FF 816 288 86 16 600
-xdotool mousemove --window "$win" 850 296 click 1
-wait_colour "$win" 0000FF 0 752 768 16 8000
-sleep 0.5
-turn1=$(shape_sum "$win" 864 16 8 16)
-t0=$(now_ms)
-xdotool windowactivate --sync "$win" key space
-for _ in $(seq 1200); do
-    [ "$(shape_sum "$win" 864 16 8 16)" != "$turn1" ] && break
-    sleep 0.25
+for i in "${!programs[@]}"; do
+    measure_battle "${programs[$i]}"
+    printf '%-9s battle: computer turn %d ms, peak %d KiB\n' "${names[$i]}" "$t_turn" "$peak"
+    battle_peaks[$i]=$peak
 done
-t_turn=$(($(now_ms) - t0))
-xdotool windowactivate --sync "$win" key alt+F4
-wait_peak
-printf 'battle: computer turn %d ms, peak %d KiB\n' "$t_turn" "$peak"
+if [ -n "$reference" ]; then
+    echo "battle peak: build / reference = $(ratio "${battle_peaks[0]}" "${battle_peaks[1]}")"
+fi
+echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"

@@ -124,7 +124,9 @@ int kit_movie_state(int handle);
 // ---- sound -----------------------------------------------------------------
 // Loads a sound (WAV, Ogg Vorbis or MP3 by content) with `copies` copies so
 // that that many plays can sound at once. `option` is reserved (-1).
-// A handle, or -1 on failure.
+// A handle, or -1 on failure. Returns at once, without decoding: music is
+// decoded while it plays, so a file whose damage shows only then gives a
+// handle that plays what it can and ends (kit_sound_playing turns 0).
 int kit_load_sound(const char* path, int copies, int option);
 // Volume 0..255, where v means 10 x log10(v / 255) dB.
 int kit_set_sound_volume(int volume, int handle);

@@ -107,8 +107,13 @@ void sdl_sound_sweep();
 // 1 while copy `copy` of the sound plays, 0 when not, -1 for an invalid
 // handle or copy (for the test hooks).
 int sdl_sound_copy_playing(int handle, int copy);
+// How much of the current play of a long sound's copy the mixer has
+// played, in ms; -1 for an invalid handle or copy, or a short sound.
+int sdl_sound_copy_heard_ms(int handle, int copy);
 // The mixer's volume of a sound, 0..128; -1 for an invalid handle.
 int sdl_sound_mix_volume(int handle);
+// kit_sdl_sound_decode_whole (for the test hooks).
+long long sdl_sound_decode_whole(const char* path);
 // Sounds of kit_play_sound_file not yet released.
 int sdl_sound_files_held();
 

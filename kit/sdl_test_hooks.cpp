@@ -28,7 +28,11 @@ void kit_sdl_set_font_family(const char* family) { sdl_set_font_family(family); 
 
 int kit_sdl_sound_copy_playing(int handle, int copy) { return sdl_sound_copy_playing(handle, copy); }
 
+int kit_sdl_sound_copy_heard_ms(int handle, int copy) { return sdl_sound_copy_heard_ms(handle, copy); }
+
 int kit_sdl_sound_mix_volume(int handle) { return sdl_sound_mix_volume(handle); }
+
+long long kit_sdl_sound_decode_whole(const char* path) { return sdl_sound_decode_whole(path); }
 
 int kit_sdl_sound_files_held() { return sdl_sound_files_held(); }
 

@@ -24,8 +24,17 @@ void kit_sdl_set_font_family(const char* family);
 // 1 while the given copy of a sound plays, 0 when not, -1 for an invalid
 // handle or copy.
 int kit_sdl_sound_copy_playing(int handle, int copy);
+// For a long sound (one that streams): how much of its copy's current play
+// the mixer has played, in ms (0 again at every play); -1 for an invalid
+// handle or copy, or a short sound.
+int kit_sdl_sound_copy_heard_ms(int handle, int copy);
 // The mixer's volume of a sound (0..128, 128 full); -1 for an invalid handle.
 int kit_sdl_sound_mix_volume(int handle);
+// Decodes a whole sound file on the calling thread into the mixer's format
+// and frees it again, as kit_load_sound did with every sound before long
+// sounds streamed: the reference of the track-change benchmark. The bytes
+// decoded, or -1 (no sound device, or no sound in the file).
+long long kit_sdl_sound_decode_whole(const char* path);
 // Sounds started by kit_play_sound_file that are not yet released (they go
 // at the first pump after their end).
 int kit_sdl_sound_files_held();

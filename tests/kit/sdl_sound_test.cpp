@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 
 namespace {
 
@@ -37,10 +39,35 @@ std::string wav_bytes(int ms) {
     return b;
 }
 
+// A shipped battle track: Ogg Vorbis, 32 kHz stereo, over a minute long.
+const std::string TRACK = ZV_SOURCE_DIR "/content/data/music/bgm0.dat";
+
+std::string file_bytes(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 class SdlSoundTest : public SdlKitTest {
 protected:
     // ".dat", as the game names its sounds: recognised by content.
     std::string sound_file(int ms) { return write_file("sound" + std::to_string(ms) + ".dat", wav_bytes(ms)); }
+
+    // The track's first `bytes` bytes: a long sound that ends after a few
+    // seconds (at its 90 kbit/s, 48 KB are about four seconds).
+    std::string track_head(std::size_t bytes) {
+        return write_file("head" + std::to_string(bytes) + ".dat", file_bytes(TRACK).substr(0, bytes));
+    }
+
+    // Waits (pumping, on the real clock) until `done` holds or `ms` pass.
+    template <typename Done>
+    static bool wait_until(Done done, int ms = 10000) {
+        const int t0 = kit_now_ms();
+        while (!done()) {
+            if (kit_now_ms() - t0 > ms) return false;
+            kit_wait_ms(10);
+        }
+        return true;
+    }
 };
 
 TEST_F(SdlSoundTest, EachPlayTakesTheNextOfThreeCopies) {
@@ -98,18 +125,22 @@ TEST_F(SdlSoundTest, WaitingPlayGivesUpWhenTheWindowIsClosing) {
 }
 
 TEST_F(SdlSoundTest, VolumeFollowsTheDecibelScale) {
-    const int s = kit_load_sound(sound_file(100).c_str(), 3, -1);
-    ASSERT_GT(s, 0);
-    EXPECT_EQ(kit_sdl_sound_mix_volume(s), 128);  // not set: full
-    struct Case {
-        int volume;
-        int mix;  // round(128 * 10^(10 log10(v / 255) / 20))
-    };
-    const Case cases[] = {{255, 128}, {100, 80}, {10, 25}, {1, 8}, {0, 0}, {300, 128}, {-5, 0}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.volume);
-        EXPECT_EQ(kit_set_sound_volume(c.volume, s), 0);
-        EXPECT_EQ(kit_sdl_sound_mix_volume(s), c.mix);
+    // A short sound, decoded whole, and a long one, which streams.
+    for (const std::string& file : {sound_file(100), TRACK}) {
+        SCOPED_TRACE(file);
+        const int s = kit_load_sound(file.c_str(), 3, -1);
+        ASSERT_GT(s, 0);
+        EXPECT_EQ(kit_sdl_sound_mix_volume(s), 128);  // not set: full
+        struct Case {
+            int volume;
+            int mix;  // round(128 * 10^(10 log10(v / 255) / 20))
+        };
+        const Case cases[] = {{255, 128}, {100, 80}, {10, 25}, {1, 8}, {0, 0}, {300, 128}, {-5, 0}};
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.volume);
+            EXPECT_EQ(kit_set_sound_volume(c.volume, s), 0);
+            EXPECT_EQ(kit_sdl_sound_mix_volume(s), c.mix);
+        }
     }
 }
 
@@ -168,6 +199,143 @@ TEST_F(SdlSoundTest, DeletedSoundsChannelsServeTheNextSound) {
         ASSERT_EQ(kit_sound_playing(s), 1);
         ASSERT_EQ(kit_delete_sound(s), 0);
     }
+}
+
+TEST_F(SdlSoundTest, LongTrackPlaysFromThePlayOnAndStops) {
+    const int s = kit_load_sound(TRACK.c_str(), 3, -1);
+    ASSERT_GT(s, 0);
+    EXPECT_EQ(kit_sdl_sound_copy_heard_ms(s, 0), 0);
+    EXPECT_EQ(kit_sound_playing(s), 0);
+    ASSERT_EQ(kit_play_sound(s, 1, 1), 0);
+    // Playing before a sample of it has been decoded: the music control
+    // must not take a track being prepared for one that failed.
+    EXPECT_EQ(kit_sound_playing(s), 1);
+    ASSERT_TRUE(wait_until([s] { return kit_sdl_sound_copy_heard_ms(s, 0) >= 500; }));
+    EXPECT_EQ(kit_sound_playing(s), 1);
+    ASSERT_EQ(kit_stop_sound(s), 0);
+    EXPECT_EQ(kit_sound_playing(s), 0);
+    // Stopped for good: nothing more of it reaches the mixer.
+    kit_wait_ms(300);
+    EXPECT_EQ(kit_sound_playing(s), 0);
+    EXPECT_EQ(kit_sdl_sound_copy_heard_ms(s, 0), 0);
+    // A short sound has no such count.
+    EXPECT_EQ(kit_sdl_sound_copy_heard_ms(kit_load_sound(sound_file(100).c_str(), 3, -1), 0), -1);
+}
+
+TEST_F(SdlSoundTest, LongTrackCopiesOverlapAndTheFourthPlayRestartsTheFirst) {
+    const int s = kit_load_sound(TRACK.c_str(), 3, -1);
+    ASSERT_GT(s, 0);
+    for (int play = 0; play < 3; ++play) ASSERT_EQ(kit_play_sound(s, 1, 1), 0);
+    for (int copy = 0; copy < 3; ++copy) EXPECT_EQ(kit_sdl_sound_copy_playing(s, copy), 1);
+    EXPECT_EQ(kit_sdl_sound_copy_playing(s, 3), -1);
+    // Each copy decodes and sounds on its own.
+    ASSERT_TRUE(wait_until([s] {
+        for (int copy = 0; copy < 3; ++copy) {
+            if (kit_sdl_sound_copy_heard_ms(s, copy) < 600) return false;
+        }
+        return true;
+    }));
+    ASSERT_EQ(kit_play_sound(s, 1, 1), 0);  // copy 0 again, from its start
+    const int restarted = kit_sdl_sound_copy_heard_ms(s, 0);
+    const int others = std::min(kit_sdl_sound_copy_heard_ms(s, 1), kit_sdl_sound_copy_heard_ms(s, 2));
+    EXPECT_LT(restarted, 600);
+    ASSERT_TRUE(wait_until([s] { return kit_sdl_sound_copy_heard_ms(s, 0) >= 300; }));
+    EXPECT_LT(kit_sdl_sound_copy_heard_ms(s, 0), kit_sdl_sound_copy_heard_ms(s, 1));
+    EXPECT_GE(kit_sdl_sound_copy_heard_ms(s, 1), others);
+    for (int copy = 0; copy < 3; ++copy) EXPECT_EQ(kit_sdl_sound_copy_playing(s, copy), 1);
+}
+
+TEST_F(SdlSoundTest, LongSoundEndsAndAWaitingPlayWaitsForIt) {
+    const int s = kit_load_sound(track_head(48 * 1024).c_str(), 3, -1);
+    ASSERT_GT(s, 0);
+    ASSERT_GE(kit_sdl_sound_copy_heard_ms(s, 0), 0) << "48 KB of Ogg Vorbis stream";
+    const int t0 = kit_now_ms();
+    ASSERT_EQ(kit_play_sound(s, 0, 1), 0);
+    const int waited = kit_now_ms() - t0;
+    EXPECT_EQ(kit_sound_playing(s), 0);
+    // About four seconds of sound, all of it heard.
+    EXPECT_GE(kit_sdl_sound_copy_heard_ms(s, 0), 3000);
+    EXPECT_GE(waited, 2500);
+    // The title tune's case: a sound that has ended plays again from its
+    // start.
+    ASSERT_EQ(kit_play_sound(s, 1, 1), 0);
+    EXPECT_EQ(kit_sound_playing(s), 1);
+    ASSERT_TRUE(wait_until([s] { return kit_sdl_sound_copy_heard_ms(s, 1) >= 300; }));
+}
+
+TEST_F(SdlSoundTest, LongSoundsDeletedWhilePlayingOrDecoding) {
+    // As the music does at every change of track, at every moment of a
+    // play: right after it starts (the decoder busy with its first samples),
+    // and while it sounds.
+    for (int i = 0; i < 12; ++i) {
+        SCOPED_TRACE(i);
+        const int s = kit_load_sound(TRACK.c_str(), 3, -1);
+        ASSERT_GT(s, 0);
+        for (int play = 0; play <= i % 3; ++play) ASSERT_EQ(kit_play_sound(s, 1, 1), 0);
+        if (i % 2 == 1) kit_wait_ms(50 * i);
+        ASSERT_EQ(kit_delete_sound(s), 0);
+        EXPECT_EQ(kit_sound_playing(s), -1);
+        EXPECT_EQ(kit_sdl_sound_copy_heard_ms(s, 0), -1);
+    }
+    const int last = kit_load_sound(TRACK.c_str(), 3, -1);
+    ASSERT_EQ(kit_play_sound(last, 1, 1), 0);
+    EXPECT_TRUE(wait_until([last] { return kit_sdl_sound_copy_heard_ms(last, 0) >= 300; }));
+    // kit_end (in TearDown) while it plays and decodes.
+}
+
+TEST_F(SdlSoundTest, BrokenLongSoundsPlayNothingOrEndAndTheNextStillPlays) {
+    const std::string track = file_bytes(TRACK);
+    ASSERT_GT(track.size(), 200000u);
+    std::string garbled = track.substr(0, 200000);
+    for (std::size_t i = 8000; i < garbled.size(); i += 7) garbled[i] = static_cast<char>(garbled[i] ^ 0x5A);
+    std::string header_only = track.substr(0, 58);  // the identification page
+    header_only.resize(40000, '\0');
+    struct Case {
+        const char* what;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"Ogg Vorbis headers, then zeros", header_only},
+        {"garbled after the headers", garbled},
+        {"cut in a page", track.substr(0, 40001)},
+        {"short, Ogg in name only", "OggS" + std::string(2000, '\x17')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int s = kit_load_sound(write_file("broken.dat", c.bytes).c_str(), 3, -1);
+        if (s == -1) continue;
+        ASSERT_GT(s, 0);
+        kit_play_sound(s, 1, 1);  // 0, or -1 for a sound found to hold nothing
+        // Whatever was readable plays; then the copy ends by itself.
+        EXPECT_TRUE(wait_until([s] { return kit_sound_playing(s) == 0; }, 15000));
+        ASSERT_EQ(kit_delete_sound(s), 0);
+    }
+    EXPECT_EQ(kit_load_sound(write_file("empty.dat", "").c_str(), 3, -1), -1);
+    // The decoder is not stuck.
+    const int good = kit_load_sound(TRACK.c_str(), 3, -1);
+    ASSERT_EQ(kit_play_sound(good, 1, 1), 0);
+    EXPECT_TRUE(wait_until([good] { return kit_sdl_sound_copy_heard_ms(good, 0) >= 300; }));
+}
+
+TEST_F(SdlSoundTest, EffectDecodedAfterItsLoadPlaysAtOnceWithItsVolume) {
+    // A shipped effect, Ogg Vorbis: loading it leaves the decoding to the
+    // kit's decoder thread; a play right after must not be lost, nor the
+    // volume set before the decoder was through.
+    for (int round = 0; round < 5; ++round) {
+        SCOPED_TRACE(round);
+        const int s = kit_load_sound(ZV_SOURCE_DIR "/content/data/se/se0.dat", 3, -1);
+        ASSERT_GT(s, 0);
+        ASSERT_EQ(kit_set_sound_volume(100, s), 0);
+        ASSERT_EQ(kit_play_sound(s, 1, 1), 0);
+        EXPECT_EQ(kit_sdl_sound_copy_playing(s, 0), 1);
+        EXPECT_EQ(kit_sdl_sound_mix_volume(s), 80);
+        if (round % 2 == 1) {
+            ASSERT_EQ(kit_delete_sound(s), 0);
+        }
+    }
+    // Deleted before anything asked for it.
+    ASSERT_EQ(kit_delete_sound(kit_load_sound(ZV_SOURCE_DIR "/content/data/se/se1.dat", 3, -1)), 0);
 }
 
 TEST_F(SdlSoundTest, WithoutASoundDeviceTheGameRunsSilent) {
