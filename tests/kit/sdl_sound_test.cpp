@@ -150,10 +150,12 @@ TEST_F(SdlSoundTest, SoundFilePlaysOnceAndIsReleased) {
     ASSERT_EQ(kit_play_sound_file(file.c_str(), 0), 0);
     EXPECT_GE(kit_now_ms() - t0, 100);
     // Many background plays, each released after its end: the game plays the
-    // whistle once per battle for as long as it runs.
-    for (int i = 0; i < 20; ++i) ASSERT_EQ(kit_play_sound_file(file.c_str(), 1), 0);
+    // whistle once per battle for as long as it runs. Long enough that none
+    // has ended before the last has started, even on a crowded machine.
+    const std::string longer = sound_file(1500);
+    for (int i = 0; i < 20; ++i) ASSERT_EQ(kit_play_sound_file(longer.c_str(), 1), 0);
     EXPECT_EQ(kit_sdl_sound_files_held(), 20);
-    kit_wait_ms(600);
+    kit_wait_ms(1900);
     EXPECT_EQ(kit_process_messages(), 0);
     EXPECT_EQ(kit_sdl_sound_files_held(), 0);
     EXPECT_EQ(kit_play_sound_file(path("absent.dat").c_str(), 1), -1);
