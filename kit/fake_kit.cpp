@@ -372,8 +372,11 @@ int kit_load_image(const char* path) {
 }
 int kit_load_image_grid(const char* path, int count, int cols, int rows, int w, int h, int* handles) {
     std::string p = path != nullptr ? path : "";
-    if (matches_any(st().failing_images, p) || handles == nullptr) return -1;
-    if (count <= 0 || cols <= 0 || rows <= 0 || w <= 0 || h <= 0 || count > cols * rows) return -1;
+    // As the SDL kit: a refused grid leaves every handle asked for invalid.
+    if (handles == nullptr || count <= 0) return -1;
+    for (int i = 0; i < count; ++i) handles[i] = -1;
+    if (matches_any(st().failing_images, p)) return -1;
+    if (cols <= 0 || rows <= 0 || w <= 0 || h <= 0 || count > cols * rows) return -1;
     for (int i = 0; i < count; ++i) handles[i] = new_image(p + "#" + std::to_string(i), false);
     return 0;
 }

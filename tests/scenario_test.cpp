@@ -339,7 +339,9 @@ TEST(GameState, RuleTables) {
     // Ordinary ground is the cheapest to enter and leaves damage as it is.
     EXPECT_EQ(terrain_factor[TERRAIN_OPEN], 1.0f);
     for (int c = 0; c < TERRAIN_COUNT; ++c) {
-        if (terrain_cost[c] != IMPASSABLE_COST) EXPECT_LE(terrain_cost[c], terrain_cost[TERRAIN_OPEN]) << c;
+        if (terrain_cost[c] != IMPASSABLE_COST) {
+            EXPECT_LE(terrain_cost[c], terrain_cost[TERRAIN_OPEN]) << c;
+        }
     }
     // The two covers are one rule with two pictures; cover is slow and
     // shields, exposed ground is slow and hurts: nothing that shields or

@@ -86,14 +86,33 @@ TEST_P(KitContract, InvalidImageHandlesQuietlyDoNothing) {
     EXPECT_NE(frame(), before);
 }
 
-TEST_P(KitContract, ImageGridRefusesACountItsGridCannotHold) {
-    int handles[4] = {-7, -7, -7, -7};
-    EXPECT_EQ(kit_load_image_grid(A_TILE_SHEET.c_str(), 3, 1, 2, 32, 32, handles), -1);
-    EXPECT_EQ(kit_load_image_grid(A_TILE_SHEET.c_str(), 0, 1, 1, 32, 32, handles), -1);
-    EXPECT_EQ(kit_load_image_grid(A_TILE_SHEET.c_str(), 1, 0, 1, 32, 32, handles), -1);
-    EXPECT_EQ(kit_load_image_grid(A_TILE_SHEET.c_str(), 1, 1, 1, 0, 32, handles), -1);
+TEST_P(KitContract, ImageGridRefusedLeavesInvalidHandles) {
+    // A caller that does not look at the result (the game loads most of its
+    // sheets so) is left holding invalid handles, which draw nothing, and
+    // nothing is written past the count it asked for.
+    struct Case {
+        const char* what;
+        int count, cols, rows, w, h;
+    };
+    const Case refused[] = {
+        {"more tiles than the grid holds", 3, 1, 2, 32, 32},
+        {"no columns", 2, 0, 1, 32, 32},
+        {"no rows", 2, 2, 0, 32, 32},
+        {"tiles of no width", 2, 2, 1, 0, 32},
+        {"tiles of no height", 2, 2, 1, 32, 0},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        int handles[4] = {-7, -7, -7, -7};
+        EXPECT_EQ(kit_load_image_grid(A_TILE_SHEET.c_str(), c.count, c.cols, c.rows, c.w, c.h, handles), -1);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(handles[i], i < c.count ? -1 : -7) << i;
+    }
+    int untouched[2] = {-7, -7};
+    EXPECT_EQ(kit_load_image_grid(A_TILE_SHEET.c_str(), 0, 1, 1, 32, 32, untouched), -1);
+    EXPECT_EQ(untouched[0], -7);
     EXPECT_EQ(kit_load_image_grid(A_TILE_SHEET.c_str(), 1, 1, 1, 32, 32, nullptr), -1);
-    for (int h : handles) EXPECT_EQ(h, -7) << "a refused grid wrote handles";
+
+    int handles[4] = {-7, -7, -7, -7};
     ASSERT_EQ(kit_load_image_grid(A_TILE_SHEET.c_str(), 4, 2, 2, 32, 32, handles), 0);
     EXPECT_EQ(std::set<int>(std::begin(handles), std::end(handles)).size(), 4u);
     for (int h : handles) EXPECT_GT(h, 0);
@@ -137,6 +156,7 @@ TEST_P(KitContract, MovieRefusesToLoopPlaysToItsEndAndStaysThere) {
 TEST_P(KitContract, TextSizeAndStyleOutOfRangeAreRefusedAndLeaveTheOldOnes) {
     const char* sample = "剣士 HP 10";
     const KitColor white = kit_rgb(255, 255, 255);
+    if (kit_draw_text(0, 0, sample, white) != 0) GTEST_SKIP() << "no font to draw with here";
     auto drawn = [&](const char* what) {
         kit_clear_screen();
         kit_draw_text(10, 10, sample, white);
@@ -170,16 +190,21 @@ TEST_P(KitContract, FormattedTextHasNoLengthLimitOfItsOwn) {
     }
     ASSERT_GT(long_text.size(), 700u);
     const KitColor white = kit_rgb(255, 255, 255);
+    if (kit_draw_text(0, 0, "x", white) != 0) GTEST_SKIP() << "no font to draw with here";
     ASSERT_EQ(kit_set_text_size(12), 0);
     kit_clear_screen();
-    const int plain = kit_draw_text(0, 0, long_text.c_str(), white);
+    ASSERT_EQ(kit_draw_text(0, 0, long_text.c_str(), white), 0);
     const std::string as_text = frame();
     kit_clear_screen();
     const std::string half = long_text.substr(0, long_text.size() / 2);
-    EXPECT_EQ(kit_draw_text_f(0, 0, white, "%s%s", half.c_str(), long_text.c_str() + half.size()), plain);
+    EXPECT_EQ(kit_draw_text_f(0, 0, white, "%s%s", half.c_str(), long_text.c_str() + half.size()), 0);
     EXPECT_EQ(frame(), as_text) << "kit_draw_text_f cut the text short";
     kit_clear_screen();
-    EXPECT_EQ(kit_draw_text_f(0, 0, white, "%d HP / %s", 12, "剣　士"), kit_draw_text(0, 400, "x", white));
+    EXPECT_EQ(kit_draw_text_f(0, 0, white, "%d HP / %s", 12, "剣　士"), 0);
+    const std::string formatted = frame();
+    kit_clear_screen();
+    EXPECT_EQ(kit_draw_text(0, 0, "12 HP / 剣　士", white), 0);
+    EXPECT_EQ(frame(), formatted);
 }
 
 TEST_P(KitContract, InvalidSoundHandlesQuietlyDoNothing) {
