@@ -291,7 +291,7 @@ TEST(GameState, RuleTables) {
     // dearest, and everything costs something.
     EXPECT_GT(unit_types[0].cost, 0) << "a free unit would be bought without end";
     for (int t = 1; t < UNIT_TYPE_COUNT; ++t) {
-        SCOPED_TRACE("type " + std::to_string(t));
+        SCOPED_TRACE(testing::Message() << "type " << t);
         EXPECT_GT(unit_types[t].cost, unit_types[t - 1].cost) << "types are listed cheapest first";
         // Dearer is stronger: more hit points than any cheaper type, and a
         // harder strike than the cheapest.
@@ -303,7 +303,7 @@ TEST(GameState, RuleTables) {
         if (terrain_cost[c] != IMPASSABLE_COST) slowest_entry = std::max(slowest_entry, -terrain_cost[c]);
     }
     for (int t = 0; t < UNIT_TYPE_COUNT; ++t) {
-        SCOPED_TRACE("type " + std::to_string(t));
+        SCOPED_TRACE(testing::Message() << "type " << t);
         EXPECT_GT(unit_types[t].attack, 0);
         EXPECT_GT(unit_types[t].max_hp, 0);
         // Also sight's reach: every source sees as far as type 0 moves.
@@ -323,7 +323,7 @@ TEST(GameState, RuleTables) {
     EXPECT_EQ(terrain_cost[TERRAIN_VOID], IMPASSABLE_COST);
     EXPECT_EQ(terrain_cost[TERRAIN_BLOCKED], IMPASSABLE_COST);
     for (int c = 0; c < TERRAIN_COUNT; ++c) {
-        SCOPED_TRACE("terrain " + std::to_string(c));
+        SCOPED_TRACE(testing::Message() << "terrain " << c);
         if (c == TERRAIN_VOID || c == TERRAIN_BLOCKED) continue;
         EXPECT_LT(terrain_cost[c], 0) << "entering a passable cell costs movement";
         EXPECT_GT(terrain_cost[c], IMPASSABLE_COST) << "only the impassable codes cost the impassable cost";
@@ -332,7 +332,7 @@ TEST(GameState, RuleTables) {
     // Towns differ only in their owner: one cost and one factor for all
     // three, so a capture changes no move and no exchange.
     for (int town : {TOWN_PLAYER, TOWN_CPU}) {
-        SCOPED_TRACE("town code " + std::to_string(town));
+        SCOPED_TRACE(testing::Message() << "town code " << town);
         EXPECT_EQ(terrain_cost[town], terrain_cost[TOWN_NEUTRAL]);
         EXPECT_EQ(terrain_factor[town], terrain_factor[TOWN_NEUTRAL]);
     }
