@@ -74,6 +74,10 @@ current_step=""
 begin_step() {
     local seconds=$1
     current_step=$2
+    # A step whose condition already holds passes on its first look, however
+    # late; a run past its budget must stop instead, or it overruns ctest.
+    [ "$(now_ms)" -lt "$budget_end_ms" ] ||
+        fail "stalled: the run's budget of $budget_s s was spent before this step began"
     local own_end=$(($(now_ms) + seconds * 1000))
     step_deadline_ms=$((own_end < budget_end_ms ? own_end : budget_end_ms))
     note "waiting for $current_step (up to $(((step_deadline_ms - $(now_ms) + 999) / 1000)) s," \
