@@ -35,7 +35,7 @@ std::string fake_frame() {
 // file.
 std::string fake_movie() { return "data/graphics/demo.dat"; }
 
-const KitContractSetup FAKE_KIT{"the test double", start_fake, fake_frame, fake_movie};
+const KitContractSetup FAKE_KIT{"test_double", start_fake, fake_frame, fake_movie};
 
 }  // namespace
 

@@ -11,10 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 struct KitContractSetup {
-    const char* name;
+    const char* name;  // one word: it ends every test's name
     // Starts a fresh kit ready to draw (window, back buffer, sound); false
     // when this machine cannot.
     bool (*start)();
@@ -26,6 +27,10 @@ struct KitContractSetup {
     // seconds), or "" when there is none: those tests are skipped.
     std::string (*movie_path)();
 };
+
+// Names the kit in test names and messages (rather than an address, which
+// would change from build to build).
+inline void PrintTo(const KitContractSetup* setup, std::ostream* os) { *os << setup->name; }
 
 class KitContract : public testing::TestWithParam<const KitContractSetup*> {
 protected:

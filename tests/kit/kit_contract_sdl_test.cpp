@@ -48,7 +48,7 @@ std::string sdl_frame() {
 // Two seconds of eight frames, made once per test run (see movie_clips.h).
 std::string sdl_movie() { return movie_clip_path("m420.ogv"); }
 
-const KitContractSetup SDL_KIT{"the SDL kit", start_sdl, sdl_frame, sdl_movie};
+const KitContractSetup SDL_KIT{"sdl_kit", start_sdl, sdl_frame, sdl_movie};
 
 }  // namespace
 
