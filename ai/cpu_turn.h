@@ -11,6 +11,9 @@ struct TownCandidate {
     std::int32_t y;
 };
 
+// The towns a CPU unit might head for, scored. Written and read only by the
+// computer's turn (find_target_town, find_retreat_town, sorted in place);
+// global so that its tests can look at the list.
 extern TownCandidate town_candidates[BOARD_SIZE * BOARD_SIZE];
 extern std::int32_t town_candidate_count;
 

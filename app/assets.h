@@ -6,6 +6,9 @@ constexpr int UNIT_SPRITE_COUNT = 18;   // 6 columns (2 x type + side) x 3 rows
 constexpr int CURSOR_FRAME_COUNT = 3;   // selection, attackable, combatants
 constexpr int TERRAIN_PANEL_COUNT = 9;  // one per terrain code; towns share
 
+// Written once by the main routine at start-up (the towns' battle
+// backgrounds are copies of the sixth handle); read-only after that, by the
+// board view, the battle animation and the battle loop's target marks.
 extern int terrain_tiles[TERRAIN_TILE_COUNT];
 extern int money_icon;
 extern int unit_sprites[UNIT_SPRITE_COUNT];

@@ -1,6 +1,9 @@
 // The whole game state: fixed global tables that live for the whole run.
-// Nothing here is allocated or freed while the game plays; every Part of the
-// game reads and writes these tables directly.
+// Nothing here is allocated or freed while the game plays; the scenario
+// loader, the move rules, the battle loop and its rules, the computer's turn
+// and the drawing all read and write these tables directly, with no owner
+// object between them. Beside each table stands who writes it and, briefly,
+// who reads it; a new writer belongs in that note too.
 #pragma once
 
 #include <cstdint>
@@ -31,7 +34,14 @@ constexpr int IMPASSABLE_COST = -100;
 
 constexpr int NO_UNIT = -1;
 
+// board: written by the scenario loader (whole board), the reach flood
+// (reach, from_x, from_y), the player's and the computer's walks (unit fields,
+// town captures), combat (a fallen unit's field) and reinforcements (a new
+// unit's field). Read by nearly everything, drawing included.
 struct BoardCell {
+    // Scenario loader; a walk that steps on another side's town turns it into
+    // the walker's own (battle loop for the player, computer's turn for the
+    // CPU).
     std::int32_t terrain;
     // Before a flood: minus the cost of entering; after it, for reached
     // cells, the movement points left on arrival.
@@ -40,6 +50,9 @@ struct BoardCell {
     // flood did not reach keep the links of earlier floods.
     std::int32_t from_x;
     std::int32_t from_y;
+    // Slot of the unit standing here, or NO_UNIT. Scenario loader, walks,
+    // combat (clears it when a unit falls), reinforcements. Read by the
+    // floods, adjacency scans, the battle loop and the computer's turn.
     std::int32_t player_unit;
     std::int32_t cpu_unit;
 };
@@ -52,26 +65,42 @@ struct UnitTarget {
     std::int32_t y;
 };
 
+// player_units, cpu_units: filled by the scenario loader and reinforcements
+// (enlist_unit), freed by reset_units and by combat when a unit falls.
 struct Unit {
     std::int32_t index;
+    // Phase of the walking picture. Drawing writes it: the board view flips
+    // it every 300 ms while the unit walks. reset_units clears it.
     std::int32_t blink;
     // The cell where the unit is registered on the board; a step clears this
     // cell's unit field before it is overwritten with x, y.
     std::int32_t prev_x;
     std::int32_t prev_y;
+    // Start of the walk (set by the battle loop and the computer's turn before
+    // a walk) and of the latest blink flip, which drawing writes: the board
+    // view restamps it when it flips blink.
     std::int32_t stamp_ms;
     std::int32_t type;
     std::int32_t attack;
+    // Combat lowers it, healing at the end of turn raises it.
     std::int32_t hp;
     std::int32_t max_hp;
     std::int32_t move;
     char name[UNIT_NAME_BYTES];
     std::uint8_t alive;
+    // Set by the battle loop and the computer's turn once a unit has finished,
+    // cleared for every slot by the end of turn.
     std::uint8_t acted;
     std::int32_t x;
     std::int32_t y;
+    // Written by the adjacency scans of move/paths; read by the battle loop
+    // and the computer's turn.
     UnitTarget targets[DIRECTION_COUNT];
     std::int32_t target_count;
+    // CPU units: inside the player's sight. Written by the fog of war
+    // (update_vision), which drawing runs: the board view recomputes it each
+    // time it draws the units, so between two frames it is as fresh as the
+    // last frame drawn. Read by the board view.
     std::uint8_t visible;
 };
 
@@ -92,24 +121,44 @@ extern Board board;
 extern Unit player_units[MAX_UNITS];
 extern Unit cpu_units[MAX_UNITS];
 
+// Rule tables: constant. directions is filled once by init_directions at
+// start-up and read by every neighbour scan.
 extern const UnitType unit_types[UNIT_TYPE_COUNT];
 extern const std::int32_t terrain_cost[TERRAIN_COUNT];
 extern const float terrain_factor[TERRAIN_COUNT];
 extern Direction directions[DIRECTION_COUNT];
 
+// Town counts: counted by the scenario loader, moved by captures in the
+// battle loop and the computer's turn. Read by the battle loop (a side with
+// none has lost), the end of turn (pay) and the status panel.
 extern std::int32_t player_towns;
 extern std::int32_t cpu_towns;
+// Live units: scenario loader, combat (-1), reinforcements (+1).
 extern std::int32_t player_unit_count;
 extern std::int32_t cpu_unit_count;
+// Funds: set from the town counts and spent by the end of turn only; the
+// status panel shows the player's.
 extern std::int32_t player_funds;
 extern std::int32_t cpu_funds;
+// Map selection steps map_index; the main routine reads map_count from
+// mapnum.txt once.
 extern std::int32_t map_index;
 extern std::int32_t map_count;
+// Background music on or off: F1 and F2, handled by the battle loop and by
+// music_step in view/audio.
 extern std::uint8_t music_on;
+// The player's selection: the battle loop; the end of turn clears
+// selection_active. Read by draw_selection_cursor, which the battle loop,
+// the battle animation and the game-over screen call.
 extern std::uint8_t selection_active;
 extern std::int32_t selected_x;
 extern std::int32_t selected_y;
+// Start of the selection cursor's blink cycle: set by the battle loop on a
+// selection, and also by drawing, which restarts the cycle when
+// draw_selection_cursor finds it over.
 extern std::int32_t cursor_stamp;
+// Written by the battle loop when a side runs out of towns; read by the
+// game-over screen.
 extern std::int32_t game_lost;
 
 // Fills `directions` in the order every neighbour scan follows: west, east,

@@ -48,7 +48,8 @@ struct FakeImage {
     std::string path;
     bool live = true;
     bool movie = false;
-    int playing_until = -1;
+    int playing_until = -1;  // while playing: when the movie ends
+    int left_ms = -1;        // while not playing: what is left of it (-1: all)
 };
 
 struct FakeSoundHandle {
@@ -170,7 +171,7 @@ void record_sound(FakeSoundOp op, int handle, int value, const std::string& path
 }
 
 int new_image(const std::string& path, bool movie) {
-    st().images.push_back(FakeImage{path, true, movie, -1});
+    st().images.push_back(FakeImage{path, true, movie, -1, -1});
     return static_cast<int>(st().images.size());
 }
 
@@ -265,7 +266,13 @@ int kit_process_messages() {
     if (s.close_at >= 0 && s.now >= s.close_at) s.closing = true;
     return s.closing ? -1 : 0;
 }
-int kit_end() { return 0; }
+// Every handle dies with the kit, as in the SDL kit; their paths stay
+// readable for the tests.
+int kit_end() {
+    for (FakeImage& img : st().images) img.live = false;
+    for (FakeSoundHandle& s : st().sounds) s.live = false;
+    return 0;
+}
 
 // ---- drawing ----
 
@@ -289,8 +296,8 @@ int kit_present() {
     return 0;
 }
 KitColor kit_rgb(int r, int g, int b) {
-    return (static_cast<KitColor>(r & 255) << 16) | (static_cast<KitColor>(g & 255) << 8) |
-           static_cast<KitColor>(b & 255);
+    auto channel = [](int v) { return static_cast<KitColor>(std::clamp(v, 0, 255)); };
+    return (channel(r) << 16) | (channel(g) << 8) | channel(b);
 }
 int kit_draw_image(int x, int y, int handle, int transparent) {
     if (image_of(handle) == nullptr) return -1;
@@ -324,19 +331,33 @@ int kit_draw_text(int x, int y, const char* text, KitColor color, KitColor) {
     record(d);
     return 0;
 }
+// Any length, as the SDL kit draws it.
 int kit_draw_text_f(int x, int y, KitColor color, const char* format, ...) {
-    char buffer[512];
+    if (format == nullptr) return -1;
     va_list args;
     va_start(args, format);
-    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_list again;
+    va_copy(again, args);
+    const int n = std::vsnprintf(nullptr, 0, format, args);
     va_end(args);
-    return kit_draw_text(x, y, buffer, color);
+    if (n < 0) {
+        va_end(again);
+        return -1;
+    }
+    std::vector<char> buffer(static_cast<std::size_t>(n) + 1);
+    std::vsnprintf(buffer.data(), buffer.size(), format, again);
+    va_end(again);
+    return kit_draw_text(x, y, buffer.data(), color);
 }
+// The SDL kit's font sizes run 1..256; other sizes and negative styles are
+// refused and leave the ones in force.
 int kit_set_text_size(int pixels) {
+    if (pixels < 1 || pixels > 256) return -1;
     st().text_size = pixels;
     return 0;
 }
 int kit_set_text_style(int style) {
+    if (style < 0) return -1;
     st().text_style = style;
     return 0;
 }
@@ -386,9 +407,13 @@ int kit_load_image(const char* path) {
     if (matches_any(st().failing_images, p)) return -1;
     return new_image(p, p.find("demo") != std::string::npos);
 }
-int kit_load_image_grid(const char* path, int count, int, int, int, int, int* handles) {
+int kit_load_image_grid(const char* path, int count, int cols, int rows, int w, int h, int* handles) {
     std::string p = path != nullptr ? path : "";
-    if (matches_any(st().failing_images, p) || handles == nullptr) return -1;
+    // As the SDL kit: a refused grid leaves every handle asked for invalid.
+    if (handles == nullptr || count <= 0) return -1;
+    for (int i = 0; i < count; ++i) handles[i] = -1;
+    if (matches_any(st().failing_images, p)) return -1;
+    if (cols <= 0 || rows <= 0 || w <= 0 || h <= 0 || count > cols * rows) return -1;
     for (int i = 0; i < count; ++i) handles[i] = new_image(p + "#" + std::to_string(i), false);
     return 0;
 }
@@ -398,15 +423,22 @@ int kit_delete_image(int handle) {
     img->live = false;
     return 0;
 }
-int kit_play_movie(int handle, int, int) {
+// As in the SDL kit: no looping (the title screen loads the movie again to
+// start it over), a pause keeps the place, and a movie at its end stays
+// there.
+int kit_play_movie(int handle, int, int loop) {
     FakeImage* img = image_of(handle);
-    if (img == nullptr || !img->movie) return -1;
-    img->playing_until = st().now + st().movie_length;
+    if (img == nullptr || !img->movie || loop != 0) return -1;
+    if (img->playing_until >= 0) return 0;
+    const int left = img->left_ms < 0 ? st().movie_length : img->left_ms;
+    if (left > 0) img->playing_until = st().now + left;
+    img->left_ms = left;
     return 0;
 }
 int kit_pause_movie(int handle) {
     FakeImage* img = image_of(handle);
     if (img == nullptr || !img->movie) return -1;
+    if (img->playing_until >= 0) img->left_ms = std::max(0, img->playing_until - st().now);
     img->playing_until = -1;
     return 0;
 }

@@ -34,13 +34,15 @@ int kit_draw_to_back_buffer();
 // "input" below). Returns -1 from the moment the window has been asked to
 // close, and on every call after; 0 otherwise. Call once a frame.
 int kit_process_messages();
-// Closes the window, the sound device and every loaded resource.
+// Closes the window, the sound device and every loaded resource; their
+// handles are invalid from then on, also after a new kit_init.
 int kit_end();
 
 // ---- frame and drawing -----------------------------------------------------
 int kit_clear_screen();
 // Shows the back buffer (waits for the display's vertical sync).
 int kit_present();
+// Each channel is clamped to 0..255 (300 is 255, -1 is 0).
 KitColor kit_rgb(int r, int g, int b);
 // Draws an image with its top-left corner at (x, y). transparent = 1 skips
 // the image's transparent pixels (alpha), 0 draws it opaque.
@@ -51,11 +53,13 @@ int kit_draw_box(int x1, int y1, int x2, int y2, KitColor color, int filled);
 // a fixed pitch: a half-width character advances half the size, a full-width
 // one the full size. edge_color is an outline colour; 0 draws no outline.
 int kit_draw_text(int x, int y, const char* text, KitColor color, KitColor edge_color = 0);
+// printf-style text of any length, drawn as kit_draw_text draws it.
 int kit_draw_text_f(int x, int y, KitColor color, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
-// Default font size in pixels (16 at start).
+// Default font size in pixels (16 at start). A size outside 1..256 is
+// refused (-1) and the size in force stays.
 int kit_set_text_size(int pixels);
-// 0 plain (no anti-aliasing), 2 anti-aliased.
+// 0 plain (no anti-aliasing), 2 anti-aliased. A negative style is refused.
 int kit_set_text_style(int style);
 
 // ---- time ------------------------------------------------------------------
@@ -114,7 +118,9 @@ int kit_load_image(const char* path);
 // into handles[0..count-1]. 0 on success, -1 on failure.
 int kit_load_image_grid(const char* path, int count, int cols, int rows, int w, int h, int* handles);
 int kit_delete_image(int handle);
-// Starts a movie handle playing (with its own sound) in the background.
+// Starts a movie handle playing (with its own sound) in the background, or
+// goes on from where kit_pause_movie held it. loop must be 0: a looping play
+// is refused (-1). A movie at its end stays there; load it again to replay.
 int kit_play_movie(int handle, int background, int loop);
 int kit_pause_movie(int handle);
 // 1 while the movie plays; 0 once it has stopped or never started; -1 for an

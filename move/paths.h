@@ -9,7 +9,9 @@
 
 constexpr int PATH_BUFFER_SIZE = 600;
 
-// The latest successful route, start first.
+// The latest successful route, start first. Written only by trace_path;
+// read by the clipping here and by the walks of the battle loop and the
+// computer's turn, which step their unit along it.
 extern CellPos path_buffer[PATH_BUFFER_SIZE];
 
 // n, the cells on the route including start and destination, or -1 when the

@@ -15,6 +15,9 @@ struct CellPos {
 
 constexpr int REACH_LIST_SIZE = 600;
 
+// The cells the latest flood reached. Written only by the flood fill (its
+// workers append under the expansion's lock); read by the battle loop, which
+// checks a right-clicked cell against it.
 extern CellPos reach_list[REACH_LIST_SIZE];
 extern std::int32_t reach_count;
 

@@ -13,6 +13,10 @@ struct VisionCell {
 
 using VisionBoard = VisionCell[BOARD_SIZE][BOARD_SIZE];  // [x][y]
 
+// Written only by the fog of war here (update_vision); read by the battle
+// loop, which draws the fogged terrain from it. update_vision runs from the
+// board view's unit drawing, so drawing a frame refreshes this board and
+// every CPU unit's visible flag.
 extern VisionBoard vision_board;
 
 // Recomputes every seen flag and the visible flag of every live CPU unit.

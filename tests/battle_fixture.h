@@ -9,11 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "ai/cpu_turn.h"
 #include "app/assets.h"
 #include "battle/battle.h"
 #include "game/state.h"
 #include "kit/fake_kit.h"
-#include "tests/ai_board.h"
+#include "tests/test_board.h"
 #include "view/audio.h"
 
 namespace battle_test {
@@ -26,16 +27,16 @@ constexpr int CELL = 32;
 // The pixel at the middle of a cell.
 constexpr int mid(int c) { return c * CELL + CELL / 2; }
 
-// Towns, units and counters are laid out with the computer's-turn test
-// helpers: the same board, placed the same way as the unit loader places.
-using ai_test::count_alive;
-using ai_test::count_terrain;
-using ai_test::expect_board_consistent;
-using ai_test::put_cpu;
-using ai_test::put_player;
-using ai_test::put_terrain;
-using ai_test::put_unit;
-using ai_test::sync_counters;
+// Towns, units and counters are laid out with the shared board builder: the
+// same board as every other test, placed the way the unit loader places.
+using test_board::count_alive;
+using test_board::count_terrain;
+using test_board::expect_board_consistent;
+using test_board::put_cpu;
+using test_board::put_player;
+using test_board::put_terrain;
+using test_board::put_unit;
+using test_board::sync_counters;
 
 // Plays of a handle, optionally only those in one mode.
 inline int plays(int handle, int mode = -1) {
@@ -172,8 +173,7 @@ protected:
     }
 
     static void fill_board(int terrain) {
-        ai_test::clear_board(terrain);
-        sync_counters();
+        test_board::clear_board(terrain);
     }
 };
 

@@ -33,6 +33,7 @@
 #include "game/state.h"
 #include "kit/fake_kit.h"
 #include "move/reach.h"
+#include "tests/test_board.h"
 #include "view/audio.h"
 
 namespace long_game {
@@ -59,79 +60,9 @@ int shipped_scenario_count() {
     return std::atoi(line.substr(0, 5).c_str());
 }
 
-// ---- the board's invariants ----
+// ---- the board's invariants: the shared checker ----
 
-int count_terrain(int code) {
-    int n = 0;
-    for (int x = 0; x < BOARD_SIZE; ++x) {
-        for (int y = 0; y < BOARD_SIZE; ++y) n += board[x][y].terrain == code ? 1 : 0;
-    }
-    return n;
-}
-
-void check_side(const char* name, const Unit* units, std::int32_t BoardCell::*field, int count,
-                std::vector<std::string>& problems) {
-    auto say = [&](const std::string& what) { problems.push_back(std::string(name) + ": " + what); };
-    int live = 0;
-    for (int s = 0; s < MAX_UNITS; ++s) {
-        const Unit& u = units[s];
-        if (u.alive == 0) continue;
-        ++live;
-        const std::string unit = "slot " + std::to_string(s);
-        if (!on_board(u.x, u.y)) {
-            say(unit + " stands off the board at " + std::to_string(u.x) + "," + std::to_string(u.y));
-            continue;
-        }
-        if (board[u.x][u.y].*field != s) {
-            say(unit + " at " + std::to_string(u.x) + "," + std::to_string(u.y) + " but the cell holds " +
-                std::to_string(board[u.x][u.y].*field));
-        }
-        if (u.hp < 1 || u.hp > u.max_hp) {
-            say(unit + " has hp " + std::to_string(u.hp) + " of " + std::to_string(u.max_hp));
-        }
-        if (u.type < 0 || u.type >= UNIT_TYPE_COUNT || u.max_hp != unit_types[u.type].max_hp) {
-            say(unit + " has type " + std::to_string(u.type) + " and max hp " + std::to_string(u.max_hp));
-        }
-    }
-    for (int x = 0; x < BOARD_SIZE; ++x) {
-        for (int y = 0; y < BOARD_SIZE; ++y) {
-            const int slot = board[x][y].*field;
-            if (slot == NO_UNIT) continue;
-            const std::string cell = "cell " + std::to_string(x) + "," + std::to_string(y);
-            if (slot < 0 || slot >= MAX_UNITS) {
-                say(cell + " holds " + std::to_string(slot));
-            } else if (units[slot].alive == 0 || units[slot].x != x || units[slot].y != y) {
-                say(cell + " holds slot " + std::to_string(slot) + ", which is " +
-                    (units[slot].alive == 0 ? "free" : "elsewhere"));
-            }
-        }
-    }
-    if (count != live) say("counter says " + std::to_string(count) + " units, " + std::to_string(live) + " live");
-}
-
-std::vector<std::string> board_problems() {
-    std::vector<std::string> problems;
-    for (int x = 0; x < BOARD_SIZE; ++x) {
-        for (int y = 0; y < BOARD_SIZE; ++y) {
-            const int t = board[x][y].terrain;
-            if (t < 0 || t >= TERRAIN_COUNT) {
-                problems.push_back("terrain " + std::to_string(t) + " at " + std::to_string(x) + "," +
-                                   std::to_string(y));
-            }
-        }
-    }
-    if (player_towns != count_terrain(TOWN_PLAYER)) {
-        problems.push_back("player_towns " + std::to_string(player_towns) + ", board " +
-                           std::to_string(count_terrain(TOWN_PLAYER)));
-    }
-    if (cpu_towns != count_terrain(TOWN_CPU)) {
-        problems.push_back("cpu_towns " + std::to_string(cpu_towns) + ", board " +
-                           std::to_string(count_terrain(TOWN_CPU)));
-    }
-    check_side("player", player_units, &BoardCell::player_unit, player_unit_count, problems);
-    check_side("cpu", cpu_units, &BoardCell::cpu_unit, cpu_unit_count, problems);
-    return problems;
-}
+using test_board::board_problems;
 
 // ---- what a frame shows ----
 

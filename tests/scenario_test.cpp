@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -280,27 +282,80 @@ TEST(GameState, ResetUnitsFreesAndNumbersEverySlotOnly) {
 }
 
 // The rule tables and their invariants, walked once.
+// The rule tables are checked against the rules they must keep, not copied
+// value by value: a retuned number passes, a broken relation fails, with the
+// rule it breaks named in the failure.
 TEST(GameState, RuleTables) {
-    const int expected_types[3][4] = {{3, 6, 5, 2}, {5, 8, 4, 5}, {4, 10, 3, 8}};
-    const char* names[3] = {"民　兵", "剣　士", "甲冑兵"};
-    for (int t = 0; t < UNIT_TYPE_COUNT; ++t) {
-        SCOPED_TRACE(t);
-        EXPECT_EQ(unit_types[t].attack, expected_types[t][0]);
-        EXPECT_EQ(unit_types[t].max_hp, expected_types[t][1]);
-        EXPECT_EQ(unit_types[t].move, expected_types[t][2]);
-        EXPECT_EQ(unit_types[t].cost, expected_types[t][3]);
-        EXPECT_STREQ(unit_types[t].name, names[t]);
-        EXPECT_LT(unit_types[t].move, -IMPASSABLE_COST) << "a unit's move must never enter an impassable cell";
+    // Unit types. The purchase buys the dearest type the funds cover and
+    // stops below the cost of type 0: type numbers run from cheapest to
+    // dearest, and everything costs something.
+    EXPECT_GT(unit_types[0].cost, 0) << "a free unit would be bought without end";
+    for (int t = 1; t < UNIT_TYPE_COUNT; ++t) {
+        SCOPED_TRACE(testing::Message() << "type " << t);
+        EXPECT_GT(unit_types[t].cost, unit_types[t - 1].cost) << "types are listed cheapest first";
+        // Dearer is stronger: more hit points than any cheaper type, and a
+        // harder strike than the cheapest.
+        EXPECT_GT(unit_types[t].max_hp, unit_types[t - 1].max_hp) << "a dearer type has more hit points";
+        EXPECT_GT(unit_types[t].attack, unit_types[0].attack) << "a dearer type strikes harder than the cheapest";
     }
-    const int costs[9] = {-100, -1, -2, -2, -2, -100, -1, -1, -1};
-    const float factors[9] = {0.0f, 1.0f, 0.5f, 0.5f, 1.5f, 0.0f, 1.0f, 1.0f, 1.0f};
+    int slowest_entry = 0;
     for (int c = 0; c < TERRAIN_COUNT; ++c) {
-        SCOPED_TRACE(c);
-        EXPECT_EQ(terrain_cost[c], costs[c]);
-        EXPECT_EQ(terrain_factor[c], factors[c]);
+        if (terrain_cost[c] != IMPASSABLE_COST) slowest_entry = std::max(slowest_entry, -terrain_cost[c]);
     }
-    EXPECT_EQ(terrain_cost[0], IMPASSABLE_COST);
+    for (int t = 0; t < UNIT_TYPE_COUNT; ++t) {
+        SCOPED_TRACE(testing::Message() << "type " << t);
+        EXPECT_GT(unit_types[t].attack, 0);
+        EXPECT_GT(unit_types[t].max_hp, 0);
+        // Also sight's reach: every source sees as far as type 0 moves.
+        EXPECT_GE(unit_types[t].move, slowest_entry) << "a unit can always enter one passable neighbour";
+        EXPECT_LT(unit_types[t].move, -IMPASSABLE_COST) << "a unit's move must never enter an impassable cell";
+        // The game's own names: NUL-terminated inside the record, distinct.
+        const std::size_t length = strnlen(unit_types[t].name, UNIT_NAME_BYTES);
+        EXPECT_LT(length, static_cast<std::size_t>(UNIT_NAME_BYTES)) << "name without its NUL";
+        for (int other = 0; other < t; ++other) EXPECT_STRNE(unit_types[t].name, unit_types[other].name);
+    }
+    EXPECT_STREQ(unit_types[0].name, "民　兵");
+    EXPECT_STREQ(unit_types[1].name, "剣　士");
+    EXPECT_STREQ(unit_types[2].name, "甲冑兵");
 
+    // Terrain. The floods stop at the cost of code 0; every impassable code
+    // shares it, and every other code costs something and less.
+    EXPECT_EQ(terrain_cost[TERRAIN_VOID], IMPASSABLE_COST);
+    EXPECT_EQ(terrain_cost[TERRAIN_BLOCKED], IMPASSABLE_COST);
+    for (int c = 0; c < TERRAIN_COUNT; ++c) {
+        SCOPED_TRACE(testing::Message() << "terrain " << c);
+        if (c == TERRAIN_VOID || c == TERRAIN_BLOCKED) continue;
+        EXPECT_LT(terrain_cost[c], 0) << "entering a passable cell costs movement";
+        EXPECT_GT(terrain_cost[c], IMPASSABLE_COST) << "only the impassable codes cost the impassable cost";
+        EXPECT_GT(terrain_factor[c], 0.0f) << "a unit standing here takes damage";
+    }
+    // Towns differ only in their owner: one cost and one factor for all
+    // three, so a capture changes no move and no exchange.
+    for (int town : {TOWN_PLAYER, TOWN_CPU}) {
+        SCOPED_TRACE(testing::Message() << "town code " << town);
+        EXPECT_EQ(terrain_cost[town], terrain_cost[TOWN_NEUTRAL]);
+        EXPECT_EQ(terrain_factor[town], terrain_factor[TOWN_NEUTRAL]);
+    }
+    // Ordinary ground is the cheapest to enter and leaves damage as it is.
+    EXPECT_EQ(terrain_factor[TERRAIN_OPEN], 1.0f);
+    for (int c = 0; c < TERRAIN_COUNT; ++c) {
+        if (terrain_cost[c] != IMPASSABLE_COST) {
+            EXPECT_LE(terrain_cost[c], terrain_cost[TERRAIN_OPEN]) << c;
+        }
+    }
+    // The two covers are one rule with two pictures; cover is slow and
+    // shields, exposed ground is slow and hurts: nothing that shields or
+    // hurts is as quick to cross as open ground.
+    EXPECT_EQ(terrain_cost[TERRAIN_COVER_B], terrain_cost[TERRAIN_COVER_A]);
+    EXPECT_EQ(terrain_factor[TERRAIN_COVER_B], terrain_factor[TERRAIN_COVER_A]);
+    EXPECT_LT(terrain_factor[TERRAIN_COVER_A], terrain_factor[TERRAIN_OPEN]);
+    EXPECT_GT(terrain_factor[TERRAIN_EXPOSED], terrain_factor[TERRAIN_OPEN]);
+    EXPECT_LT(terrain_cost[TERRAIN_COVER_A], terrain_cost[TERRAIN_OPEN]);
+    EXPECT_LT(terrain_cost[TERRAIN_EXPOSED], terrain_cost[TERRAIN_OPEN]);
+
+    // Directions: the order is itself the rule every scan follows (west,
+    // east, north, south, then the diagonals from north-west), eight distinct
+    // neighbours.
     init_directions();
     const int d[8][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}, {-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
     for (int i = 0; i < DIRECTION_COUNT; ++i) {

@@ -14,6 +14,11 @@ constexpr int TRACK_COUNT = 8;
 constexpr int PLAY_WAIT = 0;
 constexpr int PLAY_BACKGROUND = 1;
 
+// Sound handles: loaded once by load_audio at start-up and never written
+// again, except current_track, which music_step replaces with the next track
+// of the shuffled order (track_order, track_cursor: music_step's own).
+// The screens and the battle rules play the effects; the battle loop and the
+// game-over screen stop current_track, and the game-over screen plays a tune.
 extern int sound_effects[SOUND_EFFECT_COUNT];
 extern int defeat_tune;
 extern int victory_tune;

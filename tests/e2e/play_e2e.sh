@@ -9,6 +9,13 @@
 # the window manager asks it to close; a sanitizer build scans for leaks on
 # its way out and gets longer.
 #
+# ZV_E2E_BUDGET_S (default 270) is the whole run's time: every wait ends at
+# its own limit or when the budget is spent, whichever comes first, and then
+# fails naming the step it waited in. ctest gives the run its time limit less
+# a margin for the screenshots and the cleanup, so that the script, not ctest,
+# is the one to stop a stalled run and say where. Each wait is announced as it
+# begins, so even a run stopped from outside shows its last step.
+#
 # Every step leaves OUT_DIR/NN-step.png behind (the whole X screen), so a
 # failure shows what the player saw. Input is sent through XTEST to the
 # focused window, the way a keyboard and mouse reach it; closing goes through
@@ -43,10 +50,10 @@ cleanup() {
 trap cleanup EXIT
 # A command that fails outside a check says where.
 set -E
-trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
+trap 'echo "FAIL${current_step:+ in step \"$current_step\"}: line $LINENO: $BASH_COMMAND" >&2' ERR
 
 fail() {
-    echo "FAIL: $*" >&2
+    echo "FAIL${current_step:+ in step \"$current_step\"}: $*" >&2
     echo "screenshots and logs: $out" >&2
     [ -s "$out/game.log" ] && { echo "--- game output:" >&2; tail -n 20 "$out/game.log" >&2; }
     exit 1
@@ -56,9 +63,42 @@ note() { echo "e2e: $*"; }
 
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
+budget_s=${ZV_E2E_BUDGET_S:-270}
+run_started_ms=$(now_ms)
+budget_end_ms=$((run_started_ms + budget_s * 1000))
+current_step=""
+
+# The deadline of a step that may take up to SECONDS: its own limit or the
+# end of the whole run's budget, whichever comes first. Also names the step
+# for fail and says on the log that it begins.
+begin_step() {
+    local seconds=$1
+    current_step=$2
+    # A step whose condition already holds passes on its first look, however
+    # late; a run past its budget must stop instead, or it overruns ctest.
+    [ "$(now_ms)" -lt "$budget_end_ms" ] ||
+        fail "stalled: the run's budget of $budget_s s was spent before this step began"
+    local own_end=$(($(now_ms) + seconds * 1000))
+    step_deadline_ms=$((own_end < budget_end_ms ? own_end : budget_end_ms))
+    note "waiting for $current_step (up to $(((step_deadline_ms - $(now_ms) + 999) / 1000)) s," \
+        "$(((budget_end_ms - $(now_ms)) / 1000)) s of the run's budget left)"
+}
+
+# Why a step's wait ended without its condition.
+stall_reason() {
+    local waited_s=$((($(now_ms) - $1) / 1000))
+    if [ "$step_deadline_ms" -ge "$budget_end_ms" ]; then
+        echo "stalled: the run's budget of $budget_s s ran out after $waited_s s of this step"
+    else
+        echo "stalled: nothing within its limit of $waited_s s"
+    fi
+}
+
 # --- the X server and the window manager ---------------------------------
 
-start_x_session "$out" || fail "no X session"
+begin_step 60 "the X server and the window manager"
+start_x_session "$out" "$step_deadline_ms" || fail "no X session"
+current_step=""
 note "display $DISPLAY"
 
 # --- screenshots and pixels ----------------------------------------------
@@ -108,19 +148,25 @@ in_file() {
     "$@"
 }
 
-# Polls screenshots until the shell test COND holds or SECONDS pass.
+# Polls screenshots until the shell test COND holds, for up to SECONDS and
+# never past the run's budget.
 wait_for() {
-    local seconds=$1 cond=$2 what=$3
-    local deadline=$(($(now_ms) + seconds * 1000))
+    local seconds=$1 cond=$2 what=$3 began
+    began=$(now_ms)
+    begin_step "$seconds" "$what"
     while :; do
         if ! kill -0 "$game_pid" 2>/dev/null; then
             fail "the game ended while waiting for $what"
         fi
         peek
-        if eval "$cond"; then return 0; fi
-        if [ "$(now_ms)" -ge "$deadline" ]; then
+        if eval "$cond"; then
+            note "$what after $(($(now_ms) - began)) ms"
+            current_step=""
+            return 0
+        fi
+        if [ "$(now_ms)" -ge "$step_deadline_ms" ]; then
             cp "$shot_file" "$out/timeout.png"
-            fail "no $what within $seconds s (last screen: timeout.png)"
+            fail "no $what: $(stall_reason "$began") (last screen: timeout.png)"
         fi
         sleep 0.2
     done
@@ -210,13 +256,15 @@ game_pid=$!
 boost "$game_pid"
 started_ms=$(now_ms)
 
-for _ in $(seq 600); do
+begin_step 60 "the window \"ZORVANE 2\""
+while :; do
     game_window=$(xdotool search --name '^ZORVANE 2$' 2>/dev/null | head -n 1 || true)
     [ -n "$game_window" ] && break
     kill -0 "$game_pid" 2>/dev/null || fail "the game ended before opening its window"
+    [ "$(now_ms)" -lt "$step_deadline_ms" ] || fail "no window: $(stall_reason "$started_ms")"
     sleep 0.1
 done
-[ -n "$game_window" ] || fail "no window \"ZORVANE 2\" within 60 s"
+current_step=""
 geometry=$(xwininfo -id "$game_window")
 win_x=$(awk '/Absolute upper-left X/ { print $NF }' <<<"$geometry")
 win_y=$(awk '/Absolute upper-left Y/ { print $NF }' <<<"$geometry")

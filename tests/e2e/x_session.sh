@@ -35,16 +35,22 @@ boost() {
     done
 }
 
+x_session_now_ms() { echo $(($(date +%s%N) / 1000000)); }
+
 # Starts the server and the window manager and exports DISPLAY; their
 # output goes to LOG_DIR. -displayfd lets the server take a free display
-# number itself, so parallel runs and other servers never clash.
+# number itself, so parallel runs and other servers never clash. DEADLINE_MS
+# (a date +%s%N reading in milliseconds; 20 s from now when not given) bounds
+# the waits by the clock, not by a count of polls, which a loaded machine
+# stretches many fold.
 start_x_session() {
     local log_dir=$1 number_file
+    local deadline=${2:-$(($(x_session_now_ms) + 20000))}
     number_file=$(mktemp)
     Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >"$log_dir/xvfb.log" 2>&1 &
     xvfb_pid=$!
     boost "$xvfb_pid"
-    for _ in $(seq 100); do
+    while [ "$(x_session_now_ms)" -lt "$deadline" ]; do
         grep -q '^[0-9]' "$number_file" 2>/dev/null && break
         kill -0 "$xvfb_pid" 2>/dev/null || break
         sleep 0.1
@@ -53,19 +59,19 @@ start_x_session() {
     display=$(head -n 1 "$number_file" | tr -d '[:space:]')
     rm -f "$number_file"
     if [ -z "$display" ]; then
-        echo "Xvfb did not start" >&2
+        echo "Xvfb did not start (or gave no display number in time)" >&2
         return 1
     fi
     export DISPLAY=":$display"
     openbox >"$log_dir/openbox.log" 2>&1 &
     wm_pid=$!
     boost "$wm_pid"
-    for _ in $(seq 100); do
+    while [ "$(x_session_now_ms)" -lt "$deadline" ]; do
         # grep reads to the end: leaving early would break xwininfo's pipe.
         [ "$(xwininfo -root -tree 2>/dev/null | grep -c '"Openbox"')" -gt 0 ] && return 0
         sleep 0.1
     done
-    echo "openbox did not start" >&2
+    echo "openbox did not start in time" >&2
     return 1
 }
 

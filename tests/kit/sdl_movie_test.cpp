@@ -1,9 +1,10 @@
-// The movie through the real kit, headless: small Ogg Theora files made here
-// with ffmpeg, eight flat frames of distinct colours at 4 frames a second, so
+// The movie through the real kit, headless: small Ogg Theora files made with
+// ffmpeg once per test run (tests/kit/make_movie_clips.sh), eight flat frames of distinct colours at 4 frames a second, so
 // that the colour read back from the screen says which frame is shown. The
 // movie runs on a real clock; every check about time is bounded by the time
 // measured around it, so a slow machine cannot fail it, only a wrong movie.
 #include "tests/kit/sdl_kit_fixture.h"
+#include "tests/kit/movie_clips.h"
 
 #include <algorithm>
 #include <chrono>
@@ -16,6 +17,7 @@ namespace {
 constexpr int FRAMES = 8;
 constexpr int FPS = 4;
 constexpr int FRAME_MS = 1000 / FPS;
+// The same colours, in the same order, as make_movie_clips.sh paints.
 constexpr std::uint32_t COLOURS[FRAMES] = {0xC82828, 0x28C828, 0x2828C8, 0xC8C828,
                                            0x28C8C8, 0xC828C8, 0xE6E6E6, 0x787878};
 
@@ -64,64 +66,20 @@ struct MovieFile {
     bool sound;
 };
 
-// 64 x 48 is whole macroblocks; 50 x 30 is coded as 64 x 32 with the picture
-// a part of it, which the kit must cut out.
+// As make_movie_clips.sh makes them.
 constexpr MovieFile MOVIES[] = {
     {"m420.ogv", 64, 48, "yuv420p", true},
     {"m422.ogv", 50, 30, "yuv422p", false},
     {"m444.ogv", 50, 30, "yuv444p", false},
 };
 
-std::filesystem::path movie_dir;
-bool movies_made = false;
-
-bool run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
-
-bool make_movie(const MovieFile& m) {
-    const auto frames = movie_dir / (std::string(m.name) + ".rgb");
-    {
-        std::ofstream out(frames, std::ios::binary);
-        for (std::uint32_t c : COLOURS) {
-            const char px[3] = {static_cast<char>(c >> 16), static_cast<char>((c >> 8) & 255),
-                                static_cast<char>(c & 255)};
-            for (int i = 0; i < m.width * m.height; ++i) out.write(px, 3);
-        }
-    }
-    std::string cmd = "ffmpeg -nostdin -loglevel error -y -f rawvideo -pix_fmt rgb24 -s " + std::to_string(m.width) +
-                      "x" + std::to_string(m.height) + " -r " + std::to_string(FPS) + " -i " + frames.string();
-    if (m.sound) cmd += " -f lavfi -i sine=frequency=440:duration=2 -c:a libvorbis -shortest";
-    cmd += std::string(" -pix_fmt ") + m.pixel_format + " -c:v libtheora -q:v 10 -f ogg " + (movie_dir / m.name).string();
-    return run(cmd);
-}
-
-std::string movie_path(const char* name) { return (movie_dir / name).string(); }
+std::string movie_path(const char* name) { return movie_clip_path(name); }
 
 class SdlMovieTest : public SdlKitTest {
-public:
-    static void SetUpTestSuite() {
-        movie_dir = std::filesystem::temp_directory_path() / ("zv_movies_" + std::to_string(getpid()));
-        std::filesystem::create_directories(movie_dir);
-        movies_made = run("ffmpeg -version");
-        for (const MovieFile& m : MOVIES) movies_made = movies_made && make_movie(m);
-        movies_made = movies_made &&
-                      run("ffmpeg -nostdin -loglevel error -y -f lavfi -i sine=frequency=440:duration=1 -c:a libvorbis " +
-                          movie_path("sound_only.ogg"));
-        // Two seconds at 25 frames a second, with sound.
-        movies_made = movies_made && run("ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc2=size=64x48:rate=25 "
-                                         "-f lavfi -i sine=frequency=440 -t 2 -pix_fmt yuv420p -c:v libtheora "
-                                         "-c:a libvorbis -f ogg " +
-                                         movie_path("m25.ogv"));
-    }
-
-    static void TearDownTestSuite() {
-        std::error_code ignored;
-        std::filesystem::remove_all(movie_dir, ignored);
-    }
-
 protected:
     void SetUp() override {
         SdlKitTest::SetUp();
-        if (!movies_made) GTEST_SKIP() << "ffmpeg with libtheora and libvorbis is needed to make the movies";
+        if (movie_path("m420.ogv").empty()) GTEST_SKIP() << "ffmpeg with libtheora and libvorbis is needed to make the movies";
     }
 
     static KitSdlMovieCounts counts(int handle) {

@@ -1,0 +1,366 @@
+// The kit's contract, run on both kits (see kit_contract.h). The shipped
+// sound and money icon stand in for "a sound" and "an image": both kits load
+// them, the double without reading them.
+#include "tests/contract/kit_contract.h"
+
+#include "kit/kit.h"
+#include "tests/temp_dir.h"
+
+#include <climits>
+#include <cstring>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+const std::string CONTENT = std::string(ZV_SOURCE_DIR) + "/content/";
+const std::string A_SOUND = CONTENT + "data/se/se0.dat";
+const std::string AN_IMAGE = CONTENT + "data/graphics/money.dat";
+const std::string A_TILE_SHEET = CONTENT + "data/graphics/geography.dat";
+
+// Handles no kit has given out: the two named invalid ones and one far past
+// anything a test loads.
+constexpr int NEVER_ISSUED[] = {0, -1, 1000000};
+
+// Waits on the kit's own clock (virtual in the double, real in the SDL kit)
+// until done() or about limit_ms have passed.
+template <typename Done>
+bool wait_on_kit_clock(Done done, int limit_ms) {
+    for (int waited = 0; waited <= limit_ms; waited += 50) {
+        if (done()) return true;
+        kit_wait_ms(50);
+    }
+    return done();
+}
+
+}  // namespace
+
+void KitContract::SetUp() {
+    if (!GetParam()->start()) GTEST_SKIP() << GetParam()->name << " cannot start here";
+    started_ = true;
+}
+
+void KitContract::TearDown() {
+    if (started_) kit_end();
+}
+
+TEST_P(KitContract, RgbClampsEachChannelToItsRange) {
+    struct Case {
+        int r, g, b;
+        KitColor expected;
+    };
+    const Case cases[] = {
+        {255, 255, 0, 0xFFFF00u},     {0, 0, 255, 0x0000FFu},     {12, 34, 56, 0x0C2238u},
+        {256, 0, 0, 0xFF0000u},       {0, 300, 0, 0x00FF00u},     {0, 0, 511, 0x0000FFu},
+        {-1, 128, 0, 0x008000u},      {0, -256, 7, 0x000007u},    {INT_MIN, INT_MAX, 1, 0x00FF01u},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(kit_rgb(c.r, c.g, c.b), c.expected) << c.r << ", " << c.g << ", " << c.b;
+    }
+}
+
+TEST_P(KitContract, InvalidImageHandlesQuietlyDoNothing) {
+    kit_clear_screen();
+    const std::string before = frame();
+    const int deleted = kit_load_image(AN_IMAGE.c_str());
+    ASSERT_GT(deleted, 0);
+    EXPECT_EQ(kit_delete_image(deleted), 0);
+    std::vector<int> handles(std::begin(NEVER_ISSUED), std::end(NEVER_ISSUED));
+    handles.push_back(deleted);
+    for (int h : handles) {
+        SCOPED_TRACE(h);
+        EXPECT_EQ(kit_draw_image(0, 0, h, 0), -1);
+        EXPECT_EQ(kit_draw_image(5, 5, h, 1), -1);
+        EXPECT_EQ(kit_delete_image(h), -1);
+        EXPECT_EQ(kit_play_movie(h, 1, 0), -1);
+        EXPECT_EQ(kit_pause_movie(h), -1);
+        EXPECT_EQ(kit_movie_state(h), -1);
+    }
+    EXPECT_EQ(frame(), before) << "an invalid handle drew something";
+    // A live image still draws.
+    const int live = kit_load_image(AN_IMAGE.c_str());
+    ASSERT_GT(live, 0);
+    EXPECT_NE(live, deleted) << "a deleted handle was given out again";
+    EXPECT_EQ(kit_draw_image(0, 0, live, 0), 0);
+    EXPECT_NE(frame(), before);
+}
+
+TEST_P(KitContract, ImageGridRefusedLeavesInvalidHandles) {
+    // A caller that does not look at the result (the game loads most of its
+    // sheets so) is left holding invalid handles, which draw nothing, and
+    // nothing is written past the count it asked for.
+    struct Case {
+        const char* what;
+        int count, cols, rows, w, h;
+    };
+    const Case refused[] = {
+        {"more tiles than the grid holds", 3, 1, 2, 32, 32},
+        {"no columns", 2, 0, 1, 32, 32},
+        {"no rows", 2, 2, 0, 32, 32},
+        {"tiles of no width", 2, 2, 1, 0, 32},
+        {"tiles of no height", 2, 2, 1, 32, 0},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.what);
+        int handles[4] = {-7, -7, -7, -7};
+        EXPECT_EQ(kit_load_image_grid(A_TILE_SHEET.c_str(), c.count, c.cols, c.rows, c.w, c.h, handles), -1);
+        for (int i = 0; i < 4; ++i) EXPECT_EQ(handles[i], i < c.count ? -1 : -7) << i;
+    }
+    int untouched[2] = {-7, -7};
+    EXPECT_EQ(kit_load_image_grid(A_TILE_SHEET.c_str(), 0, 1, 1, 32, 32, untouched), -1);
+    EXPECT_EQ(untouched[0], -7);
+    EXPECT_EQ(kit_load_image_grid(A_TILE_SHEET.c_str(), 1, 1, 1, 32, 32, nullptr), -1);
+
+    int handles[4] = {-7, -7, -7, -7};
+    ASSERT_EQ(kit_load_image_grid(A_TILE_SHEET.c_str(), 4, 2, 2, 32, 32, handles), 0);
+    EXPECT_EQ(std::set<int>(std::begin(handles), std::end(handles)).size(), 4u);
+    for (int h : handles) EXPECT_GT(h, 0);
+}
+
+TEST_P(KitContract, AStillImageIsNoMovie) {
+    const int h = kit_load_image(AN_IMAGE.c_str());
+    ASSERT_GT(h, 0);
+    EXPECT_EQ(kit_movie_state(h), -1);
+    EXPECT_EQ(kit_play_movie(h, 1, 0), -1);
+    EXPECT_EQ(kit_pause_movie(h), -1);
+}
+
+TEST_P(KitContract, MovieRefusesToLoopPlaysToItsEndAndStaysThere) {
+    const std::string path = GetParam()->movie_path();
+    if (path.empty()) GTEST_SKIP() << "no movie to play here";
+    const int h = kit_load_image(path.c_str());
+    ASSERT_GT(h, 0);
+    EXPECT_EQ(kit_movie_state(h), 0) << "playing before it was started";
+    // The title screen starts its demo over by loading it again; a kit that
+    // looped by itself would play it differently from the other kit.
+    EXPECT_EQ(kit_play_movie(h, 1, 1), -1);
+    EXPECT_EQ(kit_movie_state(h), 0);
+
+    ASSERT_EQ(kit_play_movie(h, 1, 0), 0);
+    EXPECT_EQ(kit_movie_state(h), 1);
+    ASSERT_EQ(kit_pause_movie(h), 0);
+    EXPECT_EQ(kit_movie_state(h), 0);
+    ASSERT_EQ(kit_play_movie(h, 1, 0), 0);
+    EXPECT_EQ(kit_movie_state(h), 1);
+
+    ASSERT_TRUE(wait_on_kit_clock([h] { return kit_movie_state(h) != 1; }, 20000)) << "never ended";
+    EXPECT_EQ(kit_movie_state(h), 0);
+    // At its end it stays there: playing again starts nothing.
+    EXPECT_EQ(kit_play_movie(h, 1, 0), 0);
+    EXPECT_EQ(kit_movie_state(h), 0);
+    EXPECT_EQ(kit_delete_image(h), 0);
+    EXPECT_EQ(kit_movie_state(h), -1);
+}
+
+TEST_P(KitContract, TextSizeAndStyleOutOfRangeAreRefusedAndLeaveTheOldOnes) {
+    const char* sample = "剣士 HP 10";
+    const KitColor white = kit_rgb(255, 255, 255);
+    if (kit_draw_text(0, 0, sample, white) != 0) GTEST_SKIP() << "no font to draw with here";
+    auto drawn = [&](const char* what) {
+        kit_clear_screen();
+        kit_draw_text(10, 10, sample, white);
+        SCOPED_TRACE(what);
+        return frame();
+    };
+    ASSERT_EQ(kit_set_text_style(2), 0);
+    ASSERT_EQ(kit_set_text_size(40), 0);
+    const std::string at_40 = drawn("size 40");
+    for (int refused : {0, -1, -16, 257, 100000, INT_MIN, INT_MAX}) {
+        EXPECT_EQ(kit_set_text_size(refused), -1) << refused;
+    }
+    EXPECT_EQ(drawn("after the refused sizes"), at_40);
+    EXPECT_EQ(kit_set_text_style(-1), -1);
+    EXPECT_EQ(kit_set_text_style(INT_MIN), -1);
+    EXPECT_EQ(drawn("after the refused styles"), at_40);
+
+    for (int taken : {1, 256, 16}) EXPECT_EQ(kit_set_text_size(taken), 0) << taken;
+    EXPECT_NE(drawn("size 16"), at_40) << "the size did not change what is drawn";
+    EXPECT_EQ(kit_set_text_style(0), 0);
+    ASSERT_EQ(kit_set_text_size(40), 0);
+    EXPECT_NE(drawn("size 40, plain"), at_40) << "the style did not change what is drawn";
+}
+
+TEST_P(KitContract, FormattedTextHasNoLengthLimitOfItsOwn) {
+    // Longer than any fixed buffer a kit might format into: 48 lines, every
+    // one different, on the screen at size 16 (16 pixels a line).
+    std::string long_text;
+    for (int line = 0; line < 48; ++line) {
+        long_text += "line " + std::to_string(line) + (line % 2 != 0 ? " ........" : " ########") + "\n";
+    }
+    ASSERT_GT(long_text.size(), 700u);
+    const KitColor white = kit_rgb(255, 255, 255);
+    if (kit_draw_text(0, 0, "x", white) != 0) GTEST_SKIP() << "no font to draw with here";
+    ASSERT_EQ(kit_set_text_size(12), 0);
+    kit_clear_screen();
+    ASSERT_EQ(kit_draw_text(0, 0, long_text.c_str(), white), 0);
+    const std::string as_text = frame();
+    kit_clear_screen();
+    const std::string half = long_text.substr(0, long_text.size() / 2);
+    EXPECT_EQ(kit_draw_text_f(0, 0, white, "%s%s", half.c_str(), long_text.c_str() + half.size()), 0);
+    EXPECT_EQ(frame(), as_text) << "kit_draw_text_f cut the text short";
+    kit_clear_screen();
+    EXPECT_EQ(kit_draw_text_f(0, 0, white, "%d HP / %s", 12, "剣　士"), 0);
+    const std::string formatted = frame();
+    kit_clear_screen();
+    EXPECT_EQ(kit_draw_text(0, 0, "12 HP / 剣　士", white), 0);
+    EXPECT_EQ(frame(), formatted);
+}
+
+TEST_P(KitContract, InvalidSoundHandlesQuietlyDoNothing) {
+    const int deleted = kit_load_sound(A_SOUND.c_str(), 2, -1);
+    ASSERT_GT(deleted, 0);
+    EXPECT_EQ(kit_delete_sound(deleted), 0);
+    std::vector<int> handles(std::begin(NEVER_ISSUED), std::end(NEVER_ISSUED));
+    handles.push_back(deleted);
+    for (int h : handles) {
+        SCOPED_TRACE(h);
+        EXPECT_EQ(kit_set_sound_volume(100, h), -1);
+        EXPECT_EQ(kit_play_sound(h, 1, 1), -1);
+        EXPECT_EQ(kit_play_sound(h, 0, 1), -1);
+        EXPECT_EQ(kit_stop_sound(h), -1);
+        EXPECT_EQ(kit_sound_playing(h), -1);
+        EXPECT_EQ(kit_delete_sound(h), -1);
+    }
+    const int live = kit_load_sound(A_SOUND.c_str(), 2, -1);
+    ASSERT_GT(live, 0);
+    EXPECT_NE(live, deleted) << "a deleted handle was given out again";
+}
+
+TEST_P(KitContract, SoundPlaysStopsAndWaitsForItsEnd) {
+    const int h = kit_load_sound(A_SOUND.c_str(), 3, -1);
+    ASSERT_GT(h, 0);
+    EXPECT_EQ(kit_sound_playing(h), 0);
+    EXPECT_EQ(kit_set_sound_volume(128, h), 0);
+    EXPECT_EQ(kit_set_sound_volume(0, h), 0);
+    EXPECT_EQ(kit_set_sound_volume(255, h), 0);
+    ASSERT_EQ(kit_play_sound(h, 1, 1), 0);
+    EXPECT_EQ(kit_sound_playing(h), 1);
+    EXPECT_EQ(kit_stop_sound(h), 0);
+    EXPECT_EQ(kit_sound_playing(h), 0);
+    EXPECT_EQ(kit_stop_sound(h), 0) << "stopping a silent sound is no failure";
+    // Mode 0 returns once the sound has ended.
+    ASSERT_EQ(kit_play_sound(h, 0, 1), 0);
+    EXPECT_EQ(kit_sound_playing(h), 0);
+    // Mode 1 sounds on until it ends by itself.
+    ASSERT_EQ(kit_play_sound(h, 1, 1), 0);
+    EXPECT_TRUE(wait_on_kit_clock([h] { return kit_sound_playing(h) == 0; }, 10000));
+    EXPECT_EQ(kit_delete_sound(h), 0);
+}
+
+TEST_P(KitContract, EndingTheKitReleasesEveryHandle) {
+    const int image = kit_load_image(AN_IMAGE.c_str());
+    const int sound = kit_load_sound(A_SOUND.c_str(), 1, -1);
+    ASSERT_GT(image, 0);
+    ASSERT_GT(sound, 0);
+    ASSERT_EQ(kit_end(), 0);
+    started_ = false;
+    ASSERT_TRUE(GetParam()->start());
+    started_ = true;
+    EXPECT_EQ(kit_draw_image(0, 0, image, 0), -1);
+    EXPECT_EQ(kit_delete_image(image), -1);
+    EXPECT_EQ(kit_sound_playing(sound), -1);
+    EXPECT_EQ(kit_play_sound(sound, 1, 1), -1);
+}
+
+TEST_P(KitContract, RandomStaysInItsRangeAndReachesEveryValue) {
+    for (int n : {0, -1, -100, INT_MIN}) EXPECT_EQ(kit_random(n), 0) << n;
+    for (int n : {1, 5, 35}) {
+        std::vector<int> seen(static_cast<std::size_t>(n) + 1, 0);
+        for (int i = 0; i < 200 * (n + 1); ++i) {
+            const int v = kit_random(n);
+            ASSERT_GE(v, 0) << n;
+            ASSERT_LE(v, n) << n;
+            ++seen[static_cast<std::size_t>(v)];
+        }
+        for (int v = 0; v <= n; ++v) EXPECT_GT(seen[static_cast<std::size_t>(v)], 0) << v << " of 0.." << n;
+    }
+    bool high_half = false;
+    for (int i = 0; i < 64; ++i) {
+        const int v = kit_random(INT_MAX);
+        ASSERT_GE(v, 0);
+        high_half = high_half || v > INT_MAX / 2;
+    }
+    EXPECT_TRUE(high_half) << "64 draws from 0..INT_MAX all in its lower half";
+}
+
+// ---- files: one reader for both kits today, checked on both so that it
+// stays one ----
+
+namespace {
+
+struct LineRead {
+    int result;
+    std::string text;
+};
+
+std::vector<LineRead> read_all(const std::string& path, int size) {
+    std::vector<LineRead> reads;
+    const int f = kit_open_file(path.c_str());
+    EXPECT_NE(f, 0) << path;
+    if (f == 0) return reads;
+    std::vector<char> buffer(static_cast<std::size_t>(size) + 1, '#');
+    for (int guard = 0; guard < 100; ++guard) {
+        std::fill(buffer.begin(), buffer.end(), '#');
+        buffer.back() = '\0';
+        const int r = kit_read_line(buffer.data(), size, f);
+        if (r == -1) {
+            // At the end the buffer is left as it was.
+            EXPECT_EQ(std::string(buffer.data()), std::string(static_cast<std::size_t>(size), '#'));
+            EXPECT_EQ(kit_read_line(buffer.data(), size, f), -1) << "a read after the end";
+            break;
+        }
+        reads.push_back({r, buffer.data()});
+    }
+    EXPECT_EQ(kit_close_file(f), 0);
+    return reads;
+}
+
+bool operator==(const LineRead& a, const LineRead& b) { return a.result == b.result && a.text == b.text; }
+void PrintTo(const LineRead& r, std::ostream* os) { *os << "{" << r.result << ", \"" << r.text << "\"}"; }
+
+}  // namespace
+
+TEST_P(KitContract, ReadLineGivesLinesPiecesAndTheEnd) {
+    TempDir dir;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int size;
+        std::vector<LineRead> expected;
+    };
+    const Case cases[] = {
+        {"CR LF lines", "ab\r\ncd\r\n", 8, {{0, "ab"}, {0, "cd"}}},
+        {"last line without CR LF", "ab\r\ncd", 8, {{0, "ab"}, {0, "cd"}}},
+        {"empty lines are lines", "\r\n\r\nx\r\n", 8, {{0, ""}, {0, ""}, {0, "x"}}},
+        {"a lone LF or CR is an ordinary byte", "a\nb\rc\r\n", 8, {{0, "a\nb\rc"}}},
+        {"an overlong line comes in pieces", "abcdefgh\r\nij\r\n", 4, {{1, "abc"}, {1, "def"}, {0, "gh"}, {0, "ij"}}},
+        {"a line of exactly size - 1 bytes leaves no empty line", "abc\r\nd\r\n", 4, {{0, "abc"}, {0, "d"}}},
+        {"a CR LF split across pieces", "abc\r\n", 3, {{1, "ab"}, {0, "c"}}},
+        {"an empty file", "", 8, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write("lines.txt", c.bytes);
+        EXPECT_EQ(read_all((dir.path() / "lines.txt").string(), c.size), c.expected);
+    }
+}
+
+TEST_P(KitContract, FileHandlesOutOfUseAreRefused) {
+    TempDir dir;
+    dir.write("one.txt", "one\r\n");
+    char buffer[16] = "unchanged";
+    for (int h : NEVER_ISSUED) {
+        EXPECT_EQ(kit_read_line(buffer, sizeof buffer, h), -1) << h;
+        EXPECT_EQ(kit_close_file(h), -1) << h;
+    }
+    const int f = kit_open_file((dir.path() / "one.txt").string().c_str());
+    ASSERT_NE(f, 0);
+    EXPECT_EQ(kit_read_line(buffer, 0, f), -1) << "no room even for the NUL";
+    EXPECT_EQ(kit_read_line(nullptr, 8, f), -1);
+    EXPECT_STREQ(buffer, "unchanged");
+    ASSERT_EQ(kit_close_file(f), 0);
+    EXPECT_EQ(kit_close_file(f), -1);
+    EXPECT_EQ(kit_read_line(buffer, sizeof buffer, f), -1);
+    EXPECT_STREQ(buffer, "unchanged");
+}

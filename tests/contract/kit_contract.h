@@ -1,0 +1,41 @@
+// The kit's contract, checked against both kits: the same tests
+// (tests/contract/kit_contract.cpp) are compiled into the game's tests, where
+// they run on the test double, and into the SDL kit's tests, where they run on
+// the real kit, headless. Each side instantiates them with its own small
+// setup below; a behaviour one kit has and the other lacks fails on one side.
+//
+// Only what both kits promise in kit/kit.h and what the game relies on is
+// here; what only one kit can show (pixels, the virtual clock) stays in that
+// kit's own tests.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+struct KitContractSetup {
+    const char* name;  // one word: it ends every test's name
+    // Starts a fresh kit ready to draw (window, back buffer, sound); false
+    // when this machine cannot.
+    bool (*start)();
+    // What the frame drawn since the last kit_clear_screen looks like, as a
+    // string: equal strings mean the same picture. The double compares what
+    // it recorded, the SDL kit the pixels.
+    std::string (*frame)();
+    // A short movie this kit can load and play to its end (a couple of
+    // seconds), or "" when there is none: those tests are skipped.
+    std::string (*movie_path)();
+};
+
+// Names the kit in test names and messages (rather than an address, which
+// would change from build to build).
+inline void PrintTo(const KitContractSetup* setup, std::ostream* os) { *os << setup->name; }
+
+class KitContract : public testing::TestWithParam<const KitContractSetup*> {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+    std::string frame() const { return GetParam()->frame(); }
+    bool started_ = false;
+};

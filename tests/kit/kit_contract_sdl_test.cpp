@@ -1,0 +1,55 @@
+// The kit's contract on the SDL kit, headless (the same tests run on the test
+// double in tests/kit_contract_fake_test.cpp).
+#include "tests/contract/kit_contract.h"
+
+#include "kit/kit.h"
+#include "kit/sdl_test_hooks.h"
+#include "tests/kit/movie_clips.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int WIDTH = 1024;
+constexpr int HEIGHT = 768;
+
+bool start_sdl() {
+    // As SdlKitTest: headless drivers, and no real display within reach.
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("SDL_RENDER_DRIVER", "software", 0);
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    kit_set_window_title("kit contract");
+    kit_set_windowed(1);
+    if (kit_init() != 0) return false;
+    if (kit_set_screen_mode(WIDTH, HEIGHT, 32, 60) != 0 || kit_draw_to_back_buffer() != 0) {
+        kit_end();
+        return false;
+    }
+    return true;
+}
+
+// The whole back buffer's pixels, boiled down (FNV-1a) so that a failure
+// prints two short numbers, not three megabytes.
+std::string sdl_frame() {
+    std::vector<std::uint32_t> px(static_cast<std::size_t>(WIDTH) * HEIGHT);
+    if (kit_sdl_read_pixels(0, 0, WIDTH, HEIGHT, px.data()) != 0) return "unreadable";
+    std::uint64_t h = 0xcbf29ce484222325ull;
+    for (std::uint32_t p : px) {
+        h = (h ^ (p & 0xFFFFFFu)) * 0x100000001b3ull;
+    }
+    return std::to_string(h);
+}
+
+// Two seconds of eight frames, made once per test run (see movie_clips.h).
+std::string sdl_movie() { return movie_clip_path("m420.ogv"); }
+
+const KitContractSetup SDL_KIT{"sdl_kit", start_sdl, sdl_frame, sdl_movie};
+
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(SdlKit, KitContract, testing::Values(&SDL_KIT));
