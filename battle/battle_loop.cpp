@@ -186,9 +186,12 @@ int carry_out_move(std::int32_t& dest_x, std::int32_t& dest_y, int turn, int& pi
     return 0;
 }
 
-void end_player_turn(int& turn, int& pick_state) {
-    run_cpu_turn(turn);
+// -1 when the window closed during the computer's turn: the turn is left
+// unfinished, with no end-of-turn bookkeeping.
+int end_player_turn(int& turn, int& pick_state) {
+    if (run_cpu_turn(turn) == -1) return -1;
     end_turn(turn, pick_state);
+    return 0;
 }
 
 }  // namespace
@@ -296,12 +299,12 @@ void battle_loop() {
 
         // Held keys and buttons count on every pass: one whole turn per pass
         // for as long as they stay down, two when both are held.
-        if (kit_key_down(KEY_SPACE)) end_player_turn(turn, pick_state);
+        if (kit_key_down(KEY_SPACE) && end_player_turn(turn, pick_state) == -1) return;
         if ((buttons & MOUSE_LEFT) != 0) {
             int px = 0;
             int py = 0;
             kit_mouse_pos(&px, &py);
-            if (px < BOARD_PIXELS && py > BAR_TOP) end_player_turn(turn, pick_state);
+            if (px < BOARD_PIXELS && py > BAR_TOP && end_player_turn(turn, pick_state) == -1) return;
         }
         music_step();
     }
