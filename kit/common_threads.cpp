@@ -26,6 +26,16 @@ int kit_set_thread_defaults() {
     // flood's own work. Eight small stacks stay in that cache and are reused.
     // Set process-wide and not per thread: std::thread takes no attributes,
     // and the flood's threads are meant to be plain default threads.
+    //
+    // Every other thread takes this default too, and none needs more, so
+    // none is given a size of its own and SDL's thread-stack hint stays
+    // unset: SDL's audio thread (the mixer, the movie's sound), Mesa's
+    // llvmpipe rasterisers and shader-cache writer, and the movie's decoder.
+    // Watched through the title with its movie, a battle and a computer's
+    // turn, the deepest of them had touched 12 KiB of its stack (16 KiB of
+    // the old 8 MiB ones; under AddressSanitizer 16 KiB). A thread that
+    // comes to need more must set its own size, not raise this one: eight
+    // larger stacks would fall out of the cache again.
     pthread_attr_t attr;
     if (pthread_getattr_default_np(&attr) != 0) return -1;
     int rc = pthread_attr_setstacksize(&attr, KIT_THREAD_STACK_BYTES);
