@@ -101,14 +101,20 @@ void play_cpu_unit(int i, int turn) {
 
 }  // namespace
 
-void run_cpu_turn(int turn) {
+int run_cpu_turn(int turn) {
     // Slot order, and each unit sees what the earlier ones did: a unit killed
     // by an earlier counter-strike is skipped here.
     for (int i = 0; i < MAX_UNITS; ++i) {
         const Unit& unit = cpu_units[i];
         if (unit.alive == 0 || unit.acted != 0) continue;
         play_cpu_unit(i, turn);
+        // Between units, whether or not this one showed a frame: a unit that
+        // stays put or steps one cell pumps no messages of its own, and a
+        // window closed during the floods must not wait for every other unit
+        // to think.
+        if (kit_process_messages() == -1) return -1;
     }
+    return 0;
 }
 
 int choose_attack_target(int i) {

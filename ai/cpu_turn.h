@@ -17,7 +17,9 @@ struct TownCandidate {
 extern TownCandidate town_candidates[BOARD_SIZE * BOARD_SIZE];
 extern std::int32_t town_candidate_count;
 
-void run_cpu_turn(int turn);
+// -1 as soon as the window is closing, with the units after the current
+// one left as they were; 0 when every unit has acted.
+int run_cpu_turn(int turn);
 int choose_attack_target(int i);
 bool find_retreat_town(int i, std::int32_t& out_x, std::int32_t& out_y);
 bool find_target_town(int i, std::int32_t& out_x, std::int32_t& out_y);

@@ -187,9 +187,12 @@ int carry_out_move(std::int32_t& dest_x, std::int32_t& dest_y, int turn, int& pi
     return 0;
 }
 
-void end_player_turn(int& turn, int& pick_state) {
-    run_cpu_turn(turn);
+// -1 when the window closed during the computer's turn: the turn is left
+// unfinished, with no end-of-turn bookkeeping.
+int end_player_turn(int& turn, int& pick_state) {
+    if (run_cpu_turn(turn) == -1) return -1;
     end_turn(turn, pick_state);
+    return 0;
 }
 
 }  // namespace
@@ -308,8 +311,10 @@ void battle_loop() {
         // Before the turn ends, so that it reads F1 in the frame the loop read
         // it in: the two reads agree and F1 always leaves the music off.
         music_step();
-        if (space) end_player_turn(turn, pick_state);
-        if (bar) end_player_turn(turn, pick_state);
+        // A close during the computer's turn ends the battle there: no end of
+        // turn, no further frame.
+        if (space && end_player_turn(turn, pick_state) == -1) return;
+        if (bar && end_player_turn(turn, pick_state) == -1) return;
         if (space || bar) own_snapshot = false;
     }
 }

@@ -9,24 +9,36 @@
 // library's pthread_create (this program's own definition is found first by
 // the dynamic linker). Sanitizer runtimes intercept the same call, so in
 // sanitizer builds the count is left out and reported as 0.
+//
+// Everything runs under the thread defaults the game sets at start-up. After
+// the benchmarks, the same turn is timed in fresh processes of this program,
+// once with the game's defaults and once with the system's (8 MiB stacks),
+// in interleaved rounds, and one line gives their ratio:
+//   CPU turn: ratio to default stacks 0.31 (...)
+// ZV_STACK_ROUNDS sets the number of rounds (3; 0 leaves the comparison out).
 #include <benchmark/benchmark.h>
 
 #include <dlfcn.h>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "ai/cpu_turn.h"
 #include "game/scenario.h"
 #include "game/state.h"
 #include "kit/fake_kit.h"
+#include "kit/kit.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define ZV_COUNT_THREADS 0
@@ -230,6 +242,103 @@ void BM_ShippedTurnFrameGap(benchmark::State& state) {
 }
 BENCHMARK(BM_ShippedTurnFrameGap)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
+// ---- the turn against the system's default stacks ------------------------
+
+constexpr const char* ONE_TURN_GAME = "--one-turn=game";
+constexpr const char* ONE_TURN_DEFAULT = "--one-turn=default";
+
+double cpu_ms_used() {
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+    return ms(use.ru_utime) + ms(use.ru_stime);
+}
+
+// The child's whole work: one turn of the open board, its wall-clock and
+// processor milliseconds (all threads) on one line.
+int one_turn_here() {
+    open_board();
+    const double cpu_before = cpu_ms_used();
+    const Clock::time_point start = Clock::now();
+    run_cpu_turn(1);
+    const double wall = ms_since(start);
+    std::printf("%.1f %.1f\n", wall, cpu_ms_used() - cpu_before);
+    return 0;
+}
+
+struct TurnTimes {
+    double wall_ms = 0;
+    double cpu_ms = 0;
+};
+
+bool time_turn_in_child(const std::string& self, const char* flag, TurnTimes& out) {
+    const std::string command = "'" + self + "' " + flag;
+    FILE* child = popen(command.c_str(), "r");
+    if (child == nullptr) return false;
+    const int read = std::fscanf(child, "%lf %lf", &out.wall_ms, &out.cpu_ms);
+    return pclose(child) == 0 && read == 2;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    const std::size_t n = v.size();
+    return n % 2 == 1 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Each process starts afresh: the thread defaults cannot be put back within
+// one, and glibc's cache of freed stacks must start empty for both. The
+// order alternates from round to round, so a change in the machine's load
+// falls on both sides.
+int compare_with_default_stacks(int rounds) {
+    char self[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    if (n <= 0) return 1;
+    self[n] = '\0';
+    std::vector<double> game_wall, default_wall, wall_ratio, cpu_ratio;
+    for (int r = 0; r < rounds; ++r) {
+        TurnTimes game;
+        TurnTimes system;
+        const bool game_first = r % 2 == 0;
+        bool ok = true;
+        if (game_first) ok = time_turn_in_child(self, ONE_TURN_GAME, game);
+        ok = ok && time_turn_in_child(self, ONE_TURN_DEFAULT, system);
+        if (!game_first) ok = ok && time_turn_in_child(self, ONE_TURN_GAME, game);
+        if (!ok) {
+            std::fprintf(stderr, "ai_bench: a turn in a child process failed\n");
+            return 1;
+        }
+        std::fprintf(stderr, "round %d: game's stacks %.0f ms (CPU %.0f ms), default stacks %.0f ms (CPU %.0f ms)\n",
+                     r + 1, game.wall_ms, game.cpu_ms, system.wall_ms, system.cpu_ms);
+        game_wall.push_back(game.wall_ms);
+        default_wall.push_back(system.wall_ms);
+        wall_ratio.push_back(game.wall_ms / system.wall_ms);
+        cpu_ratio.push_back(game.cpu_ms / system.cpu_ms);
+    }
+    double load[3] = {0, 0, 0};
+    getloadavg(load, 3);
+    const auto [low, high] = std::minmax_element(wall_ratio.begin(), wall_ratio.end());
+    std::printf("CPU turn: ratio to default stacks %.2f (wall, median of %d rounds, %.2f to %.2f; "
+                "game's stacks %.2f s, default 8 MiB stacks %.2f s; processor time ratio %.2f; load average %.1f)\n",
+                median(wall_ratio), rounds, *low, *high, median(game_wall) / 1e3, median(default_wall) / 1e3,
+                median(cpu_ratio), load[0]);
+    return 0;
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    if (argc == 2 && std::strcmp(argv[1], ONE_TURN_DEFAULT) == 0) return one_turn_here();
+    // As the game starts, before any thread: the benchmarks and their floors
+    // run under the game's defaults.
+    kit_set_thread_defaults();
+    if (argc == 2 && std::strcmp(argv[1], ONE_TURN_GAME) == 0) return one_turn_here();
+
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+
+    const char* rounds = std::getenv("ZV_STACK_ROUNDS");
+    const int count = rounds != nullptr ? std::atoi(rounds) : 3;
+    return count > 0 ? compare_with_default_stacks(count) : 0;
+}

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "game/state.h"
+#include "kit/kit.h"
 #include "move/reach.h"
 #include "move/vision.h"
 
@@ -170,4 +171,13 @@ BENCHMARK(flood_cpu_600_crowded_thread_floor)->Unit(benchmark::kMillisecond)->Us
 BENCHMARK(bucket_scans_600)->Unit(benchmark::kMicrosecond);
 BENCHMARK(update_vision_56_sources)->Unit(benchmark::kMicrosecond);
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // As the game starts: the floods and their floors start every thread
+    // under the game's default attributes, so the two compare like with like.
+    kit_set_thread_defaults();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -14,6 +14,23 @@
 
 using KitColor = std::uint32_t;
 
+// ---- threads ---------------------------------------------------------------
+// The default stack of every thread the process starts from then on without
+// a size of its own (the reach flood's workers, and the platform library's
+// and its drivers' threads). Threads that need more set their own size.
+#if defined(__SANITIZE_THREAD__)
+// ThreadSanitizer keeps its per-thread state in static TLS, which glibc puts
+// on each thread's stack: 256 and 512 KiB cannot hold it (every thread start
+// fails), 1 MiB can. Eight of these still fit glibc's cache of freed stacks.
+constexpr int KIT_THREAD_STACK_BYTES = 2 * 1024 * 1024;
+#else
+constexpr int KIT_THREAD_STACK_BYTES = 256 * 1024;
+#endif
+// Sets the process's default thread attributes (the stack above). Call it
+// first thing in main, before anything has started a thread: a thread
+// started earlier keeps the system's default. 0, or -1 when refused.
+int kit_set_thread_defaults();
+
 // ---- life cycle and window -------------------------------------------------
 // The four settings below are made before kit_init.
 int kit_set_window_title(const char* title);

@@ -608,7 +608,9 @@ std::shared_ptr<SdlMovie> sdl_movie_open(const char* path, std::shared_ptr<SDL_T
     texture = black_picture(m->stream.width, m->stream.height);
     if (!texture) return nullptr;
     // Decoding starts now, so that the first pictures wait in the queue by
-    // the time the movie is started.
+    // the time the movie is started. The worker runs on the process's small
+    // default stack (kit_set_thread_defaults): Theora and Vorbis decoding
+    // keep their state on the heap and touch a few KiB of it.
     m->worker = std::thread(run_worker, m);
     return movie;
 }

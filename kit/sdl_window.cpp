@@ -76,6 +76,9 @@ int kit_init() {
     // frame, so the next present grows it again and page-faults on every page
     // it writes: a third more processor time on an idle screen. Keep it.
     mallopt(M_TRIM_THRESHOLD, HEAP_KEPT_BYTES);
+    // SDL's threads start on the process's default stack, which main has made
+    // small (kit_set_thread_defaults); they use a few KiB of it, so
+    // SDL_HINT_THREAD_STACK_SIZE is left alone.
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "kit: cannot start SDL video: %s\n", SDL_GetError());
         return -1;

@@ -270,21 +270,91 @@ INSTANTIATE_TEST_SUITE_P(Cases, UnreachableTown,
                          ::testing::Values(UnreachableCase{"walled in with (0,0)", 1, 1, false},
                                            UnreachableCase{"walled in alone", 20, 20, true}));
 
-TEST_F(AiTest, AClosingWindowCutsEveryAnimationToOneFrame) {
+TEST_F(AiTest, AClosingWindowCutsTheWalkAndNoOtherUnitThinks) {
     put_terrain(12, 2, TOWN_NEUTRAL);
     put_terrain(12, 20, TOWN_NEUTRAL);
     put_cpu(0, 2, 2);
     put_cpu(1, 2, 20);
     fake_close_at(0);
 
-    run_cpu_turn(TURN);
+    EXPECT_EQ(run_cpu_turn(TURN), -1);
 
-    EXPECT_EQ(fake_present_count(), 2);
-    // Both still end where their walk would have ended.
+    // One frame of the first walk, then nothing: the second unit neither
+    // plans (no move sound) nor moves.
+    EXPECT_EQ(fake_present_count(), 1);
+    EXPECT_EQ(move_sound_plays(), 1);
+    // The walk cut short still ends where it would have ended.
     EXPECT_EQ(chebyshev(cpu_units[0].x, cpu_units[0].y, 12, 2), 5);
-    EXPECT_EQ(chebyshev(cpu_units[1].x, cpu_units[1].y, 12, 20), 5);
-    EXPECT_EQ(cpu_units[0].acted + cpu_units[1].acted, 2);
+    EXPECT_EQ(cpu_units[0].acted, 1);
+    expect_stands(cpu_units[1], 2, 20);
+    EXPECT_EQ(cpu_units[1].acted, 0);
     expect_board_consistent("after a closing turn");
+}
+
+// What the first unit does while the window is already asked to close. A
+// unit that stays or steps one cell shows no frame and so pumps no messages
+// of its own; the turn must still stop right after it.
+struct CloseCase {
+    const char* name;
+    int town_x, town_y;   // the neutral town everyone marches on (-1: none)
+    int enemy_x, enemy_y;  // a player unit next to the first unit (-1: none)
+    bool first_moves;
+    int frames;  // presented before the turn gave up
+};
+
+class ClosingBetweenUnits : public AiTest, public ::testing::WithParamInterface<CloseCase> {};
+
+TEST_P(ClosingBetweenUnits, TheTurnStopsAfterTheUnitThatSawTheClose) {
+    const CloseCase& c = GetParam();
+    if (c.town_x >= 0) put_terrain(c.town_x, c.town_y, TOWN_NEUTRAL);
+    if (c.enemy_x >= 0) put_player(0, c.enemy_x, c.enemy_y).hp = 10;
+    put_cpu(0, 10, 10);
+    put_cpu(1, 20, 20);
+    put_cpu(2, 3, 20);
+    // Marks every cell, so that a later flood shows as a changed reach.
+    for (int x = 0; x < BOARD_SIZE; ++x) {
+        for (int y = 0; y < BOARD_SIZE; ++y) board[x][y].reach = -7;
+    }
+    fake_close_at(0);
+
+    EXPECT_EQ(run_cpu_turn(TURN), -1) << c.name;
+
+    EXPECT_EQ(fake_present_count(), c.frames) << c.name;
+    EXPECT_EQ(cpu_units[0].acted, 1) << c.name;
+    EXPECT_EQ(cpu_units[0].x != 10 || cpu_units[0].y != 10, c.first_moves) << c.name;
+    for (int slot : {1, 2}) {
+        EXPECT_EQ(cpu_units[slot].acted, 0) << c.name << ": unit " << slot;
+    }
+    expect_stands(cpu_units[1], 20, 20);
+    expect_stands(cpu_units[2], 3, 20);
+    EXPECT_EQ(move_sound_plays(), c.first_moves ? 1 : 0) << c.name;
+    if (c.enemy_x >= 0) {
+        // The striker runs no flood: only a later unit's planning could
+        // have touched reach.
+        int touched = 0;
+        for (int x = 0; x < BOARD_SIZE; ++x) {
+            for (int y = 0; y < BOARD_SIZE; ++y) touched += board[x][y].reach != -7 ? 1 : 0;
+        }
+        EXPECT_EQ(touched, 0) << c.name << ": a later unit planned a move";
+    }
+    expect_board_consistent(c.name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ClosingBetweenUnits,
+                         ::testing::Values(CloseCase{"stays, no town", -1, -1, -1, -1, false, 0},
+                                           CloseCase{"steps one cell", 10, 11, -1, -1, true, 0},
+                                           CloseCase{"walks", 10, 16, -1, -1, true, 1},
+                                           CloseCase{"strikes", -1, -1, 11, 10, false, 1}));
+
+TEST_F(AiTest, AWholeTurnWithTheWindowOpenReportsIt) {
+    put_terrain(12, 2, TOWN_NEUTRAL);
+    put_cpu(0, 2, 2);
+    put_cpu(1, 2, 20);
+
+    EXPECT_EQ(run_cpu_turn(TURN), 0);
+
+    EXPECT_EQ(cpu_units[0].acted + cpu_units[1].acted, 2);
+    EXPECT_EQ(move_sound_plays(), 2);
 }
 
 TEST_F(AiTest, FallenAndFinishedUnitsAreSkippedAndTheFallenStayMarked) {

@@ -739,5 +739,34 @@ TEST_F(BattleLoopTest, ClosingDuringTheAttackChoiceReturnsAtOnce) {
     EXPECT_EQ(plays(victory_tune) + plays(defeat_tune), 0);
 }
 
+TEST_F(BattleLoopTest, ClosingDuringTheComputersTurnReturnsWithoutEndingTheTurn) {
+    open_field();
+    put_player(0, 5, 5);
+    // Both march on the player's town at (20, 2); the first walks for several
+    // frames, the second must never start.
+    put_cpu(0, 10, 10);
+    put_cpu(1, 4, 20);
+    press_key(10, KEY_SPACE, 30);
+    constexpr int CLOSE_AT = 300;
+    fake_close_at(CLOSE_AT);
+
+    battle_loop();
+
+    const Frames frames = fake_frames();
+    ASSERT_FALSE(frames.empty());
+    // The last thing shown is the walk that saw the close: no battle frame
+    // after it, and no end of turn.
+    EXPECT_FALSE(is_loop_frame(frames.back()));
+    EXPECT_LT(frame_time(frames.back()), CLOSE_AT);
+    for (const auto& f : loop_frames()) EXPECT_EQ(turn_shown(f), 1);
+    EXPECT_EQ(plays(sound_effects[SE_TURN_END]), 0);
+    EXPECT_EQ(player_funds, 0);
+    EXPECT_EQ(cpu_units[0].acted, 1);
+    EXPECT_EQ(cpu_units[1].acted, 0);
+    EXPECT_EQ(cpu_units[1].x, 4);
+    EXPECT_EQ(cpu_units[1].y, 20);
+    expect_board_consistent("after closing during the computer's turn");
+}
+
 }  // namespace
 }  // namespace battle_test
