@@ -125,8 +125,14 @@ int kit_delete_sound(int handle);
 int kit_random(int n);
 
 // ---- files -----------------------------------------------------------------
-// Opens a file for reading: a handle, or 0 when it cannot be opened.
+// Opens a file for reading: a handle, or 0 when it cannot be opened. Only a
+// regular file of at most KIT_FILE_MAX_BYTES opens; a folder, a named pipe, a
+// device or a larger file gives 0 at once (never blocks, never throws).
+constexpr int KIT_FILE_MAX_BYTES = 64 * 1024;
 int kit_open_file(const char* path);
+// Why the latest kit_open_file gave 0, in a few words that follow the file's
+// name ("does not exist", "is a folder, not a file", ...); "" after a success.
+const char* kit_file_failure();
 // Reads the next line into buffer without its CR LF and NUL-terminates it.
 // Only CR LF ends a line; a lone LF is an ordinary byte. A line longer than
 // size - 1 bytes comes back in pieces on successive calls. At the end of the

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -64,13 +66,27 @@ void give_back_channel(int channel) {
     sound.free_channels.push_back(channel);
 }
 
+// A missing or broken sound leaves the game silent where it would play; the
+// one line says which file, once per file (a missing track is asked for
+// again whenever the previous one ends).
+void report_unloadable(const char* path, const char* why) {
+    static std::set<std::string> reported;
+    if (!reported.insert(path).second) return;
+    std::fprintf(stderr, "kit: cannot load the sound %s: %s\n", path, why);
+}
+
 Mix_Chunk* load_chunk(const char* path) {
     if (path == nullptr) return nullptr;
     SDL_RWops* rw = SDL_RWFromFile(path, "rb");
-    if (rw == nullptr) return nullptr;
+    if (rw == nullptr) {
+        report_unloadable(path, SDL_GetError());
+        return nullptr;
+    }
     // Recognises WAV, Ogg Vorbis, MP3 ... by content; the ".dat" names say
     // nothing.
-    return Mix_LoadWAV_RW(rw, 1);
+    Mix_Chunk* chunk = Mix_LoadWAV_RW(rw, 1);
+    if (chunk == nullptr) report_unloadable(path, Mix_GetError());
+    return chunk;
 }
 
 bool channel_playing(int channel) { return Mix_Playing(channel) != 0; }
