@@ -92,7 +92,8 @@ void draw_frame() {
     kit_draw_text(816, 288, "ゲーム開始", white);
     if (scenario_broken()) {
         kit_draw_box(BROKEN_LEFT, BROKEN_TOP, BROKEN_RIGHT, BROKEN_TOP + 4 * 16, kit_rgb(0, 0, 0), 1);
-        kit_draw_text(BROKEN_LEFT + 16, BROKEN_TOP + 8, "このシナリオは読み込めません", kit_rgb(255, 0, 0));
+        const KitColor red = kit_rgb(255, 0, 0);
+        kit_draw_text(BROKEN_LEFT + 16, BROKEN_TOP + 8, "このシナリオは読み込めません", red);
         kit_draw_text(BROKEN_LEFT + 16, BROKEN_TOP + 24, broken_lines[0], white);
         kit_draw_text(BROKEN_LEFT + 16, BROKEN_TOP + 40, broken_lines[1], white);
     }

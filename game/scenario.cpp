@@ -146,7 +146,8 @@ bool read_lines(const char* name, ScenarioLines& lines) {
     // say nothing more than the LF report already does.
     const int checked = lines.lf_line != 0 ? lines.lf_line - 1 : lines.count;
     for (int y = 0; y < lines.count; ++y) {
-        const char* nul = static_cast<const char*>(std::memchr(lines.text[y], '\0', static_cast<std::size_t>(lines.length[y])));
+        const std::size_t length = static_cast<std::size_t>(lines.length[y]);
+        const char* nul = static_cast<const char*>(std::memchr(lines.text[y], '\0', length));
         if (nul != nullptr) {
             // An editor that saved UTF-16, or a file cut short by a crash,
             // shows as NUL bytes: say so rather than "too short".

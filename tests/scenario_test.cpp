@@ -342,7 +342,8 @@ TEST_F(ScenarioTest, UnusableFilesFailWithTheirNameAndReason) {
         {"named pipe", [](const std::filesystem::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, "named pipe"},
         {"endless device", [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); },
          "is a device"},
-        {"oversized", [](const std::filesystem::path& p) { std::ofstream(p) << std::string(KIT_FILE_MAX_BYTES + 1, '1'); },
+        {"oversized",
+         [](const std::filesystem::path& p) { std::ofstream(p) << std::string(KIT_FILE_MAX_BYTES + 1, '1'); },
          "larger than 65536 bytes"},
     };
     for (const char* file : {"mapnum.txt", "map1.txt", "unit1.txt"}) {
@@ -366,7 +367,8 @@ TEST_F(ScenarioTest, UnusableFilesFailWithTheirNameAndReason) {
             });
             EXPECT_EQ(result, -1);
             EXPECT_STREQ(scenario_failure.file, file);
-            EXPECT_NE(std::string(scenario_failure.reason).find(c.reason), std::string::npos) << scenario_failure.reason;
+            EXPECT_NE(std::string(scenario_failure.reason).find(c.reason), std::string::npos)
+                << scenario_failure.reason;
             if (std::string(file) == "map1.txt") {
                 EXPECT_EQ(player_towns + cpu_towns, 0);
                 EXPECT_EQ(board[0][0].terrain, TERRAIN_VOID);

@@ -22,7 +22,8 @@ void chunk(std::string& png, const char* type, const std::string& data) {
     put32(png, static_cast<std::uint32_t>(data.size()));
     const std::string body = std::string(type, 4) + data;
     png += body;
-    put32(png, static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
+    const auto* bytes = reinterpret_cast<const Bytef*>(body.data());
+    put32(png, static_cast<std::uint32_t>(crc32(0, bytes, static_cast<uInt>(body.size()))));
 }
 
 std::string png_header(std::uint32_t w, std::uint32_t h) {
@@ -79,8 +80,9 @@ TEST_F(SdlImageTest, DeclaredSizeIsReadFromTheHeader) {
     const std::string app0 = std::string("\xFF\xE0\x00\x10JFIF\x00", 9) + std::string(9, '\0');
     const std::string dht = std::string("\xFF\xC4\x00\x05", 4) + std::string(3, '\x01');
     auto sof = [](char marker, int w, int h) {
-        return std::string("\xFF", 1) + marker + std::string("\x00\x11\x08", 3) + static_cast<char>(h >> 8) +
-               static_cast<char>(h & 0xFF) + static_cast<char>(w >> 8) + static_cast<char>(w & 0xFF) + std::string(10, '\0');
+        std::string s = std::string("\xFF", 1) + marker + std::string("\x00\x11\x08", 3);
+        for (int v : {h >> 8, h & 0xFF, w >> 8, w & 0xFF}) s += static_cast<char>(v);
+        return s + std::string(10, '\0');
     };
     const HeaderCase cases[] = {
         {"PNG", png_header(320, 144), 0, 320, 144},
