@@ -89,6 +89,9 @@ constexpr int MOUSE_RIGHT = 2;
 // ---- images and the movie --------------------------------------------------
 // Loads an image (PNG or JPEG, recognised by content) or a movie (Ogg
 // Theora): a handle, or -1 on failure. A movie's picture is its current frame.
+// A picture whose header declares more than 4096 pixels on a side is refused
+// before decoding, like a corrupt file; a failed load says the file and why
+// on standard error, once per file.
 int kit_load_image(const char* path);
 // Cuts an image into count tiles of w x h, cols x rows, stored in row order
 // into handles[0..count-1]. 0 on success, -1 on failure.
@@ -104,7 +107,8 @@ int kit_movie_state(int handle);
 // ---- sound -----------------------------------------------------------------
 // Loads a sound (WAV, Ogg Vorbis or MP3 by content) with `copies` copies so
 // that that many plays can sound at once. `option` is reserved (-1).
-// A handle, or -1 on failure.
+// A handle, or -1 on failure; a file that cannot be loaded is said on
+// standard error, once per file (not when there is no sound device at all).
 int kit_load_sound(const char* path, int copies, int option);
 // Volume 0..255, where v means 10 x log10(v / 255) dB.
 int kit_set_sound_volume(int volume, int handle);
