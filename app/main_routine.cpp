@@ -1,4 +1,5 @@
 #include <cstdio>
+#include <unistd.h>
 
 #include "app/assets.h"
 #include "app/command_line.h"
@@ -8,6 +9,19 @@
 #include "game/state.h"
 #include "kit/kit.h"
 #include "view/audio.h"
+
+namespace {
+
+// Loading takes seconds (the ending tunes are decoded whole), and a window
+// whose messages nobody reads cannot even be closed: the messages are read
+// between loads, and a close ends start-up at once with status 0.
+bool closed_while_loading() {
+    if (kit_process_messages() != -1) return false;
+    kit_end();
+    return true;
+}
+
+}  // namespace
 
 int run_game() {
     kit_set_window_title("ZORVANE 2");
@@ -33,17 +47,33 @@ int run_game() {
         kit_end();
         return -1;
     }
+    if (closed_while_loading()) return 0;
     money_icon = kit_load_image("data/graphics/money.dat");
+    if (closed_while_loading()) return 0;
     kit_load_image_grid("data/graphics/unit.dat", UNIT_SPRITE_COUNT, 6, 3, 32, 32, unit_sprites);
+    if (closed_while_loading()) return 0;
     kit_load_image_grid("data/graphics/cursor.dat", CURSOR_FRAME_COUNT, 3, 1, 32, 32, cursor_frames);
+    if (closed_while_loading()) return 0;
     kit_load_image_grid("data/graphics/back.dat", 6, 1, 6, 320, 144, terrain_panels);
     // The three town codes share the sixth background.
     terrain_panels[TOWN_NEUTRAL] = terrain_panels[5];
     terrain_panels[TOWN_PLAYER] = terrain_panels[5];
     terrain_panels[TOWN_CPU] = terrain_panels[5];
 
+    if (closed_while_loading()) return 0;
     load_audio();
+    if (closed_while_loading()) return 0;
     map_count = read_map_count();
+    if (map_count == -1) {
+        // Without the count there is nothing to choose from: say which file
+        // and where it was looked for, and end with a failure status.
+        char cwd[512];
+        if (getcwd(cwd, sizeof cwd) == nullptr) std::snprintf(cwd, sizeof cwd, "(unknown folder)");
+        std::fprintf(stderr, "zorvane2: the scenario file %s in %s %s\n", scenario_failure.file, cwd,
+                     scenario_failure.reason);
+        kit_end();
+        return 1;
+    }
     reset_units();
 
     if (title_screen()) {

@@ -1,4 +1,7 @@
 #include "app/screens.h"
+
+#include <cstdio>
+
 #include "game/scenario.h"
 #include "game/state.h"
 #include "kit/kit.h"
@@ -17,13 +20,35 @@ constexpr int START_BAND_TOP = 288;     // exclusive: the box's top edge line do
 constexpr int START_BAND_BOTTOM = 304;  // exclusive as well
 constexpr int NAME_BYTES = 32;
 constexpr char WHISTLE_PATH[] = "data/se/tm2_whistle000.dat";
+// The note on a scenario that cannot be loaded, across the preview's middle.
+constexpr int BROKEN_LEFT = 32;
+constexpr int BROKEN_RIGHT = 736;
+constexpr int BROKEN_TOP = 344;
+
+// Why the chosen scenario cannot be loaded, one line per file that failed
+// ("map3.txt does not exist"); empty lines when it loaded.
+char broken_lines[2][NAME_BYTES + sizeof scenario_failure.reason];
+
+void note_failure(char* line, std::size_t size) {
+    if (scenario_failure.file[0] == '\0') {
+        line[0] = '\0';
+    } else {
+        std::snprintf(line, size, "%s %s", scenario_failure.file, scenario_failure.reason);
+    }
+}
+
+bool scenario_broken() { return broken_lines[0][0] != '\0' || broken_lines[1][0] != '\0'; }
 
 // Each change reloads from the files, so the preview is always the real
-// starting position of the chosen scenario.
+// starting position of the chosen scenario. A file that went missing or was
+// replaced by something unreadable leaves an empty board and a note in the
+// preview: the player can browse on, but not start it.
 void load_scenario() {
     load_map();
+    note_failure(broken_lines[0], sizeof broken_lines[0]);
     reset_units();
     load_units();
+    note_failure(broken_lines[1], sizeof broken_lines[1]);
 }
 
 void step_scenario(int delta) {
@@ -65,6 +90,13 @@ void draw_frame() {
     kit_draw_text(816, 160, unit_name, white);
     kit_draw_box(816, 288, 902, 304, kit_rgb(0, 0, 255), 1);
     kit_draw_text(816, 288, "ゲーム開始", white);
+    if (scenario_broken()) {
+        kit_draw_box(BROKEN_LEFT, BROKEN_TOP, BROKEN_RIGHT, BROKEN_TOP + 4 * 16, kit_rgb(0, 0, 0), 1);
+        const KitColor red = kit_rgb(255, 0, 0);
+        kit_draw_text(BROKEN_LEFT + 16, BROKEN_TOP + 8, "このシナリオは読み込めません", red);
+        kit_draw_text(BROKEN_LEFT + 16, BROKEN_TOP + 24, broken_lines[0], white);
+        kit_draw_text(BROKEN_LEFT + 16, BROKEN_TOP + 40, broken_lines[1], white);
+    }
     kit_present();
     kit_wait_ms(FRAME_MS);
 }
@@ -92,7 +124,7 @@ bool map_select_screen() {
             kit_mouse_pos(&x, &y);
             const Press p = press_at(x, y);
             if (p == Press::step) step_scenario(+1);
-            if (p == Press::start) return start_battle();
+            if (p == Press::start && !scenario_broken()) return start_battle();
         }
         if (wheel > 0) {
             step_scenario(+1);
@@ -105,7 +137,7 @@ bool map_select_screen() {
             kit_mouse_pos(&x, &y);
             const Press p = press_at(x, y);
             if (p == Press::step) step_scenario(-1);
-            if (p == Press::start) return start_battle();
+            if (p == Press::start && !scenario_broken()) return start_battle();
         }
         if (wheel < 0) {
             step_scenario(-1);

@@ -4,11 +4,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 
 #include "game/state.h"
 #include "kit/kit.h"
 
+ScenarioFailure scenario_failure;
 ScenarioProblem scenario_problems[MAX_SCENARIO_PROBLEMS];
 std::int32_t scenario_problem_count;
 std::int32_t scenario_problem_total;
@@ -22,7 +22,9 @@ struct ScenarioLines {
     int length[BOARD_SIZE];
     bool overlong[BOARD_SIZE];
     int count;
-    bool lf_only;  // a lone LF inside the first line: saved with Unix line ends
+    // The first line (1-based) holding a lone LF, 0 when none: from there on
+    // the file was saved with Unix line ends and its rows run together.
+    int lf_line;
 };
 
 constexpr int PRINTED_PROBLEMS = 12;
@@ -33,6 +35,25 @@ constexpr int MAX_LINE_CHARACTERS = 29;
 void clear_problems() {
     scenario_problem_count = 0;
     scenario_problem_total = 0;
+    scenario_failure = ScenarioFailure{};
+}
+
+int fail(const char* file, const char* reason) {
+    std::snprintf(scenario_failure.file, sizeof scenario_failure.file, "%s", file);
+    std::snprintf(scenario_failure.reason, sizeof scenario_failure.reason, "%s", reason);
+    return -1;
+}
+
+// Where a line really ends in the buffer kit_read_line filled: the buffer is
+// filled with a non-NUL byte first, so the last NUL in it is the terminator
+// the kit wrote, and a NUL before that one came from the file.
+constexpr char FILL = 0x7F;
+
+int stored_length(const char* buffer) {
+    for (int i = SCENARIO_LINE_BYTES - 1; i > 0; --i) {
+        if (buffer[i] == '\0') return i;
+    }
+    return 0;
 }
 
 void finish_report(const char* file) {
@@ -78,45 +99,61 @@ void report(const char* file, int line, int column, const char* format, ...) {
     }
 }
 
-// A scenario file that cannot be opened leaves nothing sensible to play:
-// say which file and where it was looked for, and stop with a failure status.
-[[noreturn]] void missing_file(const char* name) {
-    char cwd[512];
-    if (getcwd(cwd, sizeof cwd) == nullptr) std::snprintf(cwd, sizeof cwd, "(unknown)");
-    std::fprintf(stderr, "zorvane2: cannot open the scenario file %s in %s\n", name, cwd);
-    std::exit(1);
-}
-
 void build_name(const char* stem, int number, char* out, int size) {
     std::snprintf(out, static_cast<std::size_t>(size), "%s%d%s", stem, number, ".txt");
 }
 
 // Reads up to 24 lines through the kit. Whatever lies beyond the buffer on an
 // overlong line is skipped, so rows stay aligned whatever the line length.
-void read_lines(const char* name, ScenarioLines& lines) {
-    int handle = kit_open_file(name);
-    if (handle == 0) missing_file(name);
+// false when the file cannot be opened (scenario_failure says why).
+bool read_lines(const char* name, ScenarioLines& lines) {
     std::memset(&lines, 0, sizeof lines);
+    int handle = kit_open_file(name);
+    if (handle == 0) {
+        fail(name, kit_file_failure());
+        return false;
+    }
     for (int y = 0; y < BOARD_SIZE; ++y) {
+        std::memset(lines.text[y], FILL, SCENARIO_LINE_BYTES);
         int result = kit_read_line(lines.text[y], SCENARIO_LINE_BYTES, handle);
-        if (result == -1) break;
-        lines.count = y + 1;
-        lines.length[y] = static_cast<int>(std::strlen(lines.text[y]));
-        lines.overlong[y] = result == 1 || lines.length[y] > MAX_LINE_CHARACTERS;
-        char rest[SCENARIO_LINE_BYTES];
-        while (result == 1) result = kit_read_line(rest, SCENARIO_LINE_BYTES, handle);
-        if (y == 0 && std::memchr(lines.text[0], '\n', static_cast<std::size_t>(lines.length[0])) != nullptr) {
-            lines.lf_only = true;
+        if (result == -1) {
+            lines.text[y][0] = '\0';
+            break;
         }
+        lines.count = y + 1;
+        lines.length[y] = stored_length(lines.text[y]);
+        lines.overlong[y] = result == 1 || lines.length[y] > MAX_LINE_CHARACTERS;
+        bool lf = std::memchr(lines.text[y], '\n', static_cast<std::size_t>(lines.length[y])) != nullptr;
+        char rest[SCENARIO_LINE_BYTES];
+        while (result == 1) {
+            std::memset(rest, FILL, sizeof rest);
+            result = kit_read_line(rest, SCENARIO_LINE_BYTES, handle);
+            if (result != -1 && std::memchr(rest, '\n', static_cast<std::size_t>(stored_length(rest))) != nullptr) {
+                lf = true;
+            }
+        }
+        if (lf && lines.lf_line == 0) lines.lf_line = y + 1;
     }
     kit_close_file(handle);
 
-    if (lines.lf_only) {
-        report(name, 0, 0, "lines end with LF alone; scenario lines must end with CR LF");
+    if (lines.lf_line != 0) {
+        report(name, 0, 0, "lines end with LF alone from line %d on; scenario lines must end with CR LF",
+               lines.lf_line);
     } else if (lines.count < BOARD_SIZE) {
         report(name, 0, 0, "has %d lines, %d needed; the missing rows read as '0'", lines.count, BOARD_SIZE);
     }
-    for (int y = 0; y < lines.count && !lines.lf_only; ++y) {
+    // From the first LF-only line on, the rows run together: their lengths
+    // say nothing more than the LF report already does.
+    const int checked = lines.lf_line != 0 ? lines.lf_line - 1 : lines.count;
+    for (int y = 0; y < lines.count; ++y) {
+        const std::size_t length = static_cast<std::size_t>(lines.length[y]);
+        const char* nul = static_cast<const char*>(std::memchr(lines.text[y], '\0', length));
+        if (nul != nullptr) {
+            // An editor that saved UTF-16, or a file cut short by a crash,
+            // shows as NUL bytes: say so rather than "too short".
+            report(name, y + 1, static_cast<int>(nul - lines.text[y]) + 1, "a NUL byte; NUL cells read as '0'");
+        }
+        if (y >= checked) continue;
         if (lines.overlong[y]) {
             report(name, y + 1, 0, "is longer than %d characters; only the first %d count", MAX_LINE_CHARACTERS,
                    BOARD_SIZE);
@@ -126,11 +163,12 @@ void read_lines(const char* name, ScenarioLines& lines) {
                    BOARD_SIZE);
         }
     }
+    return true;
 }
 
 // The character of cell (x, y), '0' where the line or the file ends early.
 char cell_char(const ScenarioLines& lines, int x, int y) {
-    if (y >= lines.count || x >= lines.length[y]) return '0';
+    if (y >= lines.count || x >= lines.length[y] || lines.text[y][x] == '\0') return '0';
     return lines.text[y][x];
 }
 
@@ -139,13 +177,15 @@ char cell_char(const ScenarioLines& lines, int x, int y) {
 void scenario_map_name(int index, char* out, int size) { build_name("map", index + 1, out, size); }
 void scenario_unit_name(int index, char* out, int size) { build_name("unit", index + 1, out, size); }
 
-void load_map() {
+int load_map() {
     clear_problems();
     char name[SCENARIO_LINE_BYTES];
     scenario_map_name(map_index, name, sizeof name);
     static ScenarioLines lines;
-    read_lines(name, lines);
+    const bool opened = read_lines(name, lines);
 
+    // A file that cannot be opened reads as a void board without towns: the
+    // screens show that it is broken, and nothing stale is left to start.
     player_towns = 0;
     cpu_towns = 0;
     for (int y = 0; y < BOARD_SIZE; ++y) {
@@ -160,15 +200,21 @@ void load_map() {
             if (c == '8') ++cpu_towns;
         }
     }
+    if (!opened) return -1;
+    // A side without towns has lost before its first move: the battle ends
+    // at the first check, which is never what the author meant.
+    if (player_towns == 0) report(name, 0, 0, "no player town ('7'): the battle is lost on the first turn");
+    if (cpu_towns == 0) report(name, 0, 0, "no CPU town ('8'): the battle is won on the first turn");
     finish_report(name);
+    return 0;
 }
 
-void load_units() {
+int load_units() {
     clear_problems();
     char name[SCENARIO_LINE_BYTES];
     scenario_unit_name(map_index, name, sizeof name);
     static ScenarioLines lines;
-    read_lines(name, lines);
+    const bool opened = read_lines(name, lines);
 
     player_unit_count = 0;
     cpu_unit_count = 0;
@@ -191,6 +237,11 @@ void load_units() {
                        side == SIDE_PLAYER ? "player" : "CPU");
                 continue;
             }
+            // Checked against the terrain of the latest load_map: the unit
+            // loads (the rules let it step off), but it was surely misplaced.
+            if (terrain_cost[board[x][y].terrain] == IMPASSABLE_COST) {
+                report(name, y + 1, x + 1, "a %s unit on impassable terrain", side == SIDE_PLAYER ? "player" : "CPU");
+            }
             int s = next_slot[side]++;
             enlist_unit(side == SIDE_PLAYER ? player_units[s] : cpu_units[s], type, x, y);
             if (side == SIDE_PLAYER) {
@@ -202,22 +253,68 @@ void load_units() {
             }
         }
     }
+    if (!opened) return -1;
     finish_report(name);
+    return 0;
 }
+
+namespace {
+
+constexpr int MAX_MISSING_NAMED = 4;
+
+// A count beyond the files present is not fatal (the scenarios that are
+// there can be played), but the author should hear which ones are missing.
+// The search stops after a few missing scenarios, so a count of 99999 over
+// six scenarios costs a handful of failed opens, not two hundred thousand.
+void check_scenarios_present(const char* count_file, int count) {
+    int missing = 0;
+    for (int index = 0; index < count; ++index) {
+        char names[2][SCENARIO_LINE_BYTES];
+        scenario_map_name(index, names[0], SCENARIO_LINE_BYTES);
+        scenario_unit_name(index, names[1], SCENARIO_LINE_BYTES);
+        bool whole = true;
+        for (const char* name : names) {
+            const int handle = kit_open_file(name);
+            if (handle != 0) {
+                kit_close_file(handle);
+                continue;
+            }
+            report(count_file, 1, 0, "counts %d scenarios, but %s %s", count, name, kit_file_failure());
+            whole = false;
+        }
+        if (!whole && ++missing == MAX_MISSING_NAMED && index + 1 < count) {
+            report(count_file, 1, 0, "scenarios %d to %d were not looked for", index + 2, count);
+            return;
+        }
+    }
+}
+
+}  // namespace
 
 int read_map_count() {
     clear_problems();
     const char* name = "mapnum.txt";
     int handle = kit_open_file(name);
-    if (handle == 0) missing_file(name);
+    if (handle == 0) return fail(name, kit_file_failure());
     char line[COUNT_LINE_BYTES] = {};
-    kit_read_line(line, COUNT_LINE_BYTES, handle);
+    const int result = kit_read_line(line, COUNT_LINE_BYTES, handle);
+    // Only the first five characters are read, so "99999999999" would
+    // silently become 99999 scenarios: a digit right after them is a count
+    // that does not fit. (Words after a short count are allowed.)
+    char next[2] = {};
+    const bool cut_digits = result == 1 && line[COUNT_LINE_BYTES - 2] >= '0' && line[COUNT_LINE_BYTES - 2] <= '9' &&
+                            kit_read_line(next, sizeof next, handle) != -1 && next[0] >= '0' && next[0] <= '9';
     kit_close_file(handle);
     int count = std::atoi(line);
     if (count < 1) {
-        std::fprintf(stderr, "zorvane2: %s must start with the number of scenarios (1 or more), found \"%s\"\n", name,
-                     line);
-        std::exit(1);
+        char reason[sizeof scenario_failure.reason];
+        std::snprintf(reason, sizeof reason, "must start with the number of scenarios (1 or more), found \"%s\"", line);
+        return fail(name, reason);
     }
+    if (cut_digits) {
+        report(name, 1, 0, "the count has more than %d digits; it reads as %d", COUNT_LINE_BYTES - 1, count);
+    }
+    check_scenarios_present(name, count);
+    finish_report(name);
     return count;
 }

@@ -28,16 +28,30 @@ extern std::int32_t scenario_problem_total;
 // Problems also go to standard error while this is set (the default).
 extern bool scenario_report_to_stderr;
 
+// Why the latest load_map / load_units / read_map_count failed: the file it
+// could not use and the reason, in words that follow the file's name ("does
+// not exist", "is a folder, not a file"). file is "" after a load that worked.
+struct ScenarioFailure {
+    char file[32];
+    char reason[128];
+};
+extern ScenarioFailure scenario_failure;
+
 // Reads map<N>.txt (N = map_index + 1): every cell's terrain and both town
-// counters. Nothing else of the board changes.
-void load_map();
+// counters. Nothing else of the board changes. -1 when the file cannot be
+// used (scenario_failure says why): the board is then left empty, every
+// cell void and no towns, so nothing of an earlier scenario shows through.
+int load_map();
 // Reads unit<N>.txt: both unit fields of every cell, the units it names (the
 // slots must have been freed by reset_units just before) and both counts.
-void load_units();
-// The number of scenarios from mapnum.txt. A file that cannot be opened, or a
-// count below 1, ends the process with status 1 and a message.
+// -1 when the file cannot be used: the board then holds no units.
+int load_units();
+// The number of scenarios from mapnum.txt, or -1 when the file cannot be
+// used or does not start with a count of 1 or more (scenario_failure says
+// why; the caller ends the game). A count with more digits than are read, or
+// one naming scenarios whose files are not there, is a problem found, not a
+// failure: the missing scenarios show as broken in map selection.
 int read_map_count();
-
 // The file names of scenario map_index (0-based), as the screens show them.
 void scenario_map_name(int index, char* out, int size);
 void scenario_unit_name(int index, char* out, int size);

@@ -1,10 +1,20 @@
 // Line-oriented file reading, the same for the SDL kit and the test double:
 // scenario files are read through exactly this code in tests and in play.
 // Files are small (a few hundred bytes), so each is read whole when opened.
+//
+// Whatever sits at the name, opening never blocks, never grows without bound
+// and never throws: only a regular file of at most KIT_FILE_MAX_BYTES is read.
+// A folder, a named pipe or a device in place of a scenario file is a player's
+// (or an attacker's) mistake, and gives 0 with the reason in kit_file_failure.
 #include "kit/kit.h"
 
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,6 +27,7 @@ struct OpenFile {
 };
 
 std::vector<OpenFile> open_files;  // handle h lives at index h - 1
+char failure[128];
 
 OpenFile* file_of(int handle) {
     if (handle < 1 || handle > static_cast<int>(open_files.size())) return nullptr;
@@ -24,16 +35,70 @@ OpenFile* file_of(int handle) {
     return f.in_use ? &f : nullptr;
 }
 
+int fail(const char* reason) {
+    std::snprintf(failure, sizeof failure, "%s", reason);
+    return 0;
+}
+
+const char* kind_of(mode_t mode) {
+    if (S_ISDIR(mode)) return "is a folder, not a file";
+    if (S_ISFIFO(mode)) return "is a named pipe, not a file";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "is a device, not a file";
+    if (S_ISSOCK(mode)) return "is a socket, not a file";
+    return "is not a regular file";
+}
+
+// Reads the whole of an open regular file, refusing one that is (or grows
+// while read) larger than the limit: st_size is only a hint, so the read
+// itself is bounded too.
+bool read_bounded(int fd, std::string& bytes) {
+    char chunk[4096];
+    for (;;) {
+        const ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n == 0) return true;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            std::snprintf(failure, sizeof failure, "cannot be read (%s)", std::strerror(errno));
+            return false;
+        }
+        if (bytes.size() + static_cast<std::size_t>(n) > KIT_FILE_MAX_BYTES) {
+            std::snprintf(failure, sizeof failure, "is larger than %d bytes", KIT_FILE_MAX_BYTES);
+            return false;
+        }
+        bytes.append(chunk, static_cast<std::size_t>(n));
+    }
+}
+
 }  // namespace
 
+const char* kit_file_failure() { return failure; }
+
 int kit_open_file(const char* path) {
-    if (path == nullptr) return 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return 0;
+    failure[0] = '\0';
+    if (path == nullptr) return fail("no file name");
+    // O_NONBLOCK: opening a named pipe for reading would otherwise wait for
+    // a writer forever. It changes nothing for a regular file.
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENOENT) return fail("does not exist");
+        std::snprintf(failure, sizeof failure, "cannot be opened (%s)", std::strerror(errno));
+        return 0;
+    }
+    struct stat st {};
     OpenFile f;
     f.in_use = true;
-    f.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad()) return 0;
+    bool ok = false;
+    if (fstat(fd, &st) != 0) {
+        std::snprintf(failure, sizeof failure, "cannot be read (%s)", std::strerror(errno));
+    } else if (!S_ISREG(st.st_mode)) {
+        fail(kind_of(st.st_mode));
+    } else if (st.st_size > KIT_FILE_MAX_BYTES) {
+        std::snprintf(failure, sizeof failure, "is larger than %d bytes", KIT_FILE_MAX_BYTES);
+    } else {
+        ok = read_bounded(fd, f.bytes);
+    }
+    close(fd);
+    if (!ok) return 0;
     for (std::size_t i = 0; i < open_files.size(); ++i) {
         if (!open_files[i].in_use) {
             open_files[i] = std::move(f);

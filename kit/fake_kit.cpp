@@ -65,6 +65,8 @@ struct FakeState {
     int windowed = 1;
     bool closing = false;
     int close_at = -1;
+    int close_after_loads = -1;
+    int loads = 0;  // images, grids and sounds loaded so far, failed ones too
     int mouse_x = 0, mouse_y = 0;
     std::vector<TimedValue> mouse_x_changes, mouse_y_changes;
     Timeline buttons;
@@ -196,6 +198,8 @@ void fake_key_at(int at_ms, int scan_code, bool down) {
     st().keys[scan_code].changes.push_back({at_ms, down ? 1 : 0});
 }
 void fake_close_at(int at_ms) { st().close_at = at_ms; }
+void fake_close_after_loads(int loads) { st().close_after_loads = loads; }
+int fake_load_count() { return st().loads; }
 void fake_answers(std::vector<int> answers) { st().answers.assign(answers.begin(), answers.end()); }
 const std::vector<FakeQuestion>& fake_questions() { return st().questions; }
 
@@ -264,6 +268,7 @@ int kit_process_messages() {
     pump();
     take_snapshot();
     if (s.close_at >= 0 && s.now >= s.close_at) s.closing = true;
+    if (s.close_after_loads >= 0 && s.loads >= s.close_after_loads) s.closing = true;
     return s.closing ? -1 : 0;
 }
 // Every handle dies with the kit, as in the SDL kit; their paths stay
@@ -403,12 +408,14 @@ int kit_key_down(int scan_code) {
 
 int kit_load_image(const char* path) {
     std::string p = path != nullptr ? path : "";
+    ++st().loads;
     st().image_load_paths.push_back(p);
     if (matches_any(st().failing_images, p)) return -1;
     return new_image(p, p.find("demo") != std::string::npos);
 }
 int kit_load_image_grid(const char* path, int count, int cols, int rows, int w, int h, int* handles) {
     std::string p = path != nullptr ? path : "";
+    ++st().loads;
     // As the SDL kit: a refused grid leaves every handle asked for invalid.
     if (handles == nullptr || count <= 0) return -1;
     for (int i = 0; i < count; ++i) handles[i] = -1;
@@ -452,6 +459,7 @@ int kit_movie_state(int handle) {
 
 int kit_load_sound(const char* path, int, int) {
     std::string p = path != nullptr ? path : "";
+    ++st().loads;
     if (matches_any(st().failing_sounds, p)) {
         record_sound(FakeSoundOp::load, -1, 0, p);
         return -1;

@@ -66,6 +66,12 @@ void fake_wheel_at(int at_ms, int delta);
 void fake_key_at(int at_ms, int scan_code, bool down);
 // The window is asked to close at at_ms.
 void fake_close_at(int at_ms);
+// The window is asked to close once this many images, image grids and sounds
+// have been loaded (failed loads count): a close that arrives while the game
+// loads, which on the virtual clock takes no time at all.
+void fake_close_after_loads(int loads);
+// Images, image grids and sounds loaded so far.
+int fake_load_count();
 // Answers given to kit_ask_yes_no in order (1 Yes, 0 No, FAKE_ANSWER_CLOSE
 // for a window closed while the question is open: No, and from then on
 // kit_process_messages returns -1); once used up, the answer is No.

@@ -130,6 +130,9 @@ constexpr int MOUSE_RIGHT = 2;
 // ---- images and the movie --------------------------------------------------
 // Loads an image (PNG or JPEG, recognised by content) or a movie (Ogg
 // Theora): a handle, or -1 on failure. A movie's picture is its current frame.
+// A picture whose header declares more than 4096 pixels on a side is refused
+// before decoding, like a corrupt file; a failed load says the file and why
+// on standard error, once per file.
 int kit_load_image(const char* path);
 // Cuts an image into count tiles of w x h, cols x rows, stored in row order
 // into handles[0..count-1]. 0 on success, -1 on failure.
@@ -149,7 +152,9 @@ int kit_movie_state(int handle);
 // that that many plays can sound at once. `option` is reserved (-1).
 // A handle, or -1 on failure. Returns at once, without decoding: music is
 // decoded while it plays, so a file whose damage shows only then gives a
-// handle that plays what it can and ends (kit_sound_playing turns 0).
+// handle that plays what it can and ends (kit_sound_playing turns 0). A file
+// that cannot be loaded is said on standard error, once per file (not when
+// there is no sound device at all).
 int kit_load_sound(const char* path, int copies, int option);
 // Volume 0..255, where v means 10 x log10(v / 255) dB.
 int kit_set_sound_volume(int volume, int handle);
@@ -170,8 +175,14 @@ int kit_delete_sound(int handle);
 int kit_random(int n);
 
 // ---- files -----------------------------------------------------------------
-// Opens a file for reading: a handle, or 0 when it cannot be opened.
+// Opens a file for reading: a handle, or 0 when it cannot be opened. Only a
+// regular file of at most KIT_FILE_MAX_BYTES opens; a folder, a named pipe, a
+// device or a larger file gives 0 at once (never blocks, never throws).
+constexpr int KIT_FILE_MAX_BYTES = 64 * 1024;
 int kit_open_file(const char* path);
+// Why the latest kit_open_file gave 0, in a few words that follow the file's
+// name ("does not exist", "is a folder, not a file", ...); "" after a success.
+const char* kit_file_failure();
 // Reads the next line into buffer without its CR LF and NUL-terminates it.
 // Only CR LF ends a line; a lone LF is an ordinary byte. A line longer than
 // size - 1 bytes comes back in pieces on successive calls. At the end of the

@@ -2,9 +2,15 @@
 #include "kit/kit.h"
 #include "kit/sdl_internal.h"
 
+#include "kit/sdl_test_hooks.h"
+
 #include <SDL_image.h>
 
+#include <cstdio>
+#include <cstring>
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -33,14 +39,59 @@ SdlImage* image_of(int handle) {
     return im.texture ? &im : nullptr;
 }
 
-// Decodes by the file's content (PNG, JPEG, ...): the game's files all end in
-// ".dat", so the extension says nothing.
+// Enough of a file's start to find a JPEG frame header behind the usual
+// application segments (a camera's EXIF block with its thumbnail may lie
+// beyond it; such a file is refused, which the game's own art never is).
+constexpr int HEADER_BYTES = 64 * 1024;
+
+int big_endian16(const unsigned char* p) { return (p[0] << 8) | p[1]; }
+
+long long big_endian32(const unsigned char* p) {
+    return (static_cast<long long>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+}
+
+// A broken or unreadable picture is decoration the game runs without; the
+// one line says which file, once per file, however often it is asked for.
+void report_unloadable(const char* path, const char* why) {
+    static std::set<std::string> reported;
+    if (!reported.insert(path).second) return;
+    std::fprintf(stderr, "kit: cannot load the image %s: %s\n", path, why);
+}
+
+// Decodes by the file's content (PNG, JPEG): the game's files all end in
+// ".dat", so the extension says nothing. The size a file declares is checked
+// before anything is decoded: a small file can declare a picture of
+// gigabytes, and decoding it would stall the game, deaf to every signal.
 SDL_Surface* load_surface(const char* path) {
     if (path == nullptr) return nullptr;
     SDL_RWops* rw = SDL_RWFromFile(path, "rb");
-    if (rw == nullptr) return nullptr;
+    if (rw == nullptr) {
+        report_unloadable(path, SDL_GetError());
+        return nullptr;
+    }
+    std::vector<unsigned char> head(HEADER_BYTES);
+    const std::size_t got = SDL_RWread(rw, head.data(), 1, head.size());
+    int w = 0;
+    int h = 0;
+    const int kind = kit_sdl_image_declared_size(head.data(), static_cast<int>(got), &w, &h);
+    if (kind == -1 || w < 1 || h < 1 || w > KIT_IMAGE_MAX_SIDE || h > KIT_IMAGE_MAX_SIDE) {
+        SDL_RWclose(rw);
+        char why[96];
+        if (kind == -1) {
+            std::snprintf(why, sizeof why, "neither a PNG nor a JPEG picture");
+        } else {
+            std::snprintf(why, sizeof why, "declares %d x %d pixels, more than %d on a side", w, h,
+                          KIT_IMAGE_MAX_SIDE);
+        }
+        report_unloadable(path, why);
+        return nullptr;
+    }
+    SDL_RWseek(rw, 0, RW_SEEK_SET);
     SDL_Surface* loaded = IMG_Load_RW(rw, 1);
-    if (loaded == nullptr) return nullptr;
+    if (loaded == nullptr) {
+        report_unloadable(path, IMG_GetError());
+        return nullptr;
+    }
     SDL_Surface* argb = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_ARGB8888, 0);
     SDL_FreeSurface(loaded);
     return argb;
@@ -68,6 +119,52 @@ int load_movie(const char* path) {
 }
 
 }  // namespace
+
+int kit_sdl_image_declared_size(const unsigned char* bytes, int size, int* w, int* h) {
+    if (bytes == nullptr || w == nullptr || h == nullptr || size < 0) return -1;
+    static const unsigned char png_signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    // PNG: the signature, then the IHDR chunk (length, "IHDR", width, height).
+    if (size >= 24 && std::memcmp(bytes, png_signature, 8) == 0) {
+        if (std::memcmp(bytes + 12, "IHDR", 4) != 0) return -1;
+        const long long pw = big_endian32(bytes + 16);
+        const long long ph = big_endian32(bytes + 20);
+        // A PNG side above 2^31 - 1 is invalid; read it as too large.
+        *w = pw > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(pw);
+        *h = ph > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(ph);
+        return 0;
+    }
+    // JPEG: walk the segments from SOI to the first start-of-frame marker
+    // (C0..CF except C4 DHT, C8 JPG, CC DAC), which holds the height, then
+    // the width, after its length and precision.
+    if (size >= 4 && bytes[0] == 0xFF && bytes[1] == 0xD8) {
+        int at = 2;
+        while (at + 4 <= size) {
+            if (bytes[at] != 0xFF) return -1;
+            const int marker = bytes[at + 1];
+            if (marker == 0xFF) {  // fill byte before a marker
+                ++at;
+                continue;
+            }
+            if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) {  // markers without a segment
+                at += 2;
+                continue;
+            }
+            if (marker == 0xD9 || marker == 0xDA) return -1;  // the end, or the data, before any frame
+            const int length = big_endian16(bytes + at + 2);
+            if (length < 2) return -1;
+            const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+            if (frame) {
+                if (length < 7 || at + 9 > size) return -1;
+                *h = big_endian16(bytes + at + 5);
+                *w = big_endian16(bytes + at + 7);
+                return 1;
+            }
+            at += 2 + length;
+        }
+        return -1;
+    }
+    return -1;
+}
 
 int kit_load_image(const char* path) {
     if (sdl_kit.renderer == nullptr) return -1;

@@ -31,6 +31,8 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <set>
+#include <string>
 #include <vector>
 
 namespace {
@@ -455,11 +457,27 @@ void give_back_channel(int channel) {
     sound.free_channels.push_back(channel);
 }
 
+// A missing or broken sound leaves the game silent where it would play; the
+// one line says which file, once per file (a missing track is asked for
+// again whenever the previous one ends).
+void report_unloadable(const char* path, const char* why) {
+    static std::set<std::string> reported;
+    if (!reported.insert(path).second) return;
+    std::fprintf(stderr, "kit: cannot load the sound %s: %s\n", path, why);
+}
+
 Mix_Chunk* load_chunk(const char* path) {
     if (path == nullptr) return nullptr;
+    SDL_RWops* rw = SDL_RWFromFile(path, "rb");
+    if (rw == nullptr) {
+        report_unloadable(path, SDL_GetError());
+        return nullptr;
+    }
     // Recognises WAV, Ogg Vorbis, MP3 ... by content; the ".dat" names say
     // nothing.
-    return decode_chunk(SDL_RWFromFile(path, "rb"));
+    Mix_Chunk* chunk = decode_chunk(rw);
+    if (chunk == nullptr) report_unloadable(path, Mix_GetError());
+    return chunk;
 }
 
 bool channel_playing(int channel) { return Mix_Playing(channel) != 0; }
@@ -608,7 +626,10 @@ int kit_load_sound(const char* path, int copies, int /*option*/) {
     if (!sound.open) return -1;
     const int n = std::clamp(copies, 1, MAX_COPIES);
     FileBytes bytes = read_file(path);
-    if (!bytes || bytes->empty()) return -1;
+    if (!bytes || bytes->empty()) {
+        if (path != nullptr) report_unloadable(path, bytes ? "the file is empty" : "cannot read the file");
+        return -1;
+    }
     if (streams_well(*bytes)) return load_long_sound(bytes, n);
     SdlSound s;
     if (slow_to_decode(*bytes)) {
@@ -621,7 +642,10 @@ int kit_load_sound(const char* path, int copies, int /*option*/) {
         streams.wake.notify_all();
     } else {
         s.chunk = decode_chunk(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())));
-        if (s.chunk == nullptr) return -1;
+        if (s.chunk == nullptr) {
+            report_unloadable(path, Mix_GetError());
+            return -1;
+        }
     }
     for (int i = 0; i < n; ++i) s.channels.push_back(take_channel());
     sound.sounds.push_back(std::move(s));

@@ -10,6 +10,13 @@
 // (row after row). Call before kit_present. 0 on success, -1 on failure.
 int kit_sdl_read_pixels(int x, int y, int w, int h, std::uint32_t* argb);
 
+// The picture size a file's first bytes declare, read without decoding:
+// 0 for a PNG (from IHDR), 1 for a JPEG (from its start-of-frame header),
+// -1 when the bytes are neither or end before the size. The kit refuses a
+// picture wider or taller than KIT_IMAGE_MAX_SIDE before decoding it.
+constexpr int KIT_IMAGE_MAX_SIDE = 4096;
+int kit_sdl_image_declared_size(const unsigned char* bytes, int size, int* w, int* h);
+
 // Writes w x h pixels (0xAARRGGBB, row after row) as a PNG file.
 int kit_sdl_write_png(const char* path, int w, int h, const std::uint32_t* argb);
 

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "app/assets.h"
@@ -73,9 +77,59 @@ TEST_F(MainRoutineTest, ClosingTheWindowOnMapSelectionEndsWithStatusZero) {
     EXPECT_TRUE(drew_text("ゲーム開始"));
 }
 
-TEST_F(MainRoutineTest, MissingScenarioCountEndsWithStatusOne) {
-    std::filesystem::remove(dir.path() / "mapnum.txt");
-    EXPECT_EXIT(run_game(), ::testing::ExitedWithCode(1), "mapnum.txt");
+// The count file unusable: the main routine says which file, in which folder
+// and why, and ends with status 1 without showing the title.
+TEST_F(MainRoutineTest, UnusableScenarioCountEndsWithStatusOneNamingFileFolderAndReason) {
+    struct Case {
+        const char* what;
+        void (*make)(const std::filesystem::path&);
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"missing", [](const std::filesystem::path&) {}, "does not exist"},
+        {"a folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }, "is a folder"},
+        {"a named pipe", [](const std::filesystem::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, "named pipe"},
+        {"no count", [](const std::filesystem::path& p) { std::ofstream(p) << "none\r\n"; }, "number of scenarios"},
+    };
+    const std::string folder = dir.path().filename().string();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fake_reset();
+        std::filesystem::remove(dir.path() / "mapnum.txt");
+        c.make(dir.path() / "mapnum.txt");
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(run_game(), 1);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("mapnum.txt"), std::string::npos) << said;
+        EXPECT_NE(said.find(folder), std::string::npos) << said;
+        EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+        EXPECT_FALSE(drew_text("ZORVANE 2"));
+        std::filesystem::remove(dir.path() / "mapnum.txt");
+    }
+}
+
+// A close that arrives while the game loads ends start-up at the next check,
+// with status 0: whichever load it arrives during, no further load starts
+// and no screen is shown.
+TEST_F(MainRoutineTest, CloseDuringLoadingEndsStartUpAfterTheLoadUnderWay) {
+    // Five image files, six sound effects and the two ending tunes.
+    constexpr int LOADS = 13;
+    for (int n = 1; n <= LOADS; ++n) {
+        SCOPED_TRACE("close during load " + std::to_string(n));
+        fake_reset();
+        map_count = 0;
+        fake_close_after_loads(n);
+        EXPECT_EQ(run_game(), 0);
+        EXPECT_EQ(fake_load_count(), n);
+        EXPECT_EQ(fake_present_count(), 1);  // the loading text only
+        EXPECT_EQ(map_count, 0);             // the count was not read
+    }
+    // Unclosed, the same start-up goes on to the title and reads the count.
+    fake_reset();
+    fake_key_at(0, KEY_ESC, true);
+    EXPECT_EQ(run_game(), 0);
+    EXPECT_TRUE(drew_text("ZORVANE 2"));
+    EXPECT_EQ(map_count, 2);
 }
 
 }  // namespace

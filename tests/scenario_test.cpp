@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "game/scenario.h"
 #include "game/state.h"
+#include "kit/kit.h"
 #include "tests/temp_dir.h"
 
 namespace {
@@ -160,7 +165,12 @@ TEST_F(ScenarioTest, LineShapes) {
         for (int x = 0; x < BOARD_SIZE; ++x) {
             EXPECT_EQ(board[x][c.row_to_check].terrain, x < c.first_zero_x ? 4 : 0) << "x " << x;
         }
-        EXPECT_EQ(scenario_problem_total > 0, c.expect_problem);
+        // These all-'4' maps have no towns, which is a warning of its own.
+        int shape_problems = 0;
+        for (int i = 0; i < scenario_problem_count; ++i) {
+            if (std::string(scenario_problems[i].message).find(" town ('") == std::string::npos) ++shape_problems;
+        }
+        EXPECT_EQ(shape_problems > 0, c.expect_problem);
     }
 }
 
@@ -182,6 +192,85 @@ TEST_F(ScenarioTest, LfOnlyFileIsNamedAsSuch) {
     for (int y = 0; y < BOARD_SIZE; ++y) {
         for (int x = 0; x < BOARD_SIZE; ++x) ASSERT_LE(board[x][y].terrain, TOWN_CPU);
     }
+}
+
+// What the loader says about a file, case by case: each problem it names,
+// and nothing it should not.
+TEST_F(ScenarioTest, LoaderNamesWhatItFound) {
+    const std::string row(24, '1');
+    const std::string towns = "78" + std::string(22, '1');
+    auto crlf = [](const std::vector<std::string>& lines) {
+        std::string s;
+        for (const std::string& l : lines) s += l + "\r\n";
+        return s;
+    };
+    std::vector<std::string> good(24, row);
+    good[0] = towns;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<std::pair<int, std::string>> problems;  // (line, fragment), all of them
+    };
+    std::vector<std::string> nul_rows = good;
+    nul_rows[4][6] = '\0';
+    nul_rows[9][23] = '\0';
+    nul_rows[9][10] = '\0';
+    std::vector<std::string> no_player = good;
+    no_player[0] = "8" + std::string(23, '1');
+    std::vector<std::string> no_cpu = good;
+    no_cpu[0] = "7" + std::string(23, '1');
+    std::string lf_later = crlf(std::vector<std::string>(good.begin(), good.begin() + 5));
+    for (int i = 5; i < 24; ++i) lf_later += row + "\n";
+    std::string lf_long_line = crlf(std::vector<std::string>(good.begin(), good.begin() + 8));
+    // The LF lies beyond the 31 bytes kept of line 9, in the part skipped.
+    lf_long_line += row + std::string(12, ' ') + "\n" + row + "\r\n";
+    const Case cases[] = {
+        {"a good file", crlf(good), {}},
+        {"NUL bytes are named as such, once a line", crlf(nul_rows), {{5, "a NUL byte"}, {10, "a NUL byte"}}},
+        {"LF-only line ends from line 6 on", lf_later, {{0, "LF alone from line 6 on"}}},
+        {"an LF in the skipped part of a long line", lf_long_line, {{0, "LF alone from line 9 on"}}},
+        {"no player town", crlf(no_player), {{0, "no player town"}}},
+        {"no CPU town", crlf(no_cpu), {{0, "no CPU town"}}},
+        {"no towns at all", crlf(std::vector<std::string>(24, row)), {{0, "no player town"}, {0, "no CPU town"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write("map1.txt", c.bytes);
+        EXPECT_EQ(load_map(), 0);
+        ASSERT_EQ(scenario_problem_count, static_cast<int>(c.problems.size()));
+        for (std::size_t i = 0; i < c.problems.size(); ++i) {
+            EXPECT_EQ(scenario_problems[i].line, c.problems[i].first);
+            EXPECT_NE(std::string(scenario_problems[i].message).find(c.problems[i].second), std::string::npos)
+                << scenario_problems[i].message;
+        }
+        for (int y = 0; y < BOARD_SIZE; ++y) {
+            for (int x = 0; x < BOARD_SIZE; ++x) ASSERT_LE(board[x][y].terrain, TOWN_CPU);
+        }
+    }
+    // The NUL cells read as '0' and the rest of their rows as written.
+    dir.write("map1.txt", crlf(nul_rows));
+    load_map();
+    EXPECT_EQ(board[6][4].terrain, TERRAIN_VOID);
+    EXPECT_EQ(board[7][4].terrain, TERRAIN_OPEN);
+    EXPECT_EQ(board[11][9].terrain, TERRAIN_OPEN);
+    EXPECT_EQ(scenario_problems[1].column, 11);
+}
+
+TEST_F(ScenarioTest, UnitsOnImpassableCellsAreNamedAndStillLoad) {
+    auto map = filled('1');
+    map[0][0] = '7';
+    map[0][1] = '8';
+    map[3][4] = '5';
+    auto units = filled('0');
+    units[3][4] = '2';
+    units[3][5] = '1';
+    load(map, units);
+    ASSERT_EQ(scenario_problem_count, 1);
+    EXPECT_EQ(scenario_problems[0].line, 4);
+    EXPECT_EQ(scenario_problems[0].column, 5);
+    EXPECT_NE(std::string(scenario_problems[0].message).find("CPU unit on impassable terrain"), std::string::npos);
+    EXPECT_EQ(board[4][3].cpu_unit, 0);
+    EXPECT_EQ(player_unit_count, 1);
 }
 
 TEST_F(ScenarioTest, OutOfTableCharactersReadAsZeroWithLineAndColumn) {
@@ -239,21 +328,112 @@ TEST_F(ScenarioTest, MapCountReadsTheFirstFiveCharacters) {
     }
 }
 
-using ScenarioDeathTest = ScenarioTest;
-
-TEST_F(ScenarioDeathTest, BadMapCountEndsWithStatusOne) {
-    for (const char* text : {"", "0\r\n", "-2\r\n", "abc\r\n"}) {
-        SCOPED_TRACE(text);
-        dir.write("mapnum.txt", text);
-        EXPECT_EXIT(read_map_count(), ::testing::ExitedWithCode(1), "mapnum.txt");
+// What sits at a scenario file's name is not always a file: the loaders say
+// which file and why, return -1 and leave nothing of an earlier scenario
+// behind; nothing is thrown and the process goes on (the main routine and map
+// selection decide what to do).
+TEST_F(ScenarioTest, UnusableFilesFailWithTheirNameAndReason) {
+    struct Case {
+        const char* what;
+        void (*make)(const std::filesystem::path&);
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"missing", [](const std::filesystem::path&) {}, "does not exist"},
+        {"folder", [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }, "is a folder"},
+        {"named pipe", [](const std::filesystem::path& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, "named pipe"},
+        {"endless device", [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); },
+         "is a device"},
+        {"oversized",
+         [](const std::filesystem::path& p) { std::ofstream(p) << std::string(KIT_FILE_MAX_BYTES + 1, '1'); },
+         "larger than 65536 bytes"},
+    };
+    for (const char* file : {"mapnum.txt", "map1.txt", "unit1.txt"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(file) + ", " + c.what);
+            // A good scenario first, so that a stale board would show.
+            auto map = filled('1');
+            map[0][0] = '7';
+            map[0][1] = '8';
+            auto units = filled('0');
+            units[2][2] = '1';
+            load(map, units);
+            ASSERT_EQ(player_unit_count, 1);
+            std::filesystem::remove(dir.path() / file);
+            c.make(dir.path() / file);
+            int result = 0;
+            EXPECT_NO_THROW({
+                if (std::string(file) == "mapnum.txt") result = read_map_count();
+                if (std::string(file) == "map1.txt") result = load_map();
+                if (std::string(file) == "unit1.txt") result = load_units();
+            });
+            EXPECT_EQ(result, -1);
+            EXPECT_STREQ(scenario_failure.file, file);
+            EXPECT_NE(std::string(scenario_failure.reason).find(c.reason), std::string::npos)
+                << scenario_failure.reason;
+            if (std::string(file) == "map1.txt") {
+                EXPECT_EQ(player_towns + cpu_towns, 0);
+                EXPECT_EQ(board[0][0].terrain, TERRAIN_VOID);
+            }
+            if (std::string(file) == "unit1.txt") {
+                EXPECT_EQ(player_unit_count, 0);
+                EXPECT_EQ(board[2][2].player_unit, NO_UNIT);
+            }
+            std::filesystem::remove(dir.path() / file);
+        }
     }
 }
 
-TEST_F(ScenarioDeathTest, MissingFilesEndWithStatusOneNamingFileAndFolder) {
-    const std::string folder = dir.path().filename().string();
-    EXPECT_EXIT(read_map_count(), ::testing::ExitedWithCode(1), "mapnum.txt.*" + folder);
-    EXPECT_EXIT(load_map(), ::testing::ExitedWithCode(1), "map1.txt.*" + folder);
-    EXPECT_EXIT(load_units(), ::testing::ExitedWithCode(1), "unit1.txt.*" + folder);
+TEST_F(ScenarioTest, BadMapCountFailsNamingWhatWasFound) {
+    for (const char* text : {"", "0\r\n", "-2\r\n", "abc\r\n"}) {
+        SCOPED_TRACE(text);
+        dir.write("mapnum.txt", text);
+        EXPECT_EQ(read_map_count(), -1);
+        EXPECT_STREQ(scenario_failure.file, "mapnum.txt");
+        EXPECT_NE(std::string(scenario_failure.reason).find("number of scenarios"), std::string::npos);
+    }
+    // A load that works clears the failure of the one before.
+    dir.write("mapnum.txt", "1\r\n");
+    EXPECT_EQ(read_map_count(), 1);
+    EXPECT_STREQ(scenario_failure.file, "");
+}
+
+// A count is read from its first five characters: more digits than that, or
+// scenarios whose files are not there, are said at once, naming what is
+// missing; the count itself stands.
+TEST_F(ScenarioTest, CountThatDoesNotFitIsNamed) {
+    auto map = filled('1');
+    map[0][0] = '7';
+    map[0][1] = '8';
+    for (const char* name : {"map1.txt", "map2.txt", "map3.txt"}) dir.write_lines(name, map);
+    for (const char* name : {"unit1.txt", "unit2.txt"}) dir.write_lines(name, filled('0'));
+    std::filesystem::create_directory(dir.path() / "unit3.txt");
+    struct Case {
+        const char* text;
+        int count;
+        std::vector<std::string> problems;  // fragments, in order; none beyond them
+    };
+    const Case cases[] = {
+        {"2\r\n", 2, {}},
+        {"2 scenarios\r\n", 2, {}},
+        {"3\r\n", 3, {"unit3.txt is a folder"}},
+        {"4\r\n", 4, {"unit3.txt is a folder", "map4.txt does not exist", "unit4.txt does not exist"}},
+        {"00002\r\n", 2, {}},
+        {"99999999999\r\n", 99999,
+         {"more than 5 digits; it reads as 99999", "unit3.txt is a folder", "map4.txt does not exist",
+          "unit4.txt does not exist", "map5.txt", "unit5.txt", "map6.txt", "unit6.txt", "scenarios 7 to 99999"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        dir.write("mapnum.txt", c.text);
+        EXPECT_EQ(read_map_count(), c.count);
+        ASSERT_EQ(scenario_problem_count, static_cast<int>(c.problems.size()));
+        for (std::size_t i = 0; i < c.problems.size(); ++i) {
+            EXPECT_NE(std::string(scenario_problems[i].message).find(c.problems[i]), std::string::npos)
+                << scenario_problems[i].message;
+            EXPECT_STREQ(scenario_problems[i].file, "mapnum.txt");
+        }
+    }
 }
 
 TEST(GameState, ResetUnitsFreesAndNumbersEverySlotOnly) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -389,6 +390,67 @@ TEST_F(MapSelectTest, FramesArePacedAtOneHundredMilliseconds) {
         if (d.op == FakeOp::present) presented_at.push_back(d.at_ms);
     }
     EXPECT_EQ(presented_at, (std::vector<int>{0, 100, 200, 300, 400}));
+}
+
+}  // namespace
+
+// ---- scenarios that cannot be loaded ---------------------------------------
+
+namespace {
+
+bool frame_has_text(const std::vector<FakeDraw>& frame, const std::string& text) {
+    for (const FakeDraw& d : frame) {
+        if (d.op == FakeOp::text && d.text == text) return true;
+    }
+    return false;
+}
+
+const char* const CANNOT_LOAD = "このシナリオは読み込めません";
+
+// Browsing onto a scenario whose file went missing or was replaced: the
+// preview says which files and why, the screen stays usable, and starting
+// that scenario is refused.
+TEST_F(MapSelectTest, BrowsingOntoABrokenScenarioShowsWhyAndRefusesToStartIt) {
+    std::filesystem::remove(dir_.path() / "map2.txt");
+    std::filesystem::create_directory(dir_.path() / "map2.txt");
+    click(50, 850, 10, L);    // on to scenario 2
+    click(150, 850, 296, L);  // start: refused
+    click(250, 850, 10, L);   // on to scenario 3
+    fake_close_at(350);
+    EXPECT_FALSE(map_select_screen());
+    const auto frames = fake_frames();
+    ASSERT_EQ(frames.size(), 4u);
+    EXPECT_FALSE(frame_has_text(frames[0], CANNOT_LOAD));
+    for (int k : {1, 2}) {
+        SCOPED_TRACE(k);
+        EXPECT_TRUE(frame_has_text(frames[k], CANNOT_LOAD));
+        EXPECT_TRUE(frame_has_text(frames[k], "map2.txt is a folder, not a file"));
+        EXPECT_TRUE(frame_has_text(frames[k], "map2.txt"));
+        EXPECT_TRUE(frame_has_text(frames[k], "unit2.txt"));
+    }
+    EXPECT_FALSE(frame_has_text(frames[3], CANNOT_LOAD));
+    EXPECT_EQ(whistles(), 0);
+    EXPECT_EQ(clicks(), 2);
+    EXPECT_EQ(map_index, 2);
+    EXPECT_EQ(loaded_scenario(), 3);
+}
+
+// A count beyond the files present: browsing back from scenario 1 wraps onto
+// a scenario with no files at all, which is shown as such and does not end
+// the game; browsing on comes back to scenario 1.
+TEST_F(MapSelectTest, BrowsingBackFromTheFirstOntoMissingFilesGoesOn) {
+    map_count = 7;
+    click(50, 850, 10, R);
+    click(150, 850, 10, L);
+    fake_close_at(250);
+    EXPECT_FALSE(map_select_screen());
+    const auto frames = fake_frames();
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_TRUE(frame_has_text(frames[1], "map7.txt does not exist"));
+    EXPECT_TRUE(frame_has_text(frames[1], "unit7.txt does not exist"));
+    EXPECT_FALSE(frame_has_text(frames[2], CANNOT_LOAD));
+    EXPECT_EQ(map_index, 0);
+    EXPECT_EQ(loaded_scenario(), 1);
 }
 
 }  // namespace

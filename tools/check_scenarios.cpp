@@ -58,10 +58,23 @@ void reachable_from_side(const Unit* units, bool out[BOARD_SIZE][BOARD_SIZE]) {
     }
 }
 
+// The file the latest load could not use, and why; false, for the caller.
+bool report_failure() {
+    std::printf("%s: %s\n", scenario_failure.file, scenario_failure.reason);
+    ++problems;
+    return false;
+}
+
 void report_loader_problems() {
     for (int i = 0; i < scenario_problem_count; ++i) {
         const ScenarioProblem& p = scenario_problems[i];
-        std::printf("%s:%d:%d: %s\n", p.file, p.line, p.column, p.message);
+        if (p.line == 0) {
+            std::printf("%s: %s\n", p.file, p.message);
+        } else if (p.column == 0) {
+            std::printf("%s:%d: %s\n", p.file, p.line, p.message);
+        } else {
+            std::printf("%s:%d:%d: %s\n", p.file, p.line, p.column, p.message);
+        }
     }
     if (scenario_problem_total > scenario_problem_count) {
         std::printf("(%d more problems)\n", scenario_problem_total - scenario_problem_count);
@@ -75,9 +88,8 @@ void check_start(int index) {
     scenario_map_name(index, map_name, sizeof map_name);
     scenario_unit_name(index, unit_name, sizeof unit_name);
 
-    if (player_towns == 0) warn(map_name, -1, -1, "no player town: the battle is lost before it starts");
-    if (cpu_towns == 0) warn(map_name, -1, -1, "no CPU town: the battle is won before it starts");
-
+    // A side without towns and units on impassable cells are the loaders'
+    // own warnings, counted with the other loader problems.
     for (int side = SIDE_PLAYER; side <= SIDE_CPU; ++side) {
         const Unit* units = side == SIDE_PLAYER ? player_units : cpu_units;
         int own_town = side == SIDE_PLAYER ? TOWN_PLAYER : TOWN_CPU;
@@ -85,7 +97,6 @@ void check_start(int index) {
             const Unit& u = units[s];
             if (u.alive == 0) continue;
             int t = board[u.x][u.y].terrain;
-            if (!passable(u.x, u.y)) warn(unit_name, u.x, u.y, "unit on impassable terrain");
             // A unit starting on a town it does not own steps off without
             // taking it, and the owner's reinforcements may land on it.
             if (is_town(t) && t != own_town) warn(unit_name, u.x, u.y, "unit on a neutral town or a town of the other side");
@@ -122,13 +133,30 @@ int main(int argc, char** argv) {
     scenario_report_to_stderr = false;
     init_directions();
     map_count = read_map_count();
+    if (map_count == -1) {
+        report_failure();
+        return 1;
+    }
+    report_loader_problems();
+    constexpr int MAX_UNUSABLE = 4;
+    int unusable = 0;
     for (int i = 0; i < map_count; ++i) {
         map_index = i;
-        load_map();
+        const bool map_loaded = load_map() == 0 || report_failure();
         report_loader_problems();
         reset_units();
-        load_units();
+        const bool units_loaded = load_units() == 0 || report_failure();
         report_loader_problems();
+        // A scenario with a file that cannot be used has no start to check.
+        // A count far beyond the files present would name every missing
+        // file up to it: a few say enough.
+        if (!map_loaded || !units_loaded) {
+            if (++unusable == MAX_UNUSABLE && i + 1 < map_count) {
+                std::printf("scenarios %d to %d not checked\n", i + 2, map_count);
+                break;
+            }
+            continue;
+        }
         check_start(i);
     }
     if (problems == 0) {

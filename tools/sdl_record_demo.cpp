@@ -411,9 +411,17 @@ int main() {
     load_audio();
     map_count = read_map_count();
     map_index = DEMO_MAP_INDEX;
-    load_map();
-    reset_units();
-    load_units();
+    bool loaded = map_count != -1 && load_map() == 0;
+    if (loaded) {
+        reset_units();
+        loaded = load_units() == 0;
+    }
+    if (!loaded) {
+        std::fprintf(stderr, "sdl_record_demo: the scenario file %s %s\n", scenario_failure.file,
+                     scenario_failure.reason);
+        kit_end();
+        return 1;
+    }
     selection_active = 0;
 
     camera.argb.resize(static_cast<std::size_t>(WIDTH) * HEIGHT);

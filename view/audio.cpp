@@ -39,6 +39,9 @@ void load_audio() {
         build_path("data/se/se", i, path, sizeof path);
         sound_effects[i] = kit_load_sound(path, SOUND_COPIES, -1);
         kit_set_sound_volume(EFFECT_VOLUME, sound_effects[i]);
+        // Each load can take a while: a window closed meanwhile is noticed
+        // here, and the main routine ends start-up on its next check.
+        if (kit_process_messages() == -1) return;
     }
     for (int i = 0; i < TRACK_COUNT; ++i) track_order[i] = i;
     for (int n = 0; n < SHUFFLE_SWAPS; ++n) {
@@ -49,6 +52,7 @@ void load_audio() {
         track_order[b] = kept;
     }
     defeat_tune = load_music("data/music/ending.dat");
+    if (kit_process_messages() == -1) return;
     victory_tune = load_music("data/music/endingvic.dat");
 }
 

@@ -26,6 +26,9 @@ extern int current_track;
 extern int track_order[TRACK_COUNT];
 extern int track_cursor;
 
+// Loads the effects and the ending tunes and shuffles the track order. Reads
+// the window's messages between loads and stops early once it is closing
+// (the caller checks kit_process_messages afterwards).
 void load_audio();
 // Once per pass of the battle loop: F1 off, F2 on, next track when none plays.
 void music_step();

@@ -1,6 +1,9 @@
 // Reading scenario files line by line, as the loaders call it.
 #include "tests/kit/sdl_kit_fixture.h"
 
+#include <sys/stat.h>
+
+#include <filesystem>
 #include <string>
 #include <utility>
 
@@ -62,6 +65,53 @@ TEST_F(SdlFilesTest, MissingFileAndClosedHandle) {
     EXPECT_EQ(kit_read_line(buffer, 8, handle), -1);
     EXPECT_STREQ(buffer, "keep");
     EXPECT_EQ(kit_close_file(handle), -1);
+}
+
+// Whatever sits at a name, opening gives 0 at once with the reason, and
+// never throws, blocks on a pipe or reads an endless device.
+TEST_F(SdlFilesTest, OnlyRegularFilesOfAtMost64KilobytesOpen) {
+    std::filesystem::create_directory(path("folder.txt"));
+    ASSERT_EQ(mkfifo(path("pipe.txt").c_str(), 0600), 0);
+    std::filesystem::create_symlink("/dev/urandom", path("link.txt"));
+    struct Case {
+        const char* what;
+        std::string path;
+        const char* reason;  // nullptr: the file opens
+    };
+    const Case cases[] = {
+        {"a missing file", path("absent.txt"), "does not exist"},
+        {"a folder", path("folder.txt"), "is a folder, not a file"},
+        {"a named pipe without a writer", path("pipe.txt"), "is a named pipe, not a file"},
+        {"an endless device", "/dev/zero", "is a device, not a file"},
+        {"a link to a device", path("link.txt"), "is a device, not a file"},
+        {"one byte over the limit", write_file("big.txt", std::string(KIT_FILE_MAX_BYTES + 1, '1')),
+         "is larger than 65536 bytes"},
+        {"exactly the limit", write_file("full.txt", std::string(KIT_FILE_MAX_BYTES, '1')), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int handle = -1;
+        EXPECT_NO_THROW(handle = kit_open_file(c.path.c_str()));
+        if (c.reason == nullptr) {
+            ASSERT_NE(handle, 0);
+            EXPECT_STREQ(kit_file_failure(), "");
+            // All of it was read: 2114 full pieces of 31 bytes, then 2.
+            char piece[32];
+            int pieces = 0;
+            while (kit_read_line(piece, sizeof piece, handle) != -1) ++pieces;
+            EXPECT_EQ(pieces, KIT_FILE_MAX_BYTES / 31 + 1);
+            EXPECT_EQ(kit_close_file(handle), 0);
+            continue;
+        }
+        EXPECT_EQ(handle, 0);
+        EXPECT_NE(std::string(kit_file_failure()).find(c.reason), std::string::npos) << kit_file_failure();
+    }
+    // A success clears the reason of the failure before it.
+    ASSERT_EQ(kit_open_file("/dev/zero"), 0);
+    const int handle = kit_open_file(write_file("ok.txt", "1\r\n").c_str());
+    EXPECT_NE(handle, 0);
+    EXPECT_STREQ(kit_file_failure(), "");
+    kit_close_file(handle);
 }
 
 }  // namespace

@@ -4,9 +4,9 @@
 // 0..35, a count above 36), and what they load must agree with itself.
 //
 // One input is up to three files, split at the separator line below:
-// mapnum.txt, map1.txt, unit1.txt. A missing piece is an empty file. The
-// scenario count is read only when its file starts with a digit 1..9: a count
-// below 1 ends the process by design, and that is not a crash to report.
+// mapnum.txt, map1.txt, unit1.txt. A missing piece is an empty file. A count
+// that cannot be used is a failure the loader returns (with its reason), not
+// a crash.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -165,16 +165,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (chdir(scratch_dir) != 0) fail("cannot enter the scratch folder", -1, -1);
     for (int i = 0; i < FILE_COUNT; ++i) write_file(FILE_NAMES[i], pieces[i]);
 
-    if (!pieces[0].empty() && pieces[0][0] >= '1' && pieces[0][0] <= '9') {
-        const int count = read_map_count();
-        check(count >= 1 && count <= 99999, "scenario count outside 1..99999");
-    }
+    const int count = read_map_count();
+    check(count == -1 || (count >= 1 && count <= 99999), "scenario count neither -1 nor 1..99999");
+    check((count == -1) == (scenario_failure.file[0] != '\0'), "a count failure without its file, or the reverse");
 
     poison_state();
     map_index = 0;
-    load_map();
+    // The files were just written: they open, whatever they hold.
+    check(load_map() == 0, "load_map failed on a file that is there");
     reset_units();
-    load_units();
+    check(load_units() == 0, "load_units failed on a file that is there");
     if (fchdir(home_dir) != 0) fail("cannot return to the working directory", -1, -1);
     check_loaded_state();
     return 0;
