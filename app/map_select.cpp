@@ -65,6 +65,7 @@ void draw_frame() {
     kit_draw_text(816, 160, unit_name, white);
     kit_draw_box(816, 288, 902, 304, kit_rgb(0, 0, 255), 1);
     kit_draw_text(816, 288, "ゲーム開始", white);
+    draw_resume_line();
     kit_present();
     kit_wait_ms(FRAME_MS);
 }
@@ -75,6 +76,7 @@ bool map_select_screen() {
     // Wheel turns made on earlier screens must not browse here.
     kit_mouse_wheel(1);
     load_scenario();
+    look_for_saved_battle();
     kit_set_text_style(0);
     kit_set_text_size(16);
 
@@ -114,5 +116,6 @@ bool map_select_screen() {
 
         if (kit_process_messages() == -1) return false;
         if (kit_key_down(KEY_ESC) && kit_ask_yes_no("終了しますか？", "システム") == 1) return false;
+        if (resume_key_pressed()) return start_battle();
     }
 }

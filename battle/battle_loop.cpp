@@ -235,7 +235,8 @@ void animate_player_move(int unit, int last, int turn) {
 }
 
 void battle_loop() {
-    int turn = 1;
+    int turn = take_resumed_turn();
+    int autosaved_turn = 0;
     int pick_state = PICK_UNIT;
     int selected_unit = 0;
     std::int32_t dest_x = 0;
@@ -250,6 +251,11 @@ void battle_loop() {
     int buttons = kit_mouse_buttons();
 
     for (;;) {
+        // The start of a player turn, before any order of it.
+        if (turn != autosaved_turn) {
+            autosave_battle(turn);
+            autosaved_turn = turn;
+        }
         // Orders first: the whole move, walk and attack choice included,
         // happens inside this one pass.
         if (pick_state == PICK_UNIT && select_unit(buttons, pick_state, selected_unit)) {
@@ -273,6 +279,7 @@ void battle_loop() {
         draw_unit_info(player_units[selected_unit]);
         if (pick_state == PICK_DESTINATION) draw_target_markers(player_units[selected_unit]);
         draw_status_panel(turn);
+        draw_save_note();
         draw_turn_bar();
 
         // Tested before the present, so the battle's last frame is the game
@@ -291,6 +298,10 @@ void battle_loop() {
             kit_stop_sound(current_track);
             return;
         }
+        // A battle taken back from a save starts its turn without a new
+        // automatic save: it would overwrite the turn's start with the
+        // middle of a turn.
+        if (battle_save_keys(turn, pick_state)) autosaved_turn = turn;
         if (kit_key_down(KEY_F1)) music_on = static_cast<std::uint8_t>(1 - music_on);
         if (music_on == 0) kit_stop_sound(current_track);
 

@@ -453,9 +453,10 @@ int kit_random(int n) {
 
 // ---- the question ----
 
-int kit_ask_yes_no(const char* text, const char* caption) {
+int kit_ask_yes_no(const char* text, const char* caption, int default_answer) {
     FakeState& s = st();
-    s.questions.push_back(FakeQuestion{text != nullptr ? text : "", caption != nullptr ? caption : "", s.now});
+    s.questions.push_back(
+        FakeQuestion{text != nullptr ? text : "", caption != nullptr ? caption : "", s.now, default_answer});
     if (s.answers.empty()) return 0;
     int a = s.answers.front();
     s.answers.pop_front();

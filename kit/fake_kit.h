@@ -68,6 +68,7 @@ struct FakeQuestion {
     std::string text;
     std::string caption;
     int at_ms;
+    int default_answer;  // the button Return would press: 1 Yes, 0 No
 };
 const std::vector<FakeQuestion>& fake_questions();
 

@@ -73,7 +73,7 @@ int kit_mouse_pos(int* x, int* y);
 // clear = 1 resets the accumulator after reading.
 int kit_mouse_wheel(int clear);
 // 1 while the key with this PC keyboard scan code is held (1 Esc, 28 Enter,
-// 57 Space, 59 F1, 60 F2), also for a tap that ended since the previous read
+// 57 Space, 59 F1, 60 F2, 63 F5, 67 F9), also for a tap that ended since the previous read
 // of that key; else 0.
 int kit_key_down(int scan_code);
 
@@ -82,6 +82,8 @@ constexpr int KEY_ENTER = 28;
 constexpr int KEY_SPACE = 57;
 constexpr int KEY_F1 = 59;
 constexpr int KEY_F2 = 60;
+constexpr int KEY_F5 = 63;
+constexpr int KEY_F9 = 67;
 
 constexpr int MOUSE_LEFT = 1;
 constexpr int MOUSE_RIGHT = 2;
@@ -135,8 +137,25 @@ int kit_open_file(const char* path);
 // so a reader can skip the rest of an overlong line.
 int kit_read_line(char* buffer, int size, int handle);
 int kit_close_file(int handle);
+// The folder for the files the game writes for its player:
+// $XDG_DATA_HOME/zorvane2, or ~/.local/share/zorvane2 when XDG_DATA_HOME is
+// unset or not absolute. Made (with its parents) when missing. Its path goes
+// into out (NUL-terminated); 0 on success, -1 when it cannot be made or does
+// not fit (the reason is in errno).
+int kit_data_folder(char* out, int size);
+// Reads a whole file into buffer, at most size bytes: the number of bytes
+// read, or -1 when the file cannot be opened or read (errno says why). A file
+// longer than size fills the buffer and returns size.
+int kit_read_file(const char* path, char* buffer, int size);
+// Replaces a file as a whole, so that a crash or a full disk at any moment
+// leaves either the old file or the new one, never a mixture: the bytes go to
+// path + ".tmp" in the same folder, which is flushed to the disk, renamed over
+// path, and the folder flushed too. 0 on success; -1 with errno set on
+// failure, the old file untouched (a leftover .tmp is removed when possible).
+int kit_write_file(const char* path, const char* bytes, int size);
 
 // ---- the question ----------------------------------------------------------
 // The system's yes/no question with a question-mark icon and no owner
 // window. 1 for Yes, 0 for No (also when no question can be shown).
-int kit_ask_yes_no(const char* text, const char* caption);
+// default_answer is the button that Return presses: 1 Yes, 0 No.
+int kit_ask_yes_no(const char* text, const char* caption, int default_answer = 1);

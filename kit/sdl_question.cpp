@@ -13,12 +13,16 @@ bool failure_reported = false;
 
 }  // namespace
 
-int kit_ask_yes_no(const char* text, const char* caption) {
+int kit_ask_yes_no(const char* text, const char* caption, int default_answer) {
     // SDL offers no question-mark icon; the information icon is the nearest.
-    // Return answers Yes and Esc answers No, as the system's own question does.
+    // Return answers the default button and Esc answers No, as the system's
+    // own question does.
+    const Uint32 return_key = SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+    const Uint32 escape_key = SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT;
+    const bool yes_default = default_answer == ANSWER_YES;
     const SDL_MessageBoxButtonData buttons[] = {
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, ANSWER_YES, "Yes"},
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, ANSWER_NO, "No"},
+        {yes_default ? return_key : 0u, ANSWER_YES, "Yes"},
+        {escape_key | (yes_default ? 0u : return_key), ANSWER_NO, "No"},
     };
     SDL_MessageBoxData box{};
     box.flags = SDL_MESSAGEBOX_INFORMATION | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
