@@ -21,6 +21,7 @@
 #include "kit/fake_kit.h"
 #include "kit/file_hooks.h"
 #include "tests/battle_fixture.h"
+#include "tests/kept_state.h"
 #include "tests/temp_dir.h"
 #include "view/audio.h"
 
@@ -34,6 +35,9 @@ using battle_test::put_cpu;
 using battle_test::put_player;
 using battle_test::put_terrain;
 using battle_test::sync_counters;
+using kept::Kept;
+using kept::kept_state;
+using kept::poison_state;
 
 constexpr int SCENARIOS = 6;
 
@@ -59,57 +63,6 @@ std::string slot_path(int slot) {
     char path[1024];
     EXPECT_TRUE(save_path(slot, path, sizeof path));
     return path;
-}
-
-// Everything a save keeps, read from the globals, so that two states can be
-// compared field by field: the terrain, both unit fields of every cell,
-// every live unit whole (the fields its type gives included), the free
-// slots' numbering, the counters, the funds, the scenario, the music.
-struct Kept {
-    std::vector<int> values;
-    bool operator==(const Kept&) const = default;
-};
-
-Kept kept_state() {
-    Kept k;
-    auto put = [&k](int v) { k.values.push_back(v); };
-    for (int x = 0; x < BOARD_SIZE; ++x) {
-        for (int y = 0; y < BOARD_SIZE; ++y) {
-            put(board[x][y].terrain);
-            put(board[x][y].player_unit);
-            put(board[x][y].cpu_unit);
-        }
-    }
-    for (const Unit* side : {player_units, cpu_units}) {
-        for (int s = 0; s < MAX_UNITS; ++s) {
-            const Unit& u = side[s];
-            put(u.index);
-            put(u.alive);
-            if (u.alive == 0) continue;
-            for (int v : {u.type, u.attack, u.hp, u.max_hp, u.move, int(u.acted), u.x, u.y, u.prev_x, u.prev_y}) put(v);
-            for (char c : u.name) put(c);
-        }
-    }
-    for (int v : {player_towns, cpu_towns, player_unit_count, cpu_unit_count, player_funds, cpu_funds, map_index,
-                  int(music_on), track_cursor}) {
-        put(v);
-    }
-    for (int t : track_order) put(t);
-    return k;
-}
-
-// Every value a load could write, set to something no save holds, so that
-// whatever a load leaves behind shows.
-void poison_state() {
-    for (int x = 0; x < BOARD_SIZE; ++x) {
-        for (int y = 0; y < BOARD_SIZE; ++y) board[x][y] = {77, 77, 77, 77, 77, 77};
-    }
-    for (Unit* side : {player_units, cpu_units}) std::memset(side, 0x5A, sizeof(Unit) * MAX_UNITS);
-    player_towns = cpu_towns = player_unit_count = cpu_unit_count = player_funds = cpu_funds = 77;
-    map_index = 77;
-    music_on = 77;
-    track_cursor = 77;
-    for (int& t : track_order) t = 77;
 }
 
 // A battle in the middle of a turn: towns of both sides and a neutral one,
@@ -362,6 +315,19 @@ TEST(SaveText, ACaseTableEntryStartsFromAGoodSave) {
     // The edits in the table find their lines: a case that changed nothing
     // would pass for the wrong reason.
     for (const BadCase& c : BAD_CASES) EXPECT_NE(c.make(good), good) << c.name;
+}
+
+// The fuzzer starts from these; a seed it refuses would leave the checks
+// behind the checksum unexplored.
+TEST(SaveText, TheFuzzersSeedSavesAreGoodSaves) {
+    for (const char* name : {"save1", "save2"}) {
+        const std::string text = read_bytes(std::string(ZV_SOURCE_DIR "/tools/fuzz/save_corpus/") + name);
+        BattleSave out{};
+        SaveProblem why{};
+        EXPECT_TRUE(parse_save(text.data(), static_cast<int>(text.size()), SCENARIOS, out, why))
+            << name << ": " << why.detail;
+        EXPECT_EQ(text_of(out), text) << name;
+    }
 }
 
 // One byte changed anywhere in a right-sized file, to three other values.
