@@ -14,8 +14,10 @@
 // at the turn's start is the battle on the board, and loads back into a
 // poisoned state identical; when the player's orders are done, the rest of
 // the turn (the computer's turn and the end of turn) is played once from
-// the save loaded into a poisoned state, with the random numbers the real
-// turn will draw, and the real turn must end where that replay ended.
+// the save loaded into a poisoned state, drawing the very random numbers the
+// real turn then draws, and the real turn must end where that replay ended.
+// The replay leaves the random numbers where it found them, so the battle
+// takes the course it takes without the checks.
 //
 // The tests are named LongGame/... so that a run can take or leave them as a
 // group (--gtest_filter='LongGame/*', ctest -R '^LongGame/').
@@ -486,7 +488,7 @@ private:
         const std::string text = save_text(turn_);
         WholeState whole;
         take_whole(whole);
-        const unsigned seed = 7919u * static_cast<unsigned>(turn_) + 104729u;
+        const std::string numbers = fake_random_state();
         std::string why;
         if (!load_into_poisoned_state(text, why)) {
             rec_.failures.push_back("turn " + std::to_string(turn_) + ": its own save refused: " + why);
@@ -494,7 +496,6 @@ private:
             return;
         }
         replaying_ = true;
-        fake_random_seed(seed);
         int turn = turn_;
         int pick_state = PICK_UNIT;
         run_cpu_turn(turn);
@@ -502,7 +503,7 @@ private:
         replaying_ = false;
         replayed_end_ = without_music(save_text(turn));
         put_whole(whole);
-        fake_random_seed(seed);
+        fake_restore_random_state(numbers);
         ++rec_.replays;
     }
 

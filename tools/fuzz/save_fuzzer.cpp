@@ -20,6 +20,7 @@
 #include "battle/battle.h"
 #include "game/save.h"
 #include "game/state.h"
+#include "view/audio.h"
 
 namespace {
 
