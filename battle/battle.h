@@ -45,8 +45,9 @@ bool load_saved_battle(int& turn, SaveProblem& why);
 void resume_battle_at(int turn);
 // The turn battle_loop starts with: the resumed one once, else 1.
 int take_resumed_turn();
-// The automatic save at the start of a player turn; a failure shows in the
-// panel's note.
+// The automatic save at the start of a player turn: called every pass, it
+// saves once per turn (not the turn a battle was resumed in). A failure
+// shows in the panel's note.
 void autosave_battle(int turn);
 // F5 saves (between orders only), F9 asks and goes back to the saved battle.
 // Once a pass, after the window's messages. True when the battle on the

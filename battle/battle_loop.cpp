@@ -236,7 +236,6 @@ void animate_player_move(int unit, int last, int turn) {
 
 void battle_loop() {
     int turn = take_resumed_turn();
-    int autosaved_turn = 0;
     int pick_state = PICK_UNIT;
     int selected_unit = 0;
     std::int32_t dest_x = 0;
@@ -251,11 +250,8 @@ void battle_loop() {
     int buttons = kit_mouse_buttons();
 
     for (;;) {
-        // The start of a player turn, before any order of it.
-        if (turn != autosaved_turn) {
-            autosave_battle(turn);
-            autosaved_turn = turn;
-        }
+        // At the start of a player turn, before any order of it.
+        autosave_battle(turn);
         // Orders first: the whole move, walk and attack choice included,
         // happens inside this one pass.
         if (pick_state == PICK_UNIT && select_unit(buttons, pick_state, selected_unit)) {
@@ -298,10 +294,7 @@ void battle_loop() {
             kit_stop_sound(current_track);
             return;
         }
-        // A battle taken back from a save starts its turn without a new
-        // automatic save: it would overwrite the turn's start with the
-        // middle of a turn.
-        if (battle_save_keys(turn, pick_state)) autosaved_turn = turn;
+        battle_save_keys(turn, pick_state);
         if (kit_key_down(KEY_F1)) music_on = static_cast<std::uint8_t>(1 - music_on);
         if (music_on == 0) kit_stop_sound(current_track);
 

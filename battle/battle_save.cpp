@@ -39,6 +39,10 @@ bool f5_was_down;
 bool f9_was_down;
 
 int resumed_turn;
+// The turn whose start has been saved; 0 before the first. A battle taken
+// back from a save counts as saved: its automatic save would overwrite a
+// turn's start with whatever the save held, the middle of a turn perhaps.
+int autosaved_turn;
 
 void set_note(const char* headline, const char* detail, bool problem) {
     std::snprintf(note_headline, sizeof note_headline, "%s", headline);
@@ -148,6 +152,7 @@ void resume_battle_at(int turn) { resumed_turn = turn; }
 
 int take_resumed_turn() {
     const int turn = resumed_turn > 0 ? resumed_turn : 1;
+    autosaved_turn = resumed_turn > 0 ? turn : 0;
     resumed_turn = 0;
     // A key held when the battle starts has not been pressed in it.
     f5_was_down = true;
@@ -157,6 +162,8 @@ int take_resumed_turn() {
 }
 
 void autosave_battle(int turn) {
+    if (turn == autosaved_turn) return;
+    autosaved_turn = turn;
     // A battle already decided is not worth coming back to.
     if (player_towns == 0 || cpu_towns == 0) return;
     BattleSave save;
@@ -183,6 +190,7 @@ bool battle_save_keys(int& turn, int& pick_state) {
         return false;
     }
     pick_state = PICK_UNIT;
+    autosaved_turn = turn;
     set_note("再開しました", "", false);
     return true;
 }

@@ -612,11 +612,19 @@ TEST_F(MapSelectResume, TheQuickSaveComesBeforeTheAutomaticOne) {
     ASSERT_TRUE(write_save(SAVE_SLOT_AUTO, s, why));
     s.turn = 9;
     ASSERT_TRUE(write_save(SAVE_SLOT_QUICK, s, why));
+    const std::string auto_text = read_bytes(slot_path(SAVE_SLOT_AUTO));
     press_key(250, KEY_F9);
     EXPECT_TRUE(map_select_screen());
     EXPECT_TRUE(has_text(fake_frames().front(), "F9 で再開"));
     EXPECT_TRUE(has_text(fake_frames().front(), "map1.txt 第 9ターン"));
-    EXPECT_EQ(take_resumed_turn(), 9);
+
+    // The battle goes on at turn 9; the quick save may hold the middle of
+    // that turn, so it is no turn's start to keep as the automatic save.
+    fake_clear_draws();
+    fake_close_at(kit_now_ms() + 100);
+    battle_loop();
+    EXPECT_EQ(turn_shown(fake_frames().back()), 9);
+    EXPECT_EQ(read_bytes(slot_path(SAVE_SLOT_AUTO)), auto_text);
 }
 
 TEST_F(MapSelectResume, ABrokenSaveIsSaidAndF9LeavesTheChoiceAlone) {
