@@ -10,7 +10,7 @@ set -eu
 # fonts, which need Japanese glyphs for its text.
 PACKAGES="build-essential cmake pkg-config googletest libgtest-dev libbenchmark-dev \
 libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libfontconfig-dev \
-fonts-ipafont-gothic libtheora-dev libogg-dev libvorbis-dev \
+fonts-ipafont-gothic libtheora-dev libogg-dev libvorbis-dev zlib1g-dev \
 clang libclang-rt-14-dev \
 xvfb xdotool x11-utils imagemagick openbox xfonts-base xfonts-intl-japanese time \
 python3-pil python3-numpy sox vorbis-tools ffmpeg \

@@ -97,6 +97,7 @@ void draw_frame() {
         kit_draw_text(BROKEN_LEFT + 16, BROKEN_TOP + 24, broken_lines[0], white);
         kit_draw_text(BROKEN_LEFT + 16, BROKEN_TOP + 40, broken_lines[1], white);
     }
+    draw_resume_line();
     kit_present();
     kit_wait_ms(FRAME_MS);
 }
@@ -107,6 +108,7 @@ bool map_select_screen() {
     // Wheel turns made on earlier screens must not browse here.
     kit_mouse_wheel(1);
     load_scenario();
+    look_for_saved_battle();
     kit_set_text_style(0);
     kit_set_text_size(16);
     // The buttons are read from the previous frame's snapshot; before the
@@ -149,5 +151,6 @@ bool map_select_screen() {
         if (kit_process_messages() == -1) return false;
         own_snapshot = true;
         if (kit_key_down(KEY_ESC) && kit_ask_yes_no("終了しますか？", "システム") == 1) return false;
+        if (resume_key_pressed()) return start_battle();
     }
 }

@@ -6,5 +6,11 @@ bool title_screen();
 // True when a battle was chosen (the loaded scenario is the one to play),
 // false when the player quits or the window is closing.
 bool map_select_screen();
+// Map selection's resume line and F9 (resume.cpp): looks at the save to
+// resume when the screen opens; on an F9 press puts the saved battle on the
+// board and true (battle_loop then goes on from its turn); draws the line.
+void look_for_saved_battle();
+bool resume_key_pressed();
+void draw_resume_line();
 // The whole program: start-up, the screens, shut-down. The exit status.
 int run_game();

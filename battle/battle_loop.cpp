@@ -239,7 +239,7 @@ void animate_player_move(int unit, int last, int turn) {
 }
 
 void battle_loop() {
-    int turn = 1;
+    int turn = take_resumed_turn();
     int pick_state = PICK_UNIT;
     int selected_unit = 0;
     std::int32_t dest_x = 0;
@@ -253,6 +253,8 @@ void battle_loop() {
     bool own_snapshot = false;
 
     for (;;) {
+        // At the start of a player turn, before any order of it.
+        autosave_battle(turn);
         // Orders first: the whole move, walk and attack choice included,
         // happens inside this one pass.
         if (own_snapshot && pick_state == PICK_UNIT && select_unit(pick_state, selected_unit)) {
@@ -276,6 +278,7 @@ void battle_loop() {
         draw_unit_info(player_units[selected_unit]);
         if (pick_state == PICK_DESTINATION) draw_target_markers(player_units[selected_unit]);
         draw_status_panel(turn);
+        draw_save_note();
         draw_turn_bar();
 
         // Tested before the present, so the battle's last frame is the game
@@ -294,6 +297,7 @@ void battle_loop() {
             kit_stop_sound(current_track);
             return;
         }
+        battle_save_keys(turn, pick_state);
         if (kit_key_down(KEY_F1)) music_on = static_cast<std::uint8_t>(1 - music_on);
         if (music_on == 0) kit_stop_sound(current_track);
 

@@ -1,6 +1,7 @@
-// Line-oriented file reading, the same for the SDL kit and the test double:
-// scenario files are read through exactly this code in tests and in play.
-// Files are small (a few hundred bytes), so each is read whole when opened.
+// Files, the same for the SDL kit and the test double: scenario files and
+// saves are read and written through exactly this code in tests and in play.
+// Scenario files are small (a few hundred bytes), so each is read whole when
+// opened. Writing is POSIX: SDL's file streams cannot sync or rename.
 //
 // Whatever sits at the name, opening never blocks, never grows without bound
 // and never throws: only a regular file of at most KIT_FILE_MAX_BYTES is read.
@@ -14,7 +15,10 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -28,6 +32,60 @@ struct OpenFile {
 
 std::vector<OpenFile> open_files;  // handle h lives at index h - 1
 char failure[128];
+
+bool stop_before_rename = false;
+
+constexpr char DATA_FOLDER_NAME[] = "zorvane2";
+
+// mkdir -p: each missing folder of the path, parents first.
+int make_folders(char* path) {
+    for (char* p = path + 1;; ++p) {
+        if (*p != '/' && *p != '\0') continue;
+        const char kept = *p;
+        *p = '\0';
+        const int made = mkdir(path, 0700);
+        const int err = errno;
+        *p = kept;
+        if (made != 0 && err != EEXIST) {
+            errno = err;
+            return -1;
+        }
+        if (kept == '\0') break;
+    }
+    struct stat st {};
+    if (stat(path, &st) != 0) return -1;
+    if (!S_ISDIR(st.st_mode)) {
+        errno = ENOTDIR;
+        return -1;
+    }
+    return 0;
+}
+
+int write_all(int fd, const char* bytes, int size) {
+    int done = 0;
+    while (done < size) {
+        const ssize_t n = write(fd, bytes + done, static_cast<std::size_t>(size - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return -1;
+        done += static_cast<int>(n);
+    }
+    return 0;
+}
+
+// The folder part of a path ("." when it has none), for syncing the folder
+// after a rename: the rename is only durable once the folder is on disk.
+int sync_folder_of(const char* path) {
+    std::string folder(path);
+    const std::size_t slash = folder.rfind('/');
+    folder = slash == std::string::npos ? "." : slash == 0 ? "/" : folder.substr(0, slash);
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd < 0) return -1;
+    const int r = fsync(fd);
+    const int err = errno;
+    close(fd);
+    errno = err;
+    return r;
+}
 
 OpenFile* file_of(int handle) {
     if (handle < 1 || handle > static_cast<int>(open_files.size())) return nullptr;
@@ -135,5 +193,97 @@ int kit_close_file(int handle) {
     OpenFile* f = file_of(handle);
     if (f == nullptr) return -1;
     *f = OpenFile{};
+    return 0;
+}
+
+void kit_files_stop_before_rename(bool stop) { stop_before_rename = stop; }
+
+int kit_data_folder(char* out, int size) {
+    if (out == nullptr || size < 1) {
+        errno = EINVAL;
+        return -1;
+    }
+    // The base directory specification says a relative XDG_DATA_HOME is
+    // invalid and must be ignored.
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    int n = 0;
+    if (xdg != nullptr && xdg[0] == '/') {
+        n = std::snprintf(out, static_cast<std::size_t>(size), "%s/%s", xdg, DATA_FOLDER_NAME);
+    } else if (home != nullptr && home[0] == '/') {
+        n = std::snprintf(out, static_cast<std::size_t>(size), "%s/.local/share/%s", home, DATA_FOLDER_NAME);
+    } else {
+        out[0] = '\0';
+        errno = ENOENT;
+        return -1;
+    }
+    if (n < 0 || n >= size) {
+        out[0] = '\0';
+        errno = ENAMETOOLONG;
+        return -1;
+    }
+    return make_folders(out);
+}
+
+int kit_read_file(const char* path, char* buffer, int size) {
+    if (path == nullptr || buffer == nullptr || size < 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return -1;
+    int done = 0;
+    while (done < size) {
+        const ssize_t n = read(fd, buffer + done, static_cast<std::size_t>(size - done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            const int err = errno;
+            close(fd);
+            errno = err;
+            return -1;
+        }
+        if (n == 0) break;
+        done += static_cast<int>(n);
+    }
+    close(fd);
+    return done;
+}
+
+int kit_write_file(const char* path, const char* bytes, int size) {
+    if (path == nullptr || (bytes == nullptr && size > 0) || size < 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    const std::string tmp = std::string(path) + ".tmp";
+    const int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) return -1;
+    // fsync before the rename: without it a crash soon after could leave the
+    // new name pointing at a file whose bytes never reached the disk.
+    if (write_all(fd, bytes, size) != 0 || fsync(fd) != 0) {
+        const int err = errno != 0 ? errno : EIO;
+        close(fd);
+        unlink(tmp.c_str());
+        errno = err;
+        return -1;
+    }
+    if (close(fd) != 0) {
+        const int err = errno;
+        unlink(tmp.c_str());
+        errno = err;
+        return -1;
+    }
+    if (stop_before_rename) {
+        errno = EINTR;
+        return -1;
+    }
+    if (rename(tmp.c_str(), path) != 0) {
+        const int err = errno;
+        unlink(tmp.c_str());
+        errno = err;
+        return -1;
+    }
+    // The new file is in place; a folder that cannot be synced only makes
+    // the rename less certain to survive a power cut, and is not reported.
+    sync_folder_of(path);
     return 0;
 }

@@ -127,3 +127,7 @@ std::string fake_sound_path(int handle);
 // once used up, a fixed-seed generator takes over.
 void fake_random_script(std::vector<int> values);
 void fake_random_seed(unsigned seed);
+// The generator's whole state, and its return to one taken earlier: the
+// numbers drawn after the return are those drawn after the taking.
+std::string fake_random_state();
+void fake_restore_random_state(const std::string& state);

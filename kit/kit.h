@@ -115,7 +115,8 @@ int kit_mouse_pos(int* x, int* y);
 // clear = 1 resets the accumulator after reading.
 int kit_mouse_wheel(int clear);
 // 1 when the key with this PC keyboard scan code is held in the frame's
-// snapshot (1 Esc, 28 Enter, 57 Space, 59 F1, 60 F2); else 0.
+// snapshot (1 Esc, 28 Enter, 57 Space, 59 F1, 60 F2,
+// 63 F5, 67 F9); else 0.
 int kit_key_down(int scan_code);
 
 constexpr int KEY_ESC = 1;
@@ -123,6 +124,8 @@ constexpr int KEY_ENTER = 28;
 constexpr int KEY_SPACE = 57;
 constexpr int KEY_F1 = 59;
 constexpr int KEY_F2 = 60;
+constexpr int KEY_F5 = 63;
+constexpr int KEY_F9 = 67;
 
 constexpr int MOUSE_LEFT = 1;
 constexpr int MOUSE_RIGHT = 2;
@@ -191,6 +194,22 @@ const char* kit_file_failure();
 // so a reader can skip the rest of an overlong line.
 int kit_read_line(char* buffer, int size, int handle);
 int kit_close_file(int handle);
+// The folder for the files the game writes for its player:
+// $XDG_DATA_HOME/zorvane2, or ~/.local/share/zorvane2 when XDG_DATA_HOME is
+// unset or not absolute. Made (with its parents) when missing. Its path goes
+// into out (NUL-terminated); 0 on success, -1 when it cannot be made or does
+// not fit (the reason is in errno).
+int kit_data_folder(char* out, int size);
+// Reads a whole file into buffer, at most size bytes: the number of bytes
+// read, or -1 when the file cannot be opened or read (errno says why). A file
+// longer than size fills the buffer and returns size.
+int kit_read_file(const char* path, char* buffer, int size);
+// Replaces a file as a whole, so that a crash or a full disk at any moment
+// leaves either the old file or the new one, never a mixture: the bytes go to
+// path + ".tmp" in the same folder, which is flushed to the disk, renamed over
+// path, and the folder flushed too. 0 on success; -1 with errno set on
+// failure, the old file untouched (a leftover .tmp is removed when possible).
+int kit_write_file(const char* path, const char* bytes, int size);
 
 // ---- the question ----------------------------------------------------------
 // A yes/no question drawn over the game's window with its caption, a

@@ -10,6 +10,15 @@
 // the autopilot plays to end the battle soon: it heads for the computer's
 // towns, takes one whenever it can, and strikes only where the exchange pays.
 //
+// Every player turn also checks the kept battle: the automatic save written
+// at the turn's start is the battle on the board, and loads back into a
+// poisoned state identical; when the player's orders are done, the rest of
+// the turn (the computer's turn and the end of turn) is played once from
+// the save loaded into a poisoned state, drawing the very random numbers the
+// real turn then draws, and the real turn must end where that replay ended.
+// The replay leaves the random numbers where it found them, so the battle
+// takes the course it takes without the checks.
+//
 // The tests are named LongGame/... so that a run can take or leave them as a
 // group (--gtest_filter='LongGame/*', ctest -R '^LongGame/').
 #include <gtest/gtest.h>
@@ -17,6 +26,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstring>
+#include <iterator>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -29,11 +40,14 @@
 
 #include "app/assets.h"
 #include "battle/battle.h"
+#include "ai/cpu_turn.h"
+#include "game/save.h"
 #include "game/scenario.h"
 #include "game/state.h"
 #include "kit/fake_kit.h"
 #include "move/reach.h"
 #include "tests/test_board.h"
+#include "tests/kept_state.h"
 #include "view/audio.h"
 
 namespace long_game {
@@ -63,6 +77,99 @@ int shipped_scenario_count() {
 // ---- the board's invariants: the shared checker ----
 
 using test_board::board_problems;
+
+// ---- the kept battle ----
+
+// Everything of the running battle that a check may disturb, taken whole and
+// put back, so that the battle goes on as if never looked at.
+struct WholeState {
+    Board board_cells;
+    Unit players[MAX_UNITS];
+    Unit cpus[MAX_UNITS];
+    std::int32_t counters[8];
+    std::uint8_t music;
+    int order[TRACK_COUNT];
+    int cursor;
+    std::uint8_t selection;
+    std::int32_t sel_x, sel_y, stamp, lost;
+    CellPos reached[REACH_LIST_SIZE];
+    std::int32_t reached_count;
+};
+
+void take_whole(WholeState& w) {
+    std::memcpy(w.board_cells, board, sizeof board);
+    std::memcpy(w.players, player_units, sizeof player_units);
+    std::memcpy(w.cpus, cpu_units, sizeof cpu_units);
+    const std::int32_t c[8] = {player_towns, cpu_towns, player_unit_count, cpu_unit_count,
+                               player_funds, cpu_funds, map_index, map_count};
+    std::memcpy(w.counters, c, sizeof c);
+    w.music = music_on;
+    std::memcpy(w.order, track_order, sizeof track_order);
+    w.cursor = track_cursor;
+    w.selection = selection_active;
+    w.sel_x = selected_x;
+    w.sel_y = selected_y;
+    w.stamp = cursor_stamp;
+    w.lost = game_lost;
+    std::memcpy(w.reached, reach_list, sizeof reach_list);
+    w.reached_count = reach_count;
+}
+
+void put_whole(const WholeState& w) {
+    std::memcpy(board, w.board_cells, sizeof board);
+    std::memcpy(player_units, w.players, sizeof player_units);
+    std::memcpy(cpu_units, w.cpus, sizeof cpu_units);
+    player_towns = w.counters[0];
+    cpu_towns = w.counters[1];
+    player_unit_count = w.counters[2];
+    cpu_unit_count = w.counters[3];
+    player_funds = w.counters[4];
+    cpu_funds = w.counters[5];
+    map_index = w.counters[6];
+    map_count = w.counters[7];
+    music_on = w.music;
+    std::memcpy(track_order, w.order, sizeof track_order);
+    track_cursor = w.cursor;
+    selection_active = w.selection;
+    selected_x = w.sel_x;
+    selected_y = w.sel_y;
+    cursor_stamp = w.stamp;
+    game_lost = w.lost;
+    std::memcpy(reach_list, w.reached, sizeof reach_list);
+    reach_count = w.reached_count;
+}
+
+std::string save_text(int turn) {
+    BattleSave s;
+    capture_battle(turn, s);
+    static char text[SAVE_MAX_BYTES];
+    const int n = format_save(s, text, sizeof text);
+    return n > 0 ? std::string(text, static_cast<std::size_t>(n)) : std::string();
+}
+
+// The save's text loaded into a state where every value it should write is
+// poisoned, the flood's fields and the free slots' leftovers included.
+bool load_into_poisoned_state(const std::string& text, std::string& why_not) {
+    kept::poison_state();
+    BattleSave s;
+    SaveProblem why{};
+    if (!parse_save(text.data(), static_cast<int>(text.size()), map_count, s, why)) {
+        why_not = why.detail;
+        return false;
+    }
+    apply_battle(s);
+    return true;
+}
+
+// The same, without the music: the loop moves on to the next track between
+// the end of turn and the next frame, which a replay of the turn alone does
+// not reach.
+std::string without_music(const std::string& text) {
+    const std::size_t at = text.find("\nmusic ");
+    const std::size_t end = text.find('\n', at + 1);
+    const std::size_t crc = text.rfind("crc32 ");
+    return text.substr(0, at) + text.substr(end, crc - end);
+}
 
 // ---- what a frame shows ----
 
@@ -163,6 +270,8 @@ struct GameRecord {
     int moves = 0, strikes = 0, gave_up = 0;
     int orders_ignored = 0;
     int turns_checked = 0;
+    int round_trips = 0;
+    int replays = 0;
     std::vector<std::string> failures;
 };
 
@@ -171,6 +280,11 @@ public:
     explicit Autopilot(GameRecord& record) : rec_(record) {}
 
     void on_present() {
+        if (replaying_) {
+            fake_clear_draws();
+            fake_clear_sounds();
+            return;
+        }
         const FrameView v = look_at(fake_draws());
         fake_clear_draws();
         fake_clear_sounds();
@@ -208,6 +322,19 @@ private:
                 fake_close_at(now);
                 return;
             }
+        }
+        if (!replayed_end_.empty()) {
+            if (without_music(save_text(turn)) != replayed_end_) {
+                rec_.failures.push_back("turn " + std::to_string(turn_) +
+                                        ": the turn played from its save ended elsewhere than the real one");
+            }
+            replayed_end_.clear();
+        }
+        check_round_trip(turn);
+        if (!rec_.failures.empty()) {
+            stopped_ = true;
+            fake_close_at(now);
+            return;
         }
         turn_ = turn;
         rec_.last_turn = turn;
@@ -251,7 +378,64 @@ private:
             tap_cell(now, u.x, u.y, MOUSE_LEFT);
             return;
         }
-        tap_key(now, KEY_SPACE);
+        replay_rest_of_turn();
+        // The replay's walks moved the clock on.
+        tap_key(kit_now_ms(), KEY_SPACE);
+    }
+
+    // The automatic save of this turn's start is the battle on the board,
+    // and the battle loads back from it identical.
+    void check_round_trip(int turn) {
+        const std::string text = save_text(turn);
+        char path[1024];
+        if (!save_path(SAVE_SLOT_AUTO, path, sizeof path)) {
+            rec_.failures.push_back("turn " + std::to_string(turn) + ": no save folder");
+            return;
+        }
+        std::ifstream in(path, std::ios::binary);
+        const std::string on_disk{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        // A battle already decided is not kept (nor is it worth keeping).
+        const bool decided = player_towns == 0 || cpu_towns == 0;
+        if (!decided && on_disk != text) {
+            rec_.failures.push_back("turn " + std::to_string(turn) + ": the automatic save is not the turn's start");
+        }
+        WholeState whole;
+        take_whole(whole);
+        const kept::Kept before = kept::kept_state();
+        std::string why;
+        if (!load_into_poisoned_state(text, why)) {
+            rec_.failures.push_back("turn " + std::to_string(turn) + ": its own save refused: " + why);
+        } else if (!(kept::kept_state() == before)) {
+            rec_.failures.push_back("turn " + std::to_string(turn) + ": the loaded battle differs from the saved one");
+        }
+        put_whole(whole);
+        ++rec_.round_trips;
+    }
+
+    // What is left of the turn once the orders are given, played from the
+    // save (as F5 would write it now) in a poisoned state; the real turn then
+    // draws the same random numbers, and must end the same.
+    void replay_rest_of_turn() {
+        const std::string text = save_text(turn_);
+        WholeState whole;
+        take_whole(whole);
+        const std::string numbers = fake_random_state();
+        std::string why;
+        if (!load_into_poisoned_state(text, why)) {
+            rec_.failures.push_back("turn " + std::to_string(turn_) + ": its own save refused: " + why);
+            put_whole(whole);
+            return;
+        }
+        replaying_ = true;
+        int turn = turn_;
+        int pick_state = PICK_UNIT;
+        run_cpu_turn(turn);
+        end_turn(turn, pick_state);
+        replaying_ = false;
+        replayed_end_ = without_music(save_text(turn));
+        put_whole(whole);
+        fake_restore_random_state(numbers);
+        ++rec_.replays;
     }
 
     // The order for the selected unit, most telling first: take a town of
@@ -353,6 +537,8 @@ private:
     int turn_ = 0;
     int loop_frames_ = 0;
     bool stopped_ = false;
+    bool replaying_ = false;
+    std::string replayed_end_;
     bool given_up_[MAX_UNITS] = {};
     bool ordered_[MAX_UNITS] = {};
 };
@@ -393,6 +579,7 @@ TEST_P(ShippedScenario, PlaysToTheEndWithTheBoardWhole) {
     init_directions();
     load_shipped_scenario(index);
     ASSERT_FALSE(HasFatalFailure());
+    map_count = shipped_scenario_count();
     ASSERT_EQ(scenario_problem_total, 0);
     player_funds = 0;
     cpu_funds = 0;
@@ -429,6 +616,8 @@ TEST_P(ShippedScenario, PlaysToTheEndWithTheBoardWhole) {
         EXPECT_TRUE(fake_questions().empty());
     }
     EXPECT_EQ(rec.turns_checked, rec.last_turn - 1);
+    EXPECT_EQ(rec.round_trips, rec.last_turn);
+    EXPECT_GE(rec.replays, rec.last_turn - 1);
     EXPECT_EQ(rec.orders_ignored, 0) << "orders for a cell in reach or an adjacent enemy that did nothing";
     EXPECT_GT(rec.moves, 0);
 }

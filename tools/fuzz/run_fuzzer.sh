@@ -1,7 +1,8 @@
 #!/bin/sh
-# Builds the scenario fuzzer with clang and runs it for the given number of
-# seconds (60 when not given), starting from the shipped scenarios.
-#   tools/fuzz/run_fuzzer.sh [seconds]
+# Builds a fuzzer with clang and runs it for the given number of seconds (60
+# when not given): the scenario loaders from the shipped scenarios, or, with
+# "save" as the second argument, the save loader from the seed saves.
+#   tools/fuzz/run_fuzzer.sh [seconds] [scenario|save]
 # The build goes to build-fuzz beside the sources (BUILD_DIR overrides it).
 # Inputs that reach new code are kept in $BUILD_DIR/fuzz-corpus, so a later
 # run goes on from there; a crash is written to $BUILD_DIR/fuzz-artifacts and
@@ -9,21 +10,29 @@
 set -eu
 
 seconds=${1:-60}
+which=${2:-scenario}
+case "$which" in
+    scenario) seeds=corpus; dict=scenario.dict ;;
+    save) seeds=save_corpus; dict=save.dict ;;
+    *) echo "run_fuzzer.sh: the fuzzer is scenario or save, not $which" >&2; exit 2 ;;
+esac
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 build_dir=${BUILD_DIR:-$source_dir/build-fuzz}
 jobs=${JOBS:-2}
 
 CC=${CC:-clang} CXX=${CXX:-clang++} cmake -S "$source_dir" -B "$build_dir" \
     -DZV_FUZZ=ON -DZV_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build_dir" -j"$jobs" --target scenario_fuzzer
+cmake --build "$build_dir" -j"$jobs" --target "${which}_fuzzer"
 
-mkdir -p "$build_dir/fuzz-corpus" "$build_dir/fuzz-artifacts"
+corpus=$build_dir/fuzz-corpus
+[ "$which" = save ] && corpus=$build_dir/fuzz-save-corpus
+mkdir -p "$corpus" "$build_dir/fuzz-artifacts"
 # The first folder receives what the run finds; the seeds stay untouched.
-exec "$build_dir/scenario_fuzzer" \
+exec "$build_dir/${which}_fuzzer" \
     -max_total_time="$seconds" \
-    -max_len=4096 \
+    -max_len=$( [ "$which" = save ] && echo 8192 || echo 4096 ) \
     -timeout=10 \
     -print_final_stats=1 \
-    -dict="$source_dir/tools/fuzz/scenario.dict" \
+    -dict="$source_dir/tools/fuzz/$dict" \
     -artifact_prefix="$build_dir/fuzz-artifacts/" \
-    "$build_dir/fuzz-corpus" "$source_dir/tools/fuzz/corpus"
+    "$corpus" "$source_dir/tools/fuzz/$seeds"

@@ -1,0 +1,33 @@
+// Every battle now keeps a save at the start of each player turn, in the
+// player's data folder. Tests must never write into the real one: before any
+// test runs, XDG_DATA_HOME points at a scratch folder of this run's own,
+// removed when the run ends.
+#include <stdlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+std::string scratch_home;
+
+void remove_scratch_home() {
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch_home, ignored);
+}
+
+const bool data_home_set = [] {
+    std::string pattern = (std::filesystem::temp_directory_path() / "zv_data_home_XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr) {
+        std::perror("zv_tests: cannot make a scratch data folder");
+        std::abort();
+    }
+    scratch_home = pattern;
+    setenv("XDG_DATA_HOME", scratch_home.c_str(), 1);
+    std::atexit(remove_scratch_home);
+    return true;
+}();
+
+}  // namespace
