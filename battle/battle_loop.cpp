@@ -59,6 +59,12 @@ void deselect(int& pick_state) {
 void draw_target_markers(const Unit& u) {
     for (int t = 0; t < u.target_count; ++t) {
         kit_draw_image(u.targets[t].x * CELL_PIXELS, u.targets[t].y * CELL_PIXELS, cursor_frames[CURSOR_TARGET], 1);
+        // The marker's corner lies over the target's hit points, the number
+        // the player picks a target by: it is written again on top.
+        const Unit& target = cpu_units[u.targets[t].index];
+        if (target.alive != 0 && target.visible != 0 && target.x == u.targets[t].x && target.y == u.targets[t].y) {
+            draw_unit_hp(target);
+        }
     }
 }
 
@@ -141,11 +147,13 @@ bool choose_destination(int buttons, std::int32_t& dest_x, std::int32_t& dest_y,
 // attacks, a left click anywhere else or Enter gives the attack up.
 // -1 when the window is closing.
 int attack_choice(int u, int dest_x, int dest_y, int turn, int& pick_state) {
+    panel_note = PANEL_NOTE_ATTACK;
     for (;;) {
         if (left_held()) {
             int cx = 0;
             int cy = 0;
             pointer_cell(cx, cy);
+            panel_note = PANEL_NOTE_TERRAIN;
             if (is_attackable_cell(cx, cy, dest_x, dest_y)) {
                 resolve_player_attack(board[cx][cy].cpu_unit, u, turn);
             }
@@ -163,6 +171,7 @@ int attack_choice(int u, int dest_x, int dest_y, int turn, int& pick_state) {
         wait_rest_of_frame(t0);
         if (kit_process_messages() == -1) return -1;
     }
+    panel_note = PANEL_NOTE_TERRAIN;
     player_units[u].acted = 1;
     deselect(pick_state);
     return 0;
@@ -187,7 +196,9 @@ int carry_out_move(std::int32_t& dest_x, std::int32_t& dest_y, int turn, int& pi
 }
 
 void end_player_turn(int& turn, int& pick_state) {
+    panel_note = PANEL_NOTE_CPU_TURN;
     run_cpu_turn(turn);
+    panel_note = PANEL_NOTE_TERRAIN;
     end_turn(turn, pick_state);
 }
 
@@ -234,7 +245,23 @@ void animate_player_move(int unit, int last, int turn) {
     }
 }
 
+namespace {
+
+void play_battle();
+
+}  // namespace
+
+// The panel's note belongs to the battle: every screen outside it shows the
+// panel as it always was.
 void battle_loop() {
+    panel_note = PANEL_NOTE_TERRAIN;
+    play_battle();
+    panel_note = PANEL_NOTE_NONE;
+}
+
+namespace {
+
+void play_battle() {
     int turn = 1;
     int pick_state = PICK_UNIT;
     int selected_unit = 0;
@@ -242,6 +269,9 @@ void battle_loop() {
     std::int32_t dest_y = 0;
     // A selection left over from a battle that was quit must not show.
     selection_active = 0;
+    // F3 switches quick CPU moves once per press: read as state like every
+    // key, a press held over several frames would switch it back and forth.
+    bool f3_was_down = false;
     // The buttons are read once a pass, right after the window's messages,
     // and that one reading serves the bar and the next pass's orders. The
     // kit reports a click shorter than a frame (a touchpad tap, a quick
@@ -279,6 +309,7 @@ void battle_loop() {
         // over screen itself. Both sides without towns is a defeat.
         if (player_towns == 0 || cpu_towns == 0) {
             game_lost = player_towns == 0 ? 1 : 0;
+            panel_note = PANEL_NOTE_NONE;
             game_over_screen(turn);
             return;
         }
@@ -292,6 +323,12 @@ void battle_loop() {
             return;
         }
         if (kit_key_down(KEY_F1)) music_on = static_cast<std::uint8_t>(1 - music_on);
+        // Read here, in the loop's own frame, and nowhere in the CPU's turn:
+        // a switch pressed while the computer plays takes effect from its
+        // next turn.
+        const bool f3_down = kit_key_down(KEY_F3) != 0;
+        if (f3_down && !f3_was_down) quick_cpu_moves = static_cast<std::uint8_t>(1 - quick_cpu_moves);
+        f3_was_down = f3_down;
         if (music_on == 0) kit_stop_sound(current_track);
 
         // Held keys and buttons count on every pass: one whole turn per pass
@@ -306,3 +343,5 @@ void battle_loop() {
         music_step();
     }
 }
+
+}  // namespace

@@ -95,6 +95,8 @@ extern Unit cpu_units[MAX_UNITS];
 extern const UnitType unit_types[UNIT_TYPE_COUNT];
 extern const std::int32_t terrain_cost[TERRAIN_COUNT];
 extern const float terrain_factor[TERRAIN_COUNT];
+// What the status panel calls each terrain code.
+extern const char* const terrain_names[TERRAIN_COUNT];
 extern Direction directions[DIRECTION_COUNT];
 
 extern std::int32_t player_towns;
@@ -106,6 +108,9 @@ extern std::int32_t cpu_funds;
 extern std::int32_t map_index;
 extern std::int32_t map_count;
 extern std::uint8_t music_on;
+// 1: a CPU unit's walk shows only the steps the player can see, at a third
+// of the usual time each. Off at start; F3 in the battle switches it.
+extern std::uint8_t quick_cpu_moves;
 extern std::uint8_t selection_active;
 extern std::int32_t selected_x;
 extern std::int32_t selected_y;

@@ -73,7 +73,7 @@ int kit_mouse_pos(int* x, int* y);
 // clear = 1 resets the accumulator after reading.
 int kit_mouse_wheel(int clear);
 // 1 while the key with this PC keyboard scan code is held (1 Esc, 28 Enter,
-// 57 Space, 59 F1, 60 F2), also for a tap that ended since the previous read
+// 57 Space, 59 F1, 60 F2, 61 F3), also for a tap that ended since the previous read
 // of that key; else 0.
 int kit_key_down(int scan_code);
 
@@ -82,6 +82,7 @@ constexpr int KEY_ENTER = 28;
 constexpr int KEY_SPACE = 57;
 constexpr int KEY_F1 = 59;
 constexpr int KEY_F2 = 60;
+constexpr int KEY_F3 = 61;
 
 constexpr int MOUSE_LEFT = 1;
 constexpr int MOUSE_RIGHT = 2;

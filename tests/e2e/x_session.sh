@@ -37,11 +37,12 @@ boost() {
 
 # Starts the server and the window manager and exports DISPLAY; their
 # output goes to LOG_DIR. -displayfd lets the server take a free display
-# number itself, so parallel runs and other servers never clash.
+# number itself, so parallel runs and other servers never clash. SCREEN
+# (WxHxDEPTH, default 1280x1024x24) is the size of the X screen.
 start_x_session() {
-    local log_dir=$1 number_file
+    local log_dir=$1 screen=${2:-1280x1024x24} number_file
     number_file=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >"$log_dir/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$number_file" >"$log_dir/xvfb.log" 2>&1 &
     xvfb_pid=$!
     boost "$xvfb_pid"
     for _ in $(seq 100); do
