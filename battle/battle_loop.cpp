@@ -323,13 +323,13 @@ void play_battle() {
             return;
         }
         if (kit_key_down(KEY_F1)) music_on = static_cast<std::uint8_t>(1 - music_on);
+        if (music_on == 0) kit_stop_sound(current_track);
         // Read here, in the loop's own frame, and nowhere in the CPU's turn:
-        // a switch pressed while the computer plays takes effect from its
-        // next turn.
+        // the kit keeps a press made while the computer plays until this
+        // read, so it takes effect from the computer's next turn.
         const bool f3_down = kit_key_down(KEY_F3) != 0;
         if (f3_down && !f3_was_down) quick_cpu_moves = static_cast<std::uint8_t>(1 - quick_cpu_moves);
         f3_was_down = f3_down;
-        if (music_on == 0) kit_stop_sound(current_track);
 
         // Held keys and buttons count on every pass: one whole turn per pass
         // for as long as they stay down, two when both are held.

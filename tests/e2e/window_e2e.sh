@@ -236,6 +236,8 @@ check_reach() {
     plain_unit=$(cell_sum "$unit_x" "$unit_y")
     plain_far=$(cell_sum "$far_x" "$far_y")
     click_picture $((unit_x * 32 + 16)) $((unit_y * 32 + 16)) 1
+    sleep 0.3
+    shot "$name-clicked"
     wait_for 20 '[ "$(cell_sum "$far_x" "$far_y")" != "$plain_far" ]' \
         "the far cell ($far_x,$far_y) shaded after selecting at ${win_w}x$win_h"
     sleep 0.3
