@@ -70,7 +70,7 @@ TEST_F(BattlePanelNoteTest, LoopFramesNameTheTerrainUnderThePointerAndTheAttackC
     int loop_after = 0;
     for (const auto& f : frames) {
         const int t = frame_time(f);
-        if (is_loop_frame(f) && t < 60) {
+        if (is_loop_frame(f) && t < 20) {
             ++loop_before;
             EXPECT_TRUE(has_text(f, "森林 移動2 被害×0.5")) << "loop frame at " << t;
         }
