@@ -8,6 +8,7 @@
 #include "kit/kit.h"
 #include "move/paths.h"
 #include "move/reach.h"
+#include "move/vision.h"
 #include "view/audio.h"
 #include "view/board_view.h"
 
@@ -24,6 +25,7 @@ constexpr int TOWN_BASE_SCORE = 700;
 // A town with a player unit on it is worth less: taking it needs a fight first.
 constexpr int FREE_TOWN_BONUS = 20;
 constexpr int MOVE_STEP_MS = 600;
+constexpr int QUICK_MOVE_STEP_MS = 200;
 
 int chebyshev(int ax, int ay, int bx, int by) {
     return std::max(std::abs(ax - bx), std::abs(ay - by));
@@ -201,8 +203,16 @@ void animate_cpu_move(int i, int last, int turn) {
     // shows no frame at all.
     for (int s = 1; s < last; ++s) {
         place_cpu_unit(unit, path_buffer[s].x, path_buffer[s].y);
+        if (quick_cpu_moves != 0) {
+            // The sight is worked out as the frame would work it out, so the
+            // fog's flags end the same whether the frame is drawn or not; a
+            // step the player cannot see shows nothing of the walker and
+            // goes without its frame and its wait.
+            update_vision();
+            if (unit.visible == 0) continue;
+        }
         draw_cpu_move_frame(i, turn);
-        kit_wait_ms(MOVE_STEP_MS);
+        kit_wait_ms(quick_cpu_moves != 0 ? QUICK_MOVE_STEP_MS : MOVE_STEP_MS);
         // A closing window cuts the walk short; the caller still places the
         // unit on its final cell, so the board stays whole.
         if (kit_process_messages() == -1) break;

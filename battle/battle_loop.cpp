@@ -59,6 +59,12 @@ void deselect(int& pick_state) {
 void draw_target_markers(const Unit& u) {
     for (int t = 0; t < u.target_count; ++t) {
         kit_draw_image(u.targets[t].x * CELL_PIXELS, u.targets[t].y * CELL_PIXELS, cursor_frames[CURSOR_TARGET], 1);
+        // The marker's corner lies over the target's hit points, the number
+        // the player picks a target by: it is written again on top.
+        const Unit& target = cpu_units[u.targets[t].index];
+        if (target.alive != 0 && target.visible != 0 && target.x == u.targets[t].x && target.y == u.targets[t].y) {
+            draw_unit_hp(target);
+        }
     }
 }
 
@@ -142,6 +148,7 @@ bool choose_destination(std::int32_t& dest_x, std::int32_t& dest_y, int sx, int 
 // read: the input of the walk's frames was given before the player could
 // choose, and goes with them.
 int attack_choice(int u, int dest_x, int dest_y, int turn, int& pick_state) {
+    panel_note = PANEL_NOTE_ATTACK;
     for (;;) {
         const int t0 = kit_now_ms();
         kit_clear_screen();
@@ -157,6 +164,7 @@ int attack_choice(int u, int dest_x, int dest_y, int turn, int& pick_state) {
             int cx = 0;
             int cy = 0;
             pointer_cell(cx, cy);
+            panel_note = PANEL_NOTE_TERRAIN;
             if (is_attackable_cell(cx, cy, dest_x, dest_y)) {
                 resolve_player_attack(board[cx][cy].cpu_unit, u, turn);
             }
@@ -164,6 +172,7 @@ int attack_choice(int u, int dest_x, int dest_y, int turn, int& pick_state) {
         }
         if (kit_key_down(KEY_ENTER)) break;
     }
+    panel_note = PANEL_NOTE_TERRAIN;
     player_units[u].acted = 1;
     deselect(pick_state);
     return 0;
@@ -190,7 +199,10 @@ int carry_out_move(std::int32_t& dest_x, std::int32_t& dest_y, int turn, int& pi
 // -1 when the window closed during the computer's turn: the turn is left
 // unfinished, with no end-of-turn bookkeeping.
 int end_player_turn(int& turn, int& pick_state) {
-    if (run_cpu_turn(turn) == -1) return -1;
+    panel_note = PANEL_NOTE_CPU_TURN;
+    const int played = run_cpu_turn(turn);
+    panel_note = PANEL_NOTE_TERRAIN;
+    if (played == -1) return -1;
     end_turn(turn, pick_state);
     return 0;
 }
@@ -238,7 +250,23 @@ void animate_player_move(int unit, int last, int turn) {
     }
 }
 
+namespace {
+
+void play_battle();
+
+}  // namespace
+
+// The panel's note belongs to the battle: every screen outside it shows the
+// panel as it always was.
 void battle_loop() {
+    panel_note = PANEL_NOTE_TERRAIN;
+    play_battle();
+    panel_note = PANEL_NOTE_NONE;
+}
+
+namespace {
+
+void play_battle() {
     int turn = take_resumed_turn();
     int pick_state = PICK_UNIT;
     int selected_unit = 0;
@@ -251,6 +279,9 @@ void battle_loop() {
     // after a turn has ended: the snapshot then current was taken over the
     // computer's frames, or is the one whose input ended the turn.
     bool own_snapshot = false;
+    // F3 switches quick CPU moves once per press: read as state like every
+    // key, a press held over several frames would switch it back and forth.
+    bool f3_was_down = false;
 
     for (;;) {
         // At the start of a player turn, before any order of it.
@@ -285,6 +316,7 @@ void battle_loop() {
         // over screen itself. Both sides without towns is a defeat.
         if (player_towns == 0 || cpu_towns == 0) {
             game_lost = player_towns == 0 ? 1 : 0;
+            panel_note = PANEL_NOTE_NONE;
             game_over_screen(turn);
             return;
         }
@@ -300,6 +332,12 @@ void battle_loop() {
         battle_save_keys(turn, pick_state);
         if (kit_key_down(KEY_F1)) music_on = static_cast<std::uint8_t>(1 - music_on);
         if (music_on == 0) kit_stop_sound(current_track);
+        // Read here, in the loop's own frame, and nowhere in the CPU's turn,
+        // which reads no input: a press while the computer plays belongs to
+        // frames nobody read, and the switch takes effect from its next turn.
+        const bool f3_down = kit_key_down(KEY_F3) != 0;
+        if (f3_down && !f3_was_down) quick_cpu_moves = static_cast<std::uint8_t>(1 - quick_cpu_moves);
+        f3_was_down = f3_down;
 
         // Both read before either acts: held keys and buttons count on every
         // pass, one whole turn per pass for as long as they stay down, two
@@ -322,3 +360,5 @@ void battle_loop() {
         if (space || bar) own_snapshot = false;
     }
 }
+
+}  // namespace

@@ -23,6 +23,10 @@ const float terrain_factor[TERRAIN_COUNT] = {
     0.0f, 1.0f, 0.5f, 0.5f, 1.5f, 0.0f, 1.0f, 1.0f, 1.0f,
 };
 
+const char* const terrain_names[TERRAIN_COUNT] = {
+    "奈落", "草原", "森林", "丘陵", "湿地", "山岳", "中立の街", "自軍の街", "敵軍の街",
+};
+
 Direction directions[DIRECTION_COUNT];
 
 std::int32_t player_towns;
@@ -34,6 +38,7 @@ std::int32_t cpu_funds;
 std::int32_t map_index;
 std::int32_t map_count;
 std::uint8_t music_on = 1;
+std::uint8_t quick_cpu_moves;
 std::uint8_t selection_active;
 std::int32_t selected_x;
 std::int32_t selected_y;

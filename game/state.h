@@ -126,6 +126,8 @@ extern Unit cpu_units[MAX_UNITS];
 extern const UnitType unit_types[UNIT_TYPE_COUNT];
 extern const std::int32_t terrain_cost[TERRAIN_COUNT];
 extern const float terrain_factor[TERRAIN_COUNT];
+// What the status panel calls each terrain code.
+extern const char* const terrain_names[TERRAIN_COUNT];
 extern Direction directions[DIRECTION_COUNT];
 
 // Town counts: counted by the scenario loader, moved by captures in the
@@ -147,6 +149,9 @@ extern std::int32_t map_count;
 // Background music on or off: F1 and F2, handled by the battle loop and by
 // music_step in view/audio.
 extern std::uint8_t music_on;
+// 1: a CPU unit's walk shows only the steps the player can see, at a third
+// of the usual time each. Off at start; F3 in the battle switches it.
+extern std::uint8_t quick_cpu_moves;
 // The player's selection: the battle loop; the end of turn clears
 // selection_active. Read by draw_selection_cursor, which the battle loop,
 // the battle animation and the game-over screen call.

@@ -115,8 +115,8 @@ int kit_mouse_pos(int* x, int* y);
 // clear = 1 resets the accumulator after reading.
 int kit_mouse_wheel(int clear);
 // 1 when the key with this PC keyboard scan code is held in the frame's
-// snapshot (1 Esc, 28 Enter, 57 Space, 59 F1, 60 F2,
-// 63 F5, 67 F9); else 0.
+// snapshot (1 Esc, 28 Enter, 57 Space, 59 F1, 60 F2, 61 F3, 63 F5, 67 F9);
+// else 0.
 int kit_key_down(int scan_code);
 
 constexpr int KEY_ESC = 1;
@@ -126,6 +126,7 @@ constexpr int KEY_F1 = 59;
 constexpr int KEY_F2 = 60;
 constexpr int KEY_F5 = 63;
 constexpr int KEY_F9 = 67;
+constexpr int KEY_F3 = 61;
 
 constexpr int MOUSE_LEFT = 1;
 constexpr int MOUSE_RIGHT = 2;

@@ -14,7 +14,7 @@ int kit_clear_screen() {
 int kit_present() {
     if (sdl_kit.renderer == nullptr) return -1;
     sdl_call_present_hook();
-    SDL_RenderPresent(sdl_kit.renderer);
+    sdl_show_picture();
     sdl_input_frame_presented();
     return 0;
 }

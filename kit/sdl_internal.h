@@ -23,6 +23,9 @@ struct SdlKit {
     int width = 1024;
     int height = 768;
     char title[256] = "";
+    // The game draws into this texture of width x height, whatever the
+    // window's size; kit_present scales it into the window.
+    SDL_Texture* picture = nullptr;
 };
 
 extern SdlKit sdl_kit;  // sdl_window.cpp
@@ -35,6 +38,13 @@ void sdl_pump_events();
 void sdl_sleep_pumping(int ms);
 // The recorder's virtual clock (kit_sdl_use_virtual_clock).
 void sdl_use_virtual_clock(bool on);
+// Shows the game's picture: scaled into the window, letterboxed, then
+// presented. Drawing goes on into the picture afterwards.
+void sdl_show_picture();
+// The window's own share of an event, before anyone else sees it: the full
+// screen keys (true: the event is used up) and the pointer moved from window
+// pixels into the game's picture. For every loop that reads SDL's events.
+bool sdl_window_event(SDL_Event& e);
 
 // sdl_test_hooks.cpp
 // Runs the present hook, if one is set; kit_present calls it while the back

@@ -128,7 +128,9 @@ void draw_question(SDL_Texture* behind, const char* text, const char* caption, B
     kit_draw_text(icon_x + ICON_SIZE + 16, icon_y + (ICON_SIZE - TEXT_SIZE) / 2, text, kit_rgb(0, 0, 0));
     draw_button(l.yes, "はい", 2, focus == Button::yes);
     draw_button(l.no, "いいえ", 3, focus == Button::no);
-    SDL_RenderPresent(r);
+    // Shown as a frame of the game is, scaled into the window, but not
+    // counted as one: the game's input rule is about its own frames.
+    sdl_show_picture();
 }
 
 // One event of the question: the answer it gives, or NO_ANSWER_YET.
@@ -194,7 +196,7 @@ int kit_ask_yes_no(const char* text, const char* caption) {
         SDL_Event e;
         if (SDL_WaitEventTimeout(&e, IDLE_REDRAW_MS) == 0) continue;
         do {
-            answer = answer_to(e, focus, yes_pressed);
+            if (!sdl_window_event(e)) answer = answer_to(e, focus, yes_pressed);
         } while (answer == NO_ANSWER_YET && SDL_PollEvent(&e) != 0);
         sdl_sound_sweep();
     }

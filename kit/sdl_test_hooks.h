@@ -59,6 +59,38 @@ int kit_sdl_push_quit();
 // (0) button, in client pixels.
 void kit_sdl_question_button(int answer, int* x, int* y);
 
+// The window. The game's picture (1024 x 768) is scaled into the window,
+// centred with black bands; pointer positions come back to the picture's
+// pixels, -1, -1 in the bands.
+struct KitSdlPictureRect {
+    int x = 0;
+    int y = 0;
+    int w = 0;
+    int h = 0;
+    int sharp = 0;  // 1: a whole multiple, drawn without smoothing
+};
+// Where the picture lands in an output of out_w x out_h pixels.
+KitSdlPictureRect kit_sdl_picture_rect(int out_w, int out_h);
+// The picture's pixel under point (x, y) of a window of win_w x win_h points
+// whose output has out_w x out_h pixels (more on a high-density display).
+void kit_sdl_window_to_game(int win_w, int win_h, int out_w, int out_h, int x, int y, int* gx, int* gy);
+struct KitSdlWindowState {
+    int window_w = 0;
+    int window_h = 0;
+    int output_w = 0;
+    int output_h = 0;
+    int min_w = 0;
+    int min_h = 0;
+    int full_screen = 0;
+    int resizable = 0;
+};
+int kit_sdl_window_state(KitSdlWindowState* state);
+// Resizes the window as a player dragging its border would.
+int kit_sdl_resize_window(int w, int h);
+// Reads the window's own pixels (the scaled picture and its bands) as
+// kit_present left them; the software renderer keeps them after the present.
+int kit_sdl_read_window_pixels(int x, int y, int w, int h, std::uint32_t* argb);
+
 // The recorder's clock: while on, kit_now_ms reads a virtual time that only
 // kit_wait_ms moves on, and waits do not sleep. It starts from the real
 // clock's reading at the switch.

@@ -1,6 +1,7 @@
 // Life cycle, window, event pump and clock of the SDL kit.
 #include "kit/kit.h"
 #include "kit/sdl_internal.h"
+#include "kit/sdl_test_hooks.h"
 
 #include <algorithm>
 #include <atomic>
@@ -26,6 +27,155 @@ const std::chrono::steady_clock::time_point clock_epoch = std::chrono::steady_cl
 // decoding thread may read the clock while the main thread waits.
 std::atomic<bool> virtual_clock_on{false};
 std::atomic<int> virtual_now_ms{0};
+
+// ---- the picture in a window of any size ----------------------------------
+// The game draws a picture of sdl_kit.width x sdl_kit.height (1024 x 768)
+// into a texture, and each present scales that texture into the window,
+// centred with black bands, keeping its shape. Pointer positions come back
+// from window points to the picture's pixels before the input sees them.
+//
+// Not SDL's own logical size: it converts pointer events by truncating, so a
+// pointer in the band just left of or above the picture lands on column or
+// row 0, a board cell; and smooth scaling would filter every 32-pixel tile
+// on its own and seam the board between them. Scaling one finished picture
+// has neither fault.
+
+// The smallest window the player can make: at 640 x 480 the 16-pixel panel
+// text is 10 pixels high and still reads; below it, it does not.
+constexpr int MIN_WINDOW_W = 640;
+constexpr int MIN_WINDOW_H = 480;
+// Whole multiples (1x, 2x, ...) keep every pixel square and sharp. One is
+// used while it is at least this share of the largest fit; past that the
+// picture fills the window, smoothly scaled, rather than float in black.
+constexpr double SHARP_FIT_SHARE = 0.9;
+
+// Alt as the full-screen key reads it: SDL's modifier state, or our own
+// record of the Alt keys (events pushed by the tests carry no modifiers).
+bool alt_held = false;
+
+KitSdlPictureRect picture_rect(int out_w, int out_h, int pic_w, int pic_h) {
+    KitSdlPictureRect r;
+    if (out_w <= 0 || out_h <= 0 || pic_w <= 0 || pic_h <= 0) return r;
+    const long long ow = out_w;
+    const long long oh = out_h;
+    const bool width_bound = ow * pic_h <= oh * pic_w;
+    const int fit_w = width_bound ? out_w : static_cast<int>(oh * pic_w / pic_h);
+    const int fit_h = width_bound ? static_cast<int>(ow * pic_h / pic_w) : out_h;
+    const int whole = std::min(out_w / pic_w, out_h / pic_h);
+    if (whole >= 1 && whole * pic_w >= SHARP_FIT_SHARE * fit_w) {
+        r.w = whole * pic_w;
+        r.h = whole * pic_h;
+        r.sharp = 1;
+    } else {
+        r.w = fit_w;
+        r.h = fit_h;
+        r.sharp = 0;
+    }
+    r.x = (out_w - r.w) / 2;
+    r.y = (out_h - r.h) / 2;
+    return r;
+}
+
+// A point in the window (in window points, which a high-density display
+// packs several output pixels into) to the picture's pixel under it; -1, -1
+// in the bands and outside the window.
+void window_to_picture(int win_w, int win_h, int out_w, int out_h, int x, int y, int& px, int& py) {
+    px = -1;
+    py = -1;
+    if (win_w <= 0 || win_h <= 0 || x < 0 || y < 0 || x >= win_w || y >= win_h) return;
+    const KitSdlPictureRect r = picture_rect(out_w, out_h, sdl_kit.width, sdl_kit.height);
+    const long long ox = static_cast<long long>(x) * out_w / win_w;
+    const long long oy = static_cast<long long>(y) * out_h / win_h;
+    if (r.w <= 0 || ox < r.x || oy < r.y || ox >= r.x + r.w || oy >= r.y + r.h) return;
+    px = static_cast<int>((ox - r.x) * sdl_kit.width / r.w);
+    py = static_cast<int>((oy - r.y) * sdl_kit.height / r.h);
+}
+
+// The window's size in output pixels. Not SDL_GetRendererOutputSize: while
+// the picture is the render target, that gives the picture's size.
+void window_pixels(int& w, int& h) {
+#if SDL_VERSION_ATLEAST(2, 26, 0)
+    SDL_GetWindowSizeInPixels(sdl_kit.window, &w, &h);
+#else
+    SDL_GetWindowSize(sdl_kit.window, &w, &h);
+#endif
+}
+
+void map_pointer(int& x, int& y) {
+    int win_w = 0;
+    int win_h = 0;
+    int out_w = 0;
+    int out_h = 0;
+    SDL_GetWindowSize(sdl_kit.window, &win_w, &win_h);
+    window_pixels(out_w, out_h);
+    window_to_picture(win_w, win_h, out_w, out_h, x, y, x, y);
+}
+
+// Pointer events carry window points; the game reads picture pixels.
+void map_pointer_event(SDL_Event& e) {
+    if (sdl_kit.picture == nullptr) return;
+    if (e.type == SDL_MOUSEMOTION) map_pointer(e.motion.x, e.motion.y);
+    if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) map_pointer(e.button.x, e.button.y);
+}
+
+// F11 or Alt+Enter. Both belong to the window: Enter also gives up an
+// attack and cancels a selection, which going full screen must not do.
+bool full_screen_key(const SDL_Event& e) {
+    if (e.type != SDL_KEYDOWN || e.key.repeat != 0) return false;
+    const SDL_Scancode s = e.key.keysym.scancode;
+    if (s == SDL_SCANCODE_F11) return true;
+    const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0 || alt_held;
+    return alt && (s == SDL_SCANCODE_RETURN || s == SDL_SCANCODE_KP_ENTER);
+}
+
+void note_alt(const SDL_Event& e) {
+    if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) {
+        const SDL_Scancode s = e.key.keysym.scancode;
+        if (s == SDL_SCANCODE_LALT || s == SDL_SCANCODE_RALT) alt_held = e.type == SDL_KEYDOWN;
+    }
+    // Alt+Tab away: the Alt release goes to another window.
+    if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) alt_held = false;
+}
+
+void toggle_full_screen() {
+    const bool full = (SDL_GetWindowFlags(sdl_kit.window) & SDL_WINDOW_FULLSCREEN) != 0;
+    // The desktop's own resolution: no mode switch, and the picture is
+    // scaled into it like into any window.
+    SDL_SetWindowFullscreen(sdl_kit.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+// The window a game opens: the largest whole multiple of the picture that
+// fits the usable part of the screen (2x on a high-density screen, where 1x
+// would be a stamp), and on a screen too small for 1x the largest window of
+// the picture's shape that fits.
+void opening_size(int& w, int& h) {
+    w = sdl_kit.width;
+    h = sdl_kit.height;
+    const int display = sdl_kit.window != nullptr ? SDL_GetWindowDisplayIndex(sdl_kit.window) : 0;
+    SDL_Rect usable{};
+    if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable) != 0) return;
+    const int whole = std::min(usable.w / w, usable.h / h);
+    if (whole >= 1) {
+        w *= whole;
+        h *= whole;
+        return;
+    }
+    const KitSdlPictureRect fit = picture_rect(usable.w, usable.h, w, h);
+    if (fit.w <= 0) return;
+    w = std::max(fit.w, MIN_WINDOW_W);
+    h = std::max(fit.h, MIN_WINDOW_H);
+}
+
+// A renderer without render targets draws straight into the window at 1x;
+// the game stays playable in a window of its own size.
+void make_picture() {
+    if (sdl_kit.picture != nullptr) SDL_DestroyTexture(sdl_kit.picture);
+    sdl_kit.picture = SDL_CreateTexture(sdl_kit.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                        sdl_kit.width, sdl_kit.height);
+    if (sdl_kit.picture == nullptr) return;
+    SDL_SetTextureBlendMode(sdl_kit.picture, SDL_BLENDMODE_NONE);
+    SDL_SetRenderTarget(sdl_kit.renderer, sdl_kit.picture);
+}
 
 SDL_Renderer* create_renderer(SDL_Window* window) {
     // SDL_RENDER_DRIVER in the environment (the tests pin "software") is
@@ -83,10 +233,13 @@ int kit_init() {
         std::fprintf(stderr, "kit: cannot start SDL video: %s\n", SDL_GetError());
         return -1;
     }
-    Uint32 flags = SDL_WINDOW_SHOWN;
+    Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (!sdl_kit.windowed) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    sdl_kit.window = SDL_CreateWindow(sdl_kit.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      sdl_kit.width, sdl_kit.height, flags);
+    int open_w = 0;
+    int open_h = 0;
+    opening_size(open_w, open_h);
+    sdl_kit.window = SDL_CreateWindow(sdl_kit.title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, open_w,
+                                      open_h, flags);
     if (sdl_kit.window == nullptr) {
         std::fprintf(stderr, "kit: cannot open the window: %s\n", SDL_GetError());
         SDL_Quit();
@@ -100,9 +253,9 @@ int kit_init() {
         SDL_Quit();
         return -1;
     }
-    // A full-screen desktop window keeps the game's pixel grid, scaled; SDL
-    // then also maps the pointer back to that grid.
-    if (!sdl_kit.windowed) SDL_RenderSetLogicalSize(sdl_kit.renderer, sdl_kit.width, sdl_kit.height);
+    SDL_SetWindowMinimumSize(sdl_kit.window, MIN_WINDOW_W, MIN_WINDOW_H);
+    make_picture();
+    alt_held = false;
     sdl_kit.started = true;
     sdl_kit.closing = false;
     sdl_input_reset();
@@ -119,10 +272,13 @@ int kit_set_screen_mode(int width, int height, int /*depth*/, int /*refresh*/) {
     sdl_kit.width = width;
     sdl_kit.height = height;
     if (sdl_kit.window != nullptr) {
-        if (sdl_kit.windowed) {
-            SDL_SetWindowSize(sdl_kit.window, width, height);
-        } else {
-            SDL_RenderSetLogicalSize(sdl_kit.renderer, width, height);
+        make_picture();
+        if ((SDL_GetWindowFlags(sdl_kit.window) & SDL_WINDOW_FULLSCREEN) == 0) {
+            int open_w = 0;
+            int open_h = 0;
+            opening_size(open_w, open_h);
+            SDL_SetWindowSize(sdl_kit.window, open_w, open_h);
+            SDL_SetWindowPosition(sdl_kit.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
         }
     }
     return 0;
@@ -141,11 +297,21 @@ void sdl_pump_events() {
             sdl_kit.closing = true;
         } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) {
             sdl_kit.closing = true;
-        } else {
+        } else if (!sdl_window_event(e)) {
             sdl_input_event(e);
         }
     }
     sdl_sound_sweep();
+}
+
+bool sdl_window_event(SDL_Event& e) {
+    if (full_screen_key(e)) {
+        toggle_full_screen();
+        return true;
+    }
+    note_alt(e);
+    map_pointer_event(e);
+    return false;
 }
 
 int kit_process_messages() {
@@ -160,6 +326,8 @@ int kit_end() {
     sdl_sound_end();
     sdl_images_end();
     sdl_text_end();
+    if (sdl_kit.picture != nullptr) SDL_DestroyTexture(sdl_kit.picture);
+    sdl_kit.picture = nullptr;
     SDL_DestroyRenderer(sdl_kit.renderer);
     SDL_DestroyWindow(sdl_kit.window);
     sdl_kit.renderer = nullptr;
@@ -212,4 +380,75 @@ int kit_wait_ms(int ms) {
     }
     sdl_sleep_pumping(ms);
     return 0;
+}
+
+void sdl_show_picture() {
+    SDL_Renderer* r = sdl_kit.renderer;
+    if (sdl_kit.picture == nullptr) {
+        SDL_RenderPresent(r);
+        return;
+    }
+    // The game's drawing state survives the copy: colour and blend mode
+    // are the renderer's, not the target's.
+    Uint8 red = 0;
+    Uint8 green = 0;
+    Uint8 blue = 0;
+    Uint8 alpha = 0;
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    SDL_GetRenderDrawColor(r, &red, &green, &blue, &alpha);
+    SDL_GetRenderDrawBlendMode(r, &blend);
+    SDL_SetRenderTarget(r, nullptr);
+    int out_w = 0;
+    int out_h = 0;
+    SDL_GetRendererOutputSize(r, &out_w, &out_h);
+    const KitSdlPictureRect p = picture_rect(out_w, out_h, sdl_kit.width, sdl_kit.height);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+    SDL_RenderClear(r);
+    SDL_SetTextureScaleMode(sdl_kit.picture, p.sharp != 0 ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+    const SDL_Rect dst{p.x, p.y, p.w, p.h};
+    SDL_RenderCopy(r, sdl_kit.picture, nullptr, &dst);
+    SDL_RenderPresent(r);
+    SDL_SetRenderTarget(r, sdl_kit.picture);
+    SDL_SetRenderDrawColor(r, red, green, blue, alpha);
+    SDL_SetRenderDrawBlendMode(r, blend);
+}
+
+// ---- test hooks of the window (kit/sdl_test_hooks.h) -----------------------
+
+KitSdlPictureRect kit_sdl_picture_rect(int out_w, int out_h) {
+    return picture_rect(out_w, out_h, sdl_kit.width, sdl_kit.height);
+}
+
+void kit_sdl_window_to_game(int win_w, int win_h, int out_w, int out_h, int x, int y, int* gx, int* gy) {
+    int px = -1;
+    int py = -1;
+    window_to_picture(win_w, win_h, out_w, out_h, x, y, px, py);
+    if (gx != nullptr) *gx = px;
+    if (gy != nullptr) *gy = py;
+}
+
+int kit_sdl_window_state(KitSdlWindowState* state) {
+    if (!sdl_kit.started || state == nullptr) return -1;
+    SDL_GetWindowSize(sdl_kit.window, &state->window_w, &state->window_h);
+    window_pixels(state->output_w, state->output_h);
+    SDL_GetWindowMinimumSize(sdl_kit.window, &state->min_w, &state->min_h);
+    const Uint32 flags = SDL_GetWindowFlags(sdl_kit.window);
+    state->full_screen = (flags & SDL_WINDOW_FULLSCREEN) != 0 ? 1 : 0;
+    state->resizable = (flags & SDL_WINDOW_RESIZABLE) != 0 ? 1 : 0;
+    return 0;
+}
+
+int kit_sdl_resize_window(int w, int h) {
+    if (!sdl_kit.started) return -1;
+    SDL_SetWindowSize(sdl_kit.window, w, h);
+    return 0;
+}
+
+int kit_sdl_read_window_pixels(int x, int y, int w, int h, std::uint32_t* argb) {
+    if (!sdl_kit.started || argb == nullptr || w <= 0 || h <= 0) return -1;
+    SDL_SetRenderTarget(sdl_kit.renderer, nullptr);
+    const SDL_Rect rect{x, y, w, h};
+    const int result = SDL_RenderReadPixels(sdl_kit.renderer, &rect, SDL_PIXELFORMAT_ARGB8888, argb, w * 4);
+    SDL_SetRenderTarget(sdl_kit.renderer, sdl_kit.picture);
+    return result == 0 ? 0 : -1;
 }

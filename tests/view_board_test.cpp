@@ -52,6 +52,8 @@ protected:
         reset_units();
         player_towns = cpu_towns = player_unit_count = cpu_unit_count = player_funds = 0;
         selection_active = 0;
+        panel_note = PANEL_NOTE_NONE;
+        quick_cpu_moves = 0;
         kit_set_text_size(16);
     }
 
@@ -454,6 +456,69 @@ TEST_F(BoardViewTest, StatusPanelTextsAtTheirPlacesAndColours) {
     EXPECT_EQ(images[0].y, 288);
     EXPECT_EQ(images[0].transparent, 0);
 }
+
+// The line of state in the panel's empty area, for every note and pointer
+// place: the texts the panel adds after its designed five lines.
+struct PanelNoteCase {
+    const char* name;
+    int note;
+    int quick;
+    int pointer_x;
+    int pointer_y;
+    std::vector<std::pair<int, std::string>> lines;  // y, text; all at x 832, white, size 16
+};
+
+class PanelNoteTest : public BoardViewTest, public ::testing::WithParamInterface<PanelNoteCase> {};
+
+TEST_P(PanelNoteTest, AddsItsLinesUnderTheTownsInThePanelsStyle) {
+    const PanelNoteCase& c = GetParam();
+    // One cell of each terrain along row 2; the pointer names a cell by pixel.
+    for (int code = 0; code < TERRAIN_COUNT; ++code) board[code][2].terrain = code;
+    panel_note = c.note;
+    quick_cpu_moves = static_cast<std::uint8_t>(c.quick);
+    fake_mouse_at(0, c.pointer_x, c.pointer_y);
+    kit_set_text_size(12);
+
+    draw_status_panel(1);
+
+    const std::vector<FakeDraw> texts = draws_of(FakeOp::text);
+    constexpr std::size_t DESIGNED_LINES = 5;
+    ASSERT_EQ(texts.size(), DESIGNED_LINES + c.lines.size());
+    for (std::size_t i = 0; i < c.lines.size(); ++i) {
+        const FakeDraw& d = texts[DESIGNED_LINES + i];
+        SCOPED_TRACE(c.lines[i].second);
+        EXPECT_EQ(d.text, c.lines[i].second);
+        EXPECT_EQ(d.x, 832);
+        EXPECT_EQ(d.y, c.lines[i].first);
+        EXPECT_EQ(d.color, WHITE);
+        EXPECT_EQ(d.text_size, 16);
+    }
+    EXPECT_EQ(fake_text_size(), 16);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryState, PanelNoteTest,
+    ::testing::Values(
+        PanelNoteCase{"NoNoteOutsideTheBattle", PANEL_NOTE_NONE, 0, 2 * 32 + 5, 2 * 32 + 5, {}},
+        PanelNoteCase{"Open", PANEL_NOTE_TERRAIN, 0, 1 * 32, 2 * 32, {{160, "草原 移動1 被害×1.0"}}},
+        PanelNoteCase{"Forest", PANEL_NOTE_TERRAIN, 0, 2 * 32 + 31, 2 * 32 + 31, {{160, "森林 移動2 被害×0.5"}}},
+        PanelNoteCase{"Hills", PANEL_NOTE_TERRAIN, 0, 3 * 32 + 16, 2 * 32 + 16, {{160, "丘陵 移動2 被害×0.5"}}},
+        PanelNoteCase{"Marsh", PANEL_NOTE_TERRAIN, 0, 4 * 32 + 16, 2 * 32 + 16, {{160, "湿地 移動2 被害×1.5"}}},
+        PanelNoteCase{"Mountain", PANEL_NOTE_TERRAIN, 0, 5 * 32 + 16, 2 * 32 + 16, {{160, "山岳 通行不可"}}},
+        PanelNoteCase{"Void", PANEL_NOTE_TERRAIN, 0, 0 * 32 + 16, 2 * 32 + 16, {{160, "奈落 通行不可"}}},
+        PanelNoteCase{"NeutralTown", PANEL_NOTE_TERRAIN, 0, 6 * 32 + 16, 2 * 32 + 16, {{160, "中立の街 移動1 被害×1.0"}}},
+        PanelNoteCase{"PlayerTown", PANEL_NOTE_TERRAIN, 0, 7 * 32 + 16, 2 * 32 + 16, {{160, "自軍の街 移動1 被害×1.0"}}},
+        PanelNoteCase{"CpuTown", PANEL_NOTE_TERRAIN, 0, 8 * 32 + 16, 2 * 32 + 16, {{160, "敵軍の街 移動1 被害×1.0"}}},
+        PanelNoteCase{"PointerOverThePanel", PANEL_NOTE_TERRAIN, 0, 768, 2 * 32, {}},
+        PanelNoteCase{"PointerBelowTheBoard", PANEL_NOTE_TERRAIN, 0, 100, 768, {}},
+        PanelNoteCase{"PointerInALetterboxBand", PANEL_NOTE_TERRAIN, 0, -1, -1, {}},
+        PanelNoteCase{"CpuTurn", PANEL_NOTE_CPU_TURN, 0, 2 * 32, 2 * 32, {{160, "CPU のターン"}}},
+        PanelNoteCase{"AttackChoice", PANEL_NOTE_ATTACK, 0, 2 * 32, 2 * 32,
+                      {{160, "攻撃する敵を左クリック"}, {184, "Enter: 攻撃しない"}}},
+        PanelNoteCase{"QuickMovesShownUnderTheNote", PANEL_NOTE_CPU_TURN, 1, 0, 0,
+                      {{160, "CPU のターン"}, {232, "CPU 早送り (F3)"}}},
+        PanelNoteCase{"QuickMovesShownAlone", PANEL_NOTE_NONE, 1, 0, 0, {{232, "CPU 早送り (F3)"}}}),
+    [](const ::testing::TestParamInfo<PanelNoteCase>& info) { return std::string(info.param.name); });
 
 TEST_F(BoardViewTest, EveryOperationHandsBackTextSizeSixteen) {
     place(player_units, 0, 0, 2, 2, 6).acted = 1;

@@ -65,6 +65,65 @@ bool report_failure() {
     return false;
 }
 
+// Void cells draw no tile, so the cleared black background shows through.
+// Along the board's edge a wide band of them can shape the field; a small
+// patch among other terrain reads as a tile gone missing. Impassable ground
+// is the mountain code. Patches are joined over the eight neighbours the
+// game itself uses; one warning per patch, at its first cell in reading
+// order. A cell the loader read as void because its digit was bad has been
+// reported already; a patch holding one is not reported again. Run right
+// after load_map, while the loader's problems are still the map's.
+constexpr int SMALL_VOID_PATCH_CELLS = BOARD_SIZE;
+
+bool loader_reported(int x, int y) {
+    for (int i = 0; i < scenario_problem_count; ++i) {
+        const ScenarioProblem& p = scenario_problems[i];
+        if (p.line == 0 || (p.line == y + 1 && (p.column == 0 || p.column == x + 1))) return true;
+    }
+    return false;
+}
+
+void check_void_patches(int index) {
+    char map_name[SCENARIO_LINE_BYTES];
+    scenario_map_name(index, map_name, sizeof map_name);
+    static bool seen[BOARD_SIZE][BOARD_SIZE];
+    static int queue_x[BOARD_SIZE * BOARD_SIZE];
+    static int queue_y[BOARD_SIZE * BOARD_SIZE];
+    for (int x = 0; x < BOARD_SIZE; ++x)
+        for (int y = 0; y < BOARD_SIZE; ++y) seen[x][y] = false;
+    for (int y = 0; y < BOARD_SIZE; ++y) {
+        for (int x = 0; x < BOARD_SIZE; ++x) {
+            if (seen[x][y] || board[x][y].terrain != TERRAIN_VOID) continue;
+            int head = 0;
+            int tail = 0;
+            bool reported = false;
+            seen[x][y] = true;
+            queue_x[tail] = x;
+            queue_y[tail++] = y;
+            while (head < tail) {
+                int cx = queue_x[head];
+                int cy = queue_y[head++];
+                reported = reported || loader_reported(cx, cy);
+                for (const Direction& d : directions) {
+                    int nx = cx + d.dx;
+                    int ny = cy + d.dy;
+                    if (!on_board(nx, ny) || seen[nx][ny] || board[nx][ny].terrain != TERRAIN_VOID) continue;
+                    seen[nx][ny] = true;
+                    queue_x[tail] = nx;
+                    queue_y[tail++] = ny;
+                }
+            }
+            if (tail >= SMALL_VOID_PATCH_CELLS || reported) continue;
+            char message[160];
+            std::snprintf(message, sizeof message,
+                          "%d void cells surrounded by other terrain: they draw no tile and read as a hole "
+                          "(impassable ground is code 5)",
+                          tail);
+            warn(map_name, x, y, message);
+        }
+    }
+}
+
 void report_loader_problems() {
     for (int i = 0; i < scenario_problem_count; ++i) {
         const ScenarioProblem& p = scenario_problems[i];
@@ -144,6 +203,7 @@ int main(int argc, char** argv) {
         map_index = i;
         const bool map_loaded = load_map() == 0 || report_failure();
         report_loader_problems();
+        check_void_patches(i);
         reset_units();
         const bool units_loaded = load_units() == 0 || report_failure();
         report_loader_problems();

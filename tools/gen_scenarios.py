@@ -200,8 +200,7 @@ def river_fords():
 
 
 def mountain_passes():
-    """Two armies on either side of a range, crossing by three passes; a
-    bottomless chasm splits the northern pass."""
+    """Two armies on either side of a range, crossing by three passes."""
     s = Scenario('mountain passes', 33)
     s.rect('#', 10, 0, 13, 23)
     s.rect('#', 4, 6, 6, 7)
@@ -210,7 +209,6 @@ def mountain_passes():
     s.rect('.', 10, 3, 13, 4)
     s.rect('.', 10, 11, 13, 12)
     s.rect('.', 10, 19, 13, 20)
-    s.put('o', (11, 1), (12, 1), (11, 2), (12, 2), (12, 0))
     s.put('h', (9, 3), (9, 4), (14, 3), (14, 4), (10, 19), (13, 20))
     s.put('f', (9, 11), (14, 12), (9, 20), (14, 19), (9, 12), (14, 11))
     s.put('n', (11, 12))
@@ -334,8 +332,12 @@ def main():
         made.append((n, m, u))
         print('map%d %-20s towns P%d C%d N%d  units P%d C%d' % (
             n, s.name, len(towns[7]), len(towns[8]), len(towns[6]), len(units[0]), len(units[1])))
-    # every code with a role in the rules appears somewhere
-    assert used >= set(range(9)), 'terrain codes never used: %s' % (set(range(9)) - used)
+    # every code with a role in the rules appears somewhere. The void code is
+    # not one: it draws no tile, so inside a map it reads as a missing one,
+    # and impassable ground is the mountain code.
+    assert used >= set(range(1, 9)), 'terrain codes never used: %s' % (set(range(1, 9)) - used)
+    assert 0 not in used, 'void cells in a shipped map'
+
     for n, m, u in made:
         write_lines(os.path.join(root, 'map%d.txt' % n), m)
         write_lines(os.path.join(root, 'unit%d.txt' % n), u)

@@ -3,9 +3,19 @@
 #include "app/assets.h"
 #include "kit/kit.h"
 
+int panel_note = PANEL_NOTE_NONE;
+
 namespace {
 
 constexpr int CELL_PIXELS = 32;
+constexpr int BOARD_PIXELS = BOARD_SIZE * CELL_PIXELS;
+// The panel's empty area between the towns' lines (down to y 128) and the
+// funds icon (from y 288): the note on one or two lines, the quick-move mark
+// below it.
+constexpr int NOTE_X = 832;
+constexpr int NOTE_Y = 160;
+constexpr int NOTE_LINE_PIXELS = 24;
+constexpr int QUICK_MARK_Y = 232;
 // The text size every operation hands back: the panels and the screens that
 // draw around us are laid out for it.
 constexpr int TEXT_SIZE = 16;
@@ -66,6 +76,43 @@ void draw_walking(Unit& u, int side) {
 
 void draw_cpu_if_seen(const Unit& u) {
     if (u.alive && u.visible) draw_cpu_unit(u);
+}
+
+// The terrain under the pointer: its name, what entering it costs the
+// player's units and how it scales the damage a unit standing on it takes,
+// read from the rule tables themselves. Impassable ground has no move cost
+// and nobody stands on it to take damage.
+void draw_terrain_note() {
+    int px = -1;
+    int py = -1;
+    kit_mouse_pos(&px, &py);
+    if (px < 0 || py < 0 || px >= BOARD_PIXELS || py >= BOARD_PIXELS) return;
+    const int terrain = board[px / CELL_PIXELS][py / CELL_PIXELS].terrain;
+    const char* name = terrain_names[terrain];
+    if (terrain_cost[terrain] == IMPASSABLE_COST) {
+        kit_draw_text_f(NOTE_X, NOTE_Y, white(), "%s 通行不可", name);
+        return;
+    }
+    kit_draw_text_f(NOTE_X, NOTE_Y, white(), "%s 移動%d 被害×%.1f", name, -terrain_cost[terrain],
+                    static_cast<double>(terrain_factor[terrain]));
+}
+
+void draw_panel_note() {
+    switch (panel_note) {
+        case PANEL_NOTE_TERRAIN:
+            draw_terrain_note();
+            break;
+        case PANEL_NOTE_CPU_TURN:
+            kit_draw_text(NOTE_X, NOTE_Y, "CPU のターン", white());
+            break;
+        case PANEL_NOTE_ATTACK:
+            kit_draw_text(NOTE_X, NOTE_Y, "攻撃する敵を左クリック", white());
+            kit_draw_text(NOTE_X, NOTE_Y + NOTE_LINE_PIXELS, "Enter: 攻撃しない", white());
+            break;
+        default:
+            break;
+    }
+    if (quick_cpu_moves != 0) kit_draw_text(NOTE_X, QUICK_MARK_Y, "CPU 早送り (F3)", white());
 }
 
 }  // namespace
@@ -131,6 +178,12 @@ void draw_cpu_unit_walking(Unit& u) {
     draw_walking(u, SIDE_CPU);
 }
 
+void draw_unit_hp(const Unit& u) {
+    kit_set_text_size(UNIT_HP_TEXT_SIZE);
+    kit_draw_text_f(u.x * CELL_PIXELS, u.y * CELL_PIXELS, white(), "%d", u.hp);
+    kit_set_text_size(TEXT_SIZE);
+}
+
 void draw_unit_info(const Unit& u) {
     if (!selection_active) return;
     // The panel lines up its numbers with half-width spaces, which only holds
@@ -155,6 +208,7 @@ void draw_status_panel(int turn) {
     kit_draw_text_f(832, 112, red, "街       %2d", cpu_towns);
     kit_draw_image(832, 288, money_icon, 0);
     kit_draw_text_f(896, 304, white(), "  %2d", player_funds);
+    draw_panel_note();
 }
 
 void draw_selection_cursor() {

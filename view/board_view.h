@@ -18,7 +18,21 @@ void draw_cpu_unit(const Unit& u);
 void draw_player_unit_walking(Unit& u);
 void draw_cpu_unit_walking(Unit& u);
 void draw_unit_info(const Unit& u);
+// A unit's hit points alone, as its sprite shows them: for marks drawn over
+// the sprite that must leave the number readable.
+void draw_unit_hp(const Unit& u);
+// The status panel, with the note of panel_note under the towns' lines and
+// the quick-move mark while quick_cpu_moves is on.
 void draw_status_panel(int turn);
+
+// The line of state in the status panel's empty area, set by the battle:
+// nothing (every screen outside the battle), the terrain under the pointer,
+// the CPU's turn, or the attack choice's hint.
+constexpr int PANEL_NOTE_NONE = 0;
+constexpr int PANEL_NOTE_TERRAIN = 1;
+constexpr int PANEL_NOTE_CPU_TURN = 2;
+constexpr int PANEL_NOTE_ATTACK = 3;
+extern int panel_note;
 // The blinking selection cursor on the selected cell (shown for the first
 // half of every second counted from cursor_stamp).
 void draw_selection_cursor();

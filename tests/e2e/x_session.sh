@@ -40,14 +40,16 @@ x_session_now_ms() { echo $(($(date +%s%N) / 1000000)); }
 # Starts the server and the window manager and exports DISPLAY; their
 # output goes to LOG_DIR. -displayfd lets the server take a free display
 # number itself, so parallel runs and other servers never clash. DEADLINE_MS
-# (a date +%s%N reading in milliseconds; 20 s from now when not given) bounds
-# the waits by the clock, not by a count of polls, which a loaded machine
-# stretches many fold.
+# (a date +%s%N reading in milliseconds; 20 s from now when not given or
+# empty) bounds the waits by the clock, not by a count of polls, which a
+# loaded machine stretches many fold. SCREEN (WxHxDEPTH, default
+# 1280x1024x24) is the size of the X screen.
 start_x_session() {
     local log_dir=$1 number_file
     local deadline=${2:-$(($(x_session_now_ms) + 20000))}
+    local screen=${3:-1280x1024x24}
     number_file=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >"$log_dir/xvfb.log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$number_file" >"$log_dir/xvfb.log" 2>&1 &
     xvfb_pid=$!
     boost "$xvfb_pid"
     while [ "$(x_session_now_ms)" -lt "$deadline" ]; do

@@ -1,0 +1,208 @@
+// Quick CPU moves: walks the player cannot see go without their frames and
+// waits, seen ones run at 200 ms a step, and nothing of the game itself
+// changes.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "ai/cpu_turn.h"
+#include "app/assets.h"
+#include "battle/battle.h"
+#include "game/scenario.h"
+#include "tests/ai_board.h"
+
+namespace ai_test {
+namespace {
+
+constexpr int TURN = 1;
+
+class QuickMoves : public AiTest {
+protected:
+    void SetUp() override {
+        AiTest::SetUp();
+        kit_load_image_grid("data/graphics/unit.dat", UNIT_SPRITE_COUNT, 6, 3, 32, 32, unit_sprites);
+    }
+    void TearDown() override { quick_cpu_moves = 0; }
+};
+
+// A corridor one cell wide east along row 5 from (5,5) to (9,5), then
+// (10,6): the player's town at (9,5) is the only sight, so the walker is
+// seen on its first three steps and lost on the fourth, which takes the town.
+void lay_corridor() {
+    clear_board(TERRAIN_BLOCKED);
+    for (int x = 5; x <= 9; ++x) {
+        board[x][5].terrain = TERRAIN_OPEN;
+        board[x][7].terrain = TERRAIN_OPEN;
+    }
+    board[10][6].terrain = TERRAIN_OPEN;
+    board[8][5].terrain = TOWN_NEUTRAL;
+    board[9][5].terrain = TOWN_PLAYER;
+    board[5][7].terrain = TOWN_NEUTRAL;
+    put_cpu(0, 5, 5);
+}
+
+TEST_F(QuickMoves, SeenStepsKeepTheirFramesAtTwoHundredMillisecondsAndUnseenOnesGo) {
+    lay_corridor();
+    quick_cpu_moves = 1;
+    const int start = kit_now_ms();
+    fake_clear_draws();
+
+    run_cpu_turn(TURN);
+
+    const std::vector<std::vector<FakeDraw>> frames = fake_frames();
+    ASSERT_EQ(frames.size(), 3u);
+    EXPECT_EQ(kit_now_ms() - start, 3 * 200);
+    const int walking[2] = {unit_sprites[7], unit_sprites[13]};
+    for (int f = 0; f < 3; ++f) {
+        int walkers_at_cell = 0;
+        for (const FakeDraw& d : frames[f]) {
+            if (d.op != FakeOp::image || (d.handle != walking[0] && d.handle != walking[1])) continue;
+            walkers_at_cell += d.x == 32 * (6 + f) && d.y == 32 * 5 ? 1 : 0;
+        }
+        EXPECT_EQ(walkers_at_cell, 1) << "frame " << f;
+        EXPECT_EQ(frames[f].front().at_ms, start + 200 * f) << "frame " << f;
+    }
+    // The walk itself is the same: both towns on the way taken.
+    expect_board_consistent("after the quick corridor");
+    EXPECT_EQ(cpu_units[0].x, 10);
+    EXPECT_EQ(cpu_units[0].y, 6);
+    EXPECT_EQ(board[8][5].terrain, TOWN_CPU);
+    EXPECT_EQ(board[9][5].terrain, TOWN_CPU);
+}
+
+TEST_F(QuickMoves, AWalkOutOfSightShowsNoFrameAndTakesNoTime) {
+    // The player's only unit in the far corner sees five cells; the CPU unit
+    // marches down the other edge to a town well out of that sight.
+    put_player(0, 0, 23);
+    put_terrain(20, 10, TOWN_NEUTRAL);
+    put_cpu(0, 20, 0);
+    for (int quick : {0, 1}) {
+        SCOPED_TRACE(quick);
+        quick_cpu_moves = static_cast<std::uint8_t>(quick);
+        cpu_units[0].acted = 0;
+        const int frames = fake_present_count();
+        const int start = kit_now_ms();
+        const int sx = cpu_units[0].x;
+        const int sy = cpu_units[0].y;
+
+        run_cpu_turn(TURN);
+
+        const int steps = chebyshev(sx, sy, cpu_units[0].x, cpu_units[0].y);
+        ASSERT_EQ(steps, unit_types[0].move);
+        // Normal: a still 600 ms frame for every step but the last.
+        EXPECT_EQ(fake_present_count() - frames, quick != 0 ? 0 : steps - 1);
+        EXPECT_EQ(kit_now_ms() - start, quick != 0 ? 0 : 600 * (steps - 1));
+        EXPECT_EQ(cpu_units[0].visible, 0);
+        expect_board_consistent("after the hidden walk");
+    }
+}
+
+// ---- the same game either way ------------------------------------------------
+
+void load_shipped_scenario(int index) {
+    char previous[PATH_MAX];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(ZV_SOURCE_DIR "/content"), 0);
+    map_index = index;
+    load_map();
+    reset_units();
+    load_units();
+    ASSERT_EQ(chdir(previous), 0);
+}
+
+// Everything the rules keep. A unit's blink and stamp_ms are left out: they
+// time the walking picture's phase, and quick moves change exactly that.
+struct GameRecord {
+    std::vector<BoardCell> cells;
+    std::vector<Unit> units;
+    std::vector<int> counters;
+    std::vector<int> next_draws;
+    int presents = 0;
+};
+
+GameRecord record_game() {
+    GameRecord r;
+    for (int x = 0; x < BOARD_SIZE; ++x) {
+        for (int y = 0; y < BOARD_SIZE; ++y) r.cells.push_back(board[x][y]);
+    }
+    for (const Unit* side : {player_units, cpu_units}) {
+        for (int s = 0; s < MAX_UNITS; ++s) {
+            Unit u = side[s];
+            u.blink = 0;
+            u.stamp_ms = 0;
+            r.units.push_back(u);
+        }
+    }
+    r.counters = {player_towns, cpu_towns, player_unit_count, cpu_unit_count, player_funds, cpu_funds};
+    r.presents = fake_present_count();
+    return r;
+}
+
+// Several whole turns of the computer, each closed by the end of turn and
+// its reinforcements, from the scenario's start and the same random seed.
+GameRecord play_turns(int scenario, int quick, int turns) {
+    fake_reset();
+    fake_set_recording(false);
+    fake_random_seed(1234);
+    init_directions();
+    load_shipped_scenario(scenario);
+    quick_cpu_moves = static_cast<std::uint8_t>(quick);
+    int turn = 1;
+    int pick_state = PICK_UNIT;
+    for (int t = 0; t < turns && player_towns > 0 && cpu_towns > 0; ++t) {
+        run_cpu_turn(turn);
+        end_turn(turn, pick_state);
+    }
+    GameRecord r = record_game();
+    // The random draws line up only if both games drew as many.
+    for (int i = 0; i < 4; ++i) r.next_draws.push_back(kit_random(1000000));
+    return r;
+}
+
+bool same_unit(const Unit& a, const Unit& b) {
+    return a.index == b.index && a.prev_x == b.prev_x && a.prev_y == b.prev_y && a.type == b.type &&
+           a.attack == b.attack && a.hp == b.hp && a.max_hp == b.max_hp && a.move == b.move &&
+           std::memcmp(a.name, b.name, sizeof a.name) == 0 && a.alive == b.alive && a.acted == b.acted &&
+           a.x == b.x && a.y == b.y && a.target_count == b.target_count &&
+           std::memcmp(a.targets, b.targets, sizeof a.targets) == 0 && a.visible == b.visible;
+}
+
+bool same_cell(const BoardCell& a, const BoardCell& b) {
+    return a.terrain == b.terrain && a.reach == b.reach && a.from_x == b.from_x && a.from_y == b.from_y &&
+           a.player_unit == b.player_unit && a.cpu_unit == b.cpu_unit;
+}
+
+class QuickMovesOnShippedScenario : public ::testing::TestWithParam<int> {
+protected:
+    void TearDown() override { quick_cpu_moves = 0; }
+};
+
+TEST_P(QuickMovesOnShippedScenario, LeaveTheBoardUnitsTownsFundsAndRandomDrawsOfANormalGame) {
+    constexpr int TURNS = 8;
+    const GameRecord normal = play_turns(GetParam(), 0, TURNS);
+    const GameRecord quick = play_turns(GetParam(), 1, TURNS);
+
+    ASSERT_EQ(normal.cells.size(), quick.cells.size());
+    for (std::size_t i = 0; i < normal.cells.size(); ++i) {
+        EXPECT_TRUE(same_cell(normal.cells[i], quick.cells[i]))
+            << "cell " << i / BOARD_SIZE << "," << i % BOARD_SIZE;
+    }
+    for (std::size_t i = 0; i < normal.units.size(); ++i) {
+        EXPECT_TRUE(same_unit(normal.units[i], quick.units[i]))
+            << (i < MAX_UNITS ? "player" : "cpu") << " slot " << i % MAX_UNITS;
+    }
+    EXPECT_EQ(normal.counters, quick.counters);
+    EXPECT_EQ(normal.next_draws, quick.next_draws);
+    // And the quick game did skip something: the fog hides most walks.
+    EXPECT_LT(quick.presents, normal.presents);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryScenario, QuickMovesOnShippedScenario, ::testing::Range(0, 6));
+
+}  // namespace
+}  // namespace ai_test
