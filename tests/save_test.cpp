@@ -71,7 +71,7 @@ std::string slot_path(int slot) {
 void lay_out_battle() {
     init_directions();
     reset_units();
-    ai_test::clear_board(TERRAIN_OPEN);
+    test_board::clear_board(TERRAIN_OPEN);
     put_terrain(2, 3, TOWN_PLAYER);
     put_terrain(20, 21, TOWN_CPU);
     put_terrain(21, 21, TOWN_CPU);
@@ -289,7 +289,7 @@ TEST_P(SaveRefusal, IsRefusedAndLeavesTheBattleAndTheFileAlone) {
     ASSERT_NE(bad, good);
     write_bytes(slot_path(SAVE_SLOT_QUICK), bad);
 
-    ai_test::clear_board(TERRAIN_OPEN);
+    test_board::clear_board(TERRAIN_OPEN);
     reset_units();
     put_player(1, 7, 7);
     sync_counters();

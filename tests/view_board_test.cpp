@@ -518,7 +518,7 @@ INSTANTIATE_TEST_SUITE_P(
         PanelNoteCase{"QuickMovesShownUnderTheNote", PANEL_NOTE_CPU_TURN, 1, 0, 0,
                       {{160, "CPU のターン"}, {232, "CPU 早送り (F3)"}}},
         PanelNoteCase{"QuickMovesShownAlone", PANEL_NOTE_NONE, 1, 0, 0, {{232, "CPU 早送り (F3)"}}}),
-    [](const ::testing::TestParamInfo<PanelNoteCase>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<PanelNoteCase>& p) { return std::string(p.param.name); });
 
 TEST_F(BoardViewTest, EveryOperationHandsBackTextSizeSixteen) {
     place(player_units, 0, 0, 2, 2, 6).acted = 1;
