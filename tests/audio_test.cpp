@@ -118,8 +118,9 @@ TEST_F(AudioTest, MusicKeys) {
         fake_advance(100);
         if (c.f1) fake_key_at(100, KEY_F1, true);
         if (c.f2) fake_key_at(100, KEY_F2, true);
-        // The battle loop's message check takes the frame's snapshot that
-        // music_step reads.
+        // The battle loop shows its frame, and its message check then takes
+        // the frame's snapshot that music_step reads.
+        kit_present();
         kit_process_messages();
         music_step();
         EXPECT_EQ(music_on, c.music_on_after);
