@@ -183,7 +183,11 @@ protected:
 };
 
 TEST_P(QuickMovesOnShippedScenario, LeaveTheBoardUnitsTownsFundsAndRandomDrawsOfANormalGame) {
-    constexpr int TURNS = 8;
+    // Three turns take each scenario through walks in and out of sight and
+    // two rounds of reinforcements (the random draws); more turns cost a
+    // minute a scenario under the sanitizers and show nothing new: the small
+    // boards above cover the walks that start or end in sight.
+    constexpr int TURNS = 3;
     const GameRecord normal = play_turns(GetParam(), 0, TURNS);
     const GameRecord quick = play_turns(GetParam(), 1, TURNS);
 
