@@ -307,7 +307,7 @@ class ClosingBetweenUnits : public AiTest, public ::testing::WithParamInterface<
 TEST_P(ClosingBetweenUnits, TheTurnStopsAfterTheUnitThatSawTheClose) {
     const CloseCase& c = GetParam();
     if (c.town_x >= 0) put_terrain(c.town_x, c.town_y, TOWN_NEUTRAL);
-    if (c.enemy_x >= 0) put_player(0, c.enemy_x, c.enemy_y).hp = 10;
+    if (c.enemy_x >= 0) put_player(0, c.enemy_x, c.enemy_y, 2);  // ten hit points: it outlives the strike
     put_cpu(0, 10, 10);
     put_cpu(1, 20, 20);
     put_cpu(2, 3, 20);

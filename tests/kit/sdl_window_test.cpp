@@ -159,7 +159,9 @@ TEST_F(SdlWindowTest, ResizedWindowShowsThePictureScaledAndMapsThePointer) {
         kit_mouse_pos(&gx, &gy);
         EXPECT_EQ(gx / 32, 10);
         EXPECT_EQ(gy / 32, 5);
-        // The picture's far corner, and a band where there is one.
+        // The picture's far corner, and a band where there is one. A click
+        // counts for the frame on screen when it was given.
+        kit_present();
         kit_sdl_push_mouse_button(MOUSE_LEFT, true, r.x + r.w - 1, r.y + r.h - 1);
         kit_sdl_push_mouse_button(MOUSE_LEFT, false, r.x + r.w - 1, r.y + r.h - 1);
         kit_process_messages();
@@ -182,6 +184,7 @@ TEST_F(SdlWindowTest, F11AndAltEnterToggleFullScreenWithoutReachingTheGame) {
     constexpr int KEY_F11 = 87;
     constexpr int KEY_LEFT_ALT = 56;
 
+    kit_present();
     ASSERT_EQ(kit_sdl_push_key(KEY_F11, true), 0);
     kit_sdl_push_key(KEY_F11, false);
     kit_process_messages();
@@ -192,6 +195,9 @@ TEST_F(SdlWindowTest, F11AndAltEnterToggleFullScreenWithoutReachingTheGame) {
     EXPECT_EQ(s.output_w, 1024);
     EXPECT_EQ(s.output_h, 768);
 
+    // Keys count for the frame on screen when they were given: each step
+    // shows one, so that what the game reads is the step's own input.
+    kit_present();
     kit_sdl_push_key(KEY_LEFT_ALT, true);
     kit_sdl_push_key(KEY_ENTER, true);
     kit_sdl_push_key(KEY_ENTER, false);
@@ -203,6 +209,7 @@ TEST_F(SdlWindowTest, F11AndAltEnterToggleFullScreenWithoutReachingTheGame) {
     EXPECT_EQ(kit_key_down(KEY_ENTER), 0);
 
     // Enter alone after Alt's release is the game's again.
+    kit_present();
     kit_sdl_push_key(KEY_ENTER, true);
     kit_sdl_push_key(KEY_ENTER, false);
     kit_process_messages();
