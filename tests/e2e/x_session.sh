@@ -46,6 +46,9 @@ x_session_now_ms() { echo $(($(date +%s%N) / 1000000)); }
 # 1280x1024x24) is the size of the X screen.
 start_x_session() {
     local log_dir=$1 number_file
+    # A battle played here keeps its automatic saves beside the logs, not in
+    # the data folder of whoever runs the tests.
+    export XDG_DATA_HOME=${XDG_DATA_HOME:-$log_dir/data}
     local deadline=${2:-$(($(x_session_now_ms) + 20000))}
     local screen=${3:-1280x1024x24}
     number_file=$(mktemp)
