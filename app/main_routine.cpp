@@ -9,8 +9,16 @@
 #include "game/state.h"
 #include "kit/kit.h"
 #include "view/audio.h"
+#include "view/image_files.h"
+#include "view/layout.h"
 
 namespace {
+
+// The cuts must fill the handle tables they are loaded into, and no more.
+static_assert(TERRAIN_SHEET.count == TERRAIN_TILE_COUNT);
+static_assert(UNIT_SHEET.count == UNIT_SPRITE_COUNT);
+static_assert(CURSOR_SHEET.count == CURSOR_FRAME_COUNT);
+static_assert(PANEL_SHEET.count <= TERRAIN_PANEL_COUNT);
 
 // Loading takes seconds (the ending tunes are decoded whole), and a window
 // whose messages nobody reads cannot even be closed: the messages are read
@@ -32,33 +40,33 @@ int run_game() {
         std::fprintf(stderr, "zorvane2: the window and the platform layer could not be started\n");
         return -1;
     }
-    kit_set_screen_mode(1024, 768, 32, 60);
+    kit_set_screen_mode(SCREEN_WIDTH, SCREEN_HEIGHT, 32, 60);
     kit_draw_to_back_buffer();
 
     kit_clear_screen();
-    kit_draw_text(450, 360, "読み込み中...", kit_rgb(255, 255, 255));
+    kit_draw_text(LOADING_TEXT_X, LOADING_TEXT_Y, "読み込み中...", kit_rgb(255, 255, 255));
     kit_present();
 
     init_directions();
-    if (kit_load_image_grid("data/graphics/geography.dat", TERRAIN_TILE_COUNT, 9, 2, 32, 32, terrain_tiles) == -1) {
+    if (load_image_sheet(TERRAIN_SHEET, terrain_tiles) == -1) {
         // Without the terrain there is no board to show; the other images are
         // decoration and the game runs without them.
-        std::fprintf(stderr, "zorvane2: cannot load the terrain tiles data/graphics/geography.dat\n");
+        std::fprintf(stderr, "zorvane2: cannot load the terrain tiles %s\n", TERRAIN_SHEET.path);
         kit_end();
         return -1;
     }
     if (closed_while_loading()) return 0;
-    money_icon = kit_load_image("data/graphics/money.dat");
+    money_icon = kit_load_image(MONEY_IMAGE);
     if (closed_while_loading()) return 0;
-    kit_load_image_grid("data/graphics/unit.dat", UNIT_SPRITE_COUNT, 6, 3, 32, 32, unit_sprites);
+    load_image_sheet(UNIT_SHEET, unit_sprites);
     if (closed_while_loading()) return 0;
-    kit_load_image_grid("data/graphics/cursor.dat", CURSOR_FRAME_COUNT, 3, 1, 32, 32, cursor_frames);
+    load_image_sheet(CURSOR_SHEET, cursor_frames);
     if (closed_while_loading()) return 0;
-    kit_load_image_grid("data/graphics/back.dat", 6, 1, 6, 320, 144, terrain_panels);
+    load_image_sheet(PANEL_SHEET, terrain_panels);
     // The three town codes share the sixth background.
-    terrain_panels[TOWN_NEUTRAL] = terrain_panels[5];
-    terrain_panels[TOWN_PLAYER] = terrain_panels[5];
-    terrain_panels[TOWN_CPU] = terrain_panels[5];
+    terrain_panels[TOWN_NEUTRAL] = terrain_panels[TOWN_PANEL];
+    terrain_panels[TOWN_PLAYER] = terrain_panels[TOWN_PANEL];
+    terrain_panels[TOWN_CPU] = terrain_panels[TOWN_PANEL];
 
     if (closed_while_loading()) return 0;
     load_audio();

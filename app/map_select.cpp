@@ -7,23 +7,13 @@
 #include "kit/kit.h"
 #include "view/audio.h"
 #include "view/board_view.h"
+#include "view/layout.h"
 
 namespace {
 
 constexpr int FRAME_MS = 100;
-// Everything right of the board is one button: above STEP_BAND_BOTTOM it
-// steps (left button forward, right button back), inside the start band it
-// starts with either button. The drawn box is narrower than the band.
-constexpr int PANEL_LEFT = 768;
-constexpr int STEP_BAND_BOTTOM = 176;
-constexpr int START_BAND_TOP = 288;     // exclusive: the box's top edge line does not count
-constexpr int START_BAND_BOTTOM = 304;  // exclusive as well
 constexpr int NAME_BYTES = 32;
 constexpr char WHISTLE_PATH[] = "data/se/tm2_whistle000.dat";
-// The note on a scenario that cannot be loaded, across the preview's middle.
-constexpr int BROKEN_LEFT = 32;
-constexpr int BROKEN_RIGHT = 736;
-constexpr int BROKEN_TOP = 344;
 
 // Why the chosen scenario cannot be loaded, one line per file that failed
 // ("map3.txt does not exist"); empty lines when it loaded.
@@ -63,6 +53,10 @@ void step_scenario(int delta) {
 
 enum class Press { nothing, step, start };
 
+// Everything right of the board is one button: above the step band's bottom
+// it steps (left button forward, right button back), inside the start band
+// it starts with either button. Both band edges are exclusive: the start
+// box's top edge line does not count.
 Press press_at(int x, int y) {
     if (x <= PANEL_LEFT) return Press::nothing;
     if (y < STEP_BAND_BOTTOM) return Press::step;
@@ -86,16 +80,17 @@ void draw_frame() {
     kit_clear_screen();
     draw_terrain(board);
     draw_units();
-    kit_draw_text(816, 144, map_name, white);
-    kit_draw_text(816, 160, unit_name, white);
-    kit_draw_box(816, 288, 902, 304, kit_rgb(0, 0, 255), 1);
-    kit_draw_text(816, 288, "ゲーム開始", white);
+    kit_draw_text(SCENARIO_TEXT_X, SCENARIO_MAP_NAME_Y, map_name, white);
+    kit_draw_text(SCENARIO_TEXT_X, SCENARIO_UNIT_NAME_Y, unit_name, white);
+    kit_draw_box(START_BOX_LEFT, START_BAND_TOP, START_BOX_RIGHT, START_BAND_BOTTOM, kit_rgb(0, 0, 255), 1);
+    kit_draw_text(START_BOX_LEFT, START_BAND_TOP, "ゲーム開始", white);
     if (scenario_broken()) {
-        kit_draw_box(BROKEN_LEFT, BROKEN_TOP, BROKEN_RIGHT, BROKEN_TOP + 4 * 16, kit_rgb(0, 0, 0), 1);
+        constexpr int line = BROKEN_LINE_PIXELS;
+        kit_draw_box(BROKEN_LEFT, BROKEN_TOP, BROKEN_RIGHT, BROKEN_TOP + 4 * line, kit_rgb(0, 0, 0), 1);
         const KitColor red = kit_rgb(255, 0, 0);
-        kit_draw_text(BROKEN_LEFT + 16, BROKEN_TOP + 8, "このシナリオは読み込めません", red);
-        kit_draw_text(BROKEN_LEFT + 16, BROKEN_TOP + 24, broken_lines[0], white);
-        kit_draw_text(BROKEN_LEFT + 16, BROKEN_TOP + 40, broken_lines[1], white);
+        kit_draw_text(BROKEN_LEFT + line, BROKEN_TOP + line / 2, "このシナリオは読み込めません", red);
+        kit_draw_text(BROKEN_LEFT + line, BROKEN_TOP + line / 2 + line, broken_lines[0], white);
+        kit_draw_text(BROKEN_LEFT + line, BROKEN_TOP + line / 2 + 2 * line, broken_lines[1], white);
     }
     draw_resume_line();
     kit_present();

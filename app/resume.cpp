@@ -8,14 +8,12 @@
 #include "game/scenario.h"
 #include "game/state.h"
 #include "kit/kit.h"
+#include "view/layout.h"
 
 namespace {
 
-// Below the start button, clear of the scenario's names above it.
-constexpr int LINE_X = 816;
-constexpr int LINE_Y = 336;
-constexpr int LINE_STEP = 20;
-// 25 half-width characters of 8 pixels fit between LINE_X and the edge.
+// 25 half-width characters of 8 pixels fit between RESUME_LINE_X and the
+// edge.
 constexpr int LINE_CHARS = 25;
 constexpr int NAME_BYTES = 32;
 
@@ -72,6 +70,6 @@ bool resume_key_pressed() {
 
 void draw_resume_line() {
     if (first_line[0] == '\0') return;
-    kit_draw_text(LINE_X, LINE_Y, first_line, line_color);
-    kit_draw_text(LINE_X, LINE_Y + LINE_STEP, second_line, line_color);
+    kit_draw_text(RESUME_LINE_X, RESUME_LINE_Y, first_line, line_color);
+    kit_draw_text(RESUME_LINE_X, RESUME_LINE_Y + RESUME_LINE_PIXELS, second_line, line_color);
 }

@@ -1,5 +1,6 @@
 #include "app/screens.h"
 #include "kit/kit.h"
+#include "view/layout.h"
 
 namespace {
 
@@ -40,6 +41,9 @@ bool title_screen() {
     kit_set_text_style(2);
     int highlight = 0;
     Demo demo;
+    // Pressed and highlighted alike strictly inside a button's band.
+    const auto in_band = [](int y, int top) { return y > top && y < top + TITLE_BUTTON_HEIGHT; };
+    constexpr int button_step = TITLE_QUIT_TOP - TITLE_START_TOP;
     const KitColor white = kit_rgb(255, 255, 255);
 
     while (true) {
@@ -50,24 +54,26 @@ bool title_screen() {
         int y = 0;
         kit_mouse_pos(&x, &y);
         if ((kit_mouse_buttons() & MOUSE_LEFT) != 0) {
-            if (y > 450 && y < 485) {
+            if (in_band(y, TITLE_START_TOP)) {
                 kit_stop_sound(opening);
                 kit_pause_movie(demo.handle);
                 return true;
             }
-            if (y > 550 && y < 585) return false;
+            if (in_band(y, TITLE_QUIT_TOP)) return false;
         }
-        if (y >= 451 && y <= 484) highlight = 0;
-        if (y >= 551 && y <= 584) highlight = 1;
+        if (in_band(y, TITLE_START_TOP)) highlight = 0;
+        if (in_band(y, TITLE_QUIT_TOP)) highlight = 1;
 
         kit_clear_screen();
         kit_draw_image(0, 0, demo.handle, 0);
         kit_set_text_size(72);
-        kit_draw_text(200, 100, "ZORVANE 2", kit_rgb(255, 255, 0));
-        kit_draw_box(330, 450 + 100 * highlight, 460, 485 + 100 * highlight, kit_rgb(255, 0, 0), 1);
+        kit_draw_text(TITLE_TEXT_X, TITLE_TEXT_Y, "ZORVANE 2", kit_rgb(255, 255, 0));
+        const int box_top = TITLE_START_TOP + button_step * highlight;
+        kit_draw_box(TITLE_BUTTON_LEFT, box_top, TITLE_BUTTON_RIGHT, box_top + TITLE_BUTTON_HEIGHT, kit_rgb(255, 0, 0),
+                     1);
         kit_set_text_size(36);
-        kit_draw_text(330, 450, "開　 始", white);
-        kit_draw_text(330, 550, "終　 了", white);
+        kit_draw_text(TITLE_BUTTON_LEFT, TITLE_START_TOP, "開　 始", white);
+        kit_draw_text(TITLE_BUTTON_LEFT, TITLE_QUIT_TOP, "終　 了", white);
         kit_present();
         kit_wait_ms(FRAME_MS);
 

@@ -55,3 +55,10 @@ void autosave_battle(int turn);
 bool battle_save_keys(int& turn, int& pick_state);
 // The note about the latest save or refusal, for a few seconds.
 void draw_save_note();
+
+// The battle loop's frames, everything but the present, for whoever films
+// or checks them: waiting for an order (pick_state PICK_UNIT: the fog of war)
+// or with selected_unit selected (the shaded reach, its info and target
+// markers); and the attack choice after unit's move (no bar, no info).
+void draw_battle_frame(int turn, int pick_state, int selected_unit);
+void draw_attack_choice_frame(int turn, int unit);

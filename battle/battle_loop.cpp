@@ -10,15 +10,10 @@
 #include "move/vision.h"
 #include "view/audio.h"
 #include "view/board_view.h"
+#include "view/layout.h"
 
 namespace {
 
-constexpr int CELL_PIXELS = 32;
-constexpr int BOARD_PIXELS = BOARD_SIZE * CELL_PIXELS;
-// The turn bar covers the lower 16 pixel rows of board row 23; a left click
-// strictly below BAR_TOP ends the turn.
-constexpr int BAR_TOP = 752;
-constexpr int BAR_TEXT_X = 320;
 constexpr int FRAME_MS = 17;
 constexpr int WALK_STEP_MS = 600;
 constexpr int PLAY_FROM_START = 1;
@@ -151,11 +146,7 @@ int attack_choice(int u, int dest_x, int dest_y, int turn, int& pick_state) {
     panel_note = PANEL_NOTE_ATTACK;
     for (;;) {
         const int t0 = kit_now_ms();
-        kit_clear_screen();
-        draw_terrain(board);
-        draw_units();
-        draw_target_markers(player_units[u]);
-        draw_status_panel(turn);
+        draw_attack_choice_frame(turn, u);
         kit_present();
         wait_rest_of_frame(t0);
         if (kit_process_messages() == -1) return -1;
@@ -298,19 +289,7 @@ void play_battle() {
         }
 
         const int t0 = kit_now_ms();
-        kit_clear_screen();
-        if (pick_state == PICK_UNIT) {
-            draw_terrain(vision_board);
-        } else {
-            draw_terrain_reach(board);
-        }
-        draw_units();
-        draw_selection_cursor();
-        draw_unit_info(player_units[selected_unit]);
-        if (pick_state == PICK_DESTINATION) draw_target_markers(player_units[selected_unit]);
-        draw_status_panel(turn);
-        draw_save_note();
-        draw_turn_bar();
+        draw_battle_frame(turn, pick_state, selected_unit);
 
         // Tested before the present, so the battle's last frame is the game
         // over screen itself. Both sides without towns is a defeat.
@@ -362,3 +341,27 @@ void play_battle() {
 }
 
 }  // namespace
+
+void draw_battle_frame(int turn, int pick_state, int selected_unit) {
+    kit_clear_screen();
+    if (pick_state == PICK_UNIT) {
+        draw_terrain(vision_board);
+    } else {
+        draw_terrain_reach(board);
+    }
+    draw_units();
+    draw_selection_cursor();
+    draw_unit_info(player_units[selected_unit]);
+    if (pick_state == PICK_DESTINATION) draw_target_markers(player_units[selected_unit]);
+    draw_status_panel(turn);
+    draw_save_note();
+    draw_turn_bar();
+}
+
+void draw_attack_choice_frame(int turn, int unit) {
+    kit_clear_screen();
+    draw_terrain(board);
+    draw_units();
+    draw_target_markers(player_units[unit]);
+    draw_status_panel(turn);
+}

@@ -9,18 +9,14 @@
 #include "game/state.h"
 #include "kit/kit.h"
 #include "view/audio.h"
+#include "view/layout.h"
 
 static_assert(SAVE_TRACK_COUNT == TRACK_COUNT, "a save keeps the whole music order");
 
 namespace {
 
-// The note stands in the status panel's empty stretch between the money
-// and the unit information.
-constexpr int NOTE_X = 776;
-constexpr int NOTE_Y = 352;
-constexpr int NOTE_LINE_STEP = 20;
-// 31 half-width characters of 8 pixels fit between NOTE_X and the window's
-// right edge.
+// 31 half-width characters of 8 pixels fit between SAVE_NOTE_X and the
+// window's right edge.
 constexpr int NOTE_DETAIL_CHARS = 31;
 constexpr int DONE_NOTE_MS = 2000;
 // A refusal carries a reason worth reading to the end.
@@ -201,6 +197,8 @@ void draw_save_note() {
         note_shown = false;
         return;
     }
-    kit_draw_text(NOTE_X, NOTE_Y, note_headline, note_color);
-    if (note_detail[0] != '\0') kit_draw_text(NOTE_X, NOTE_Y + NOTE_LINE_STEP, note_detail, note_color);
+    kit_draw_text(SAVE_NOTE_X, SAVE_NOTE_Y, note_headline, note_color);
+    if (note_detail[0] != '\0') {
+        kit_draw_text(SAVE_NOTE_X, SAVE_NOTE_Y + SAVE_NOTE_LINE_PIXELS, note_detail, note_color);
+    }
 }

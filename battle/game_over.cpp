@@ -3,6 +3,7 @@
 #include "kit/kit.h"
 #include "view/audio.h"
 #include "view/board_view.h"
+#include "view/layout.h"
 
 namespace {
 
@@ -30,12 +31,12 @@ void game_over_screen(int turn) {
         draw_units();
         draw_selection_cursor();
         draw_status_panel(turn);
-        kit_draw_box(264, 304, 504, 384, kit_rgb(255, 255, 255), 1);
+        kit_draw_box(RESULT_BOX_LEFT, RESULT_BOX_TOP, RESULT_BOX_RIGHT, RESULT_BOX_BOTTOM, kit_rgb(255, 255, 255), 1);
         kit_set_text_size(RESULT_TEXT_SIZE);
         if (game_lost == 1) {
-            kit_draw_text(329, 324, "敗　北", kit_rgb(255, 0, 0));
+            kit_draw_text(RESULT_TEXT_X, RESULT_TEXT_Y, "敗　北", kit_rgb(255, 0, 0));
         } else {
-            kit_draw_text(329, 324, "勝　利", kit_rgb(0, 0, 255));
+            kit_draw_text(RESULT_TEXT_X, RESULT_TEXT_Y, "勝　利", kit_rgb(0, 0, 255));
         }
         kit_present();
         kit_wait_ms(FRAME_MS);

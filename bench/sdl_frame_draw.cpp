@@ -5,6 +5,8 @@
 // frame (goal: under 3 ms).
 #include "kit/kit.h"
 #include "kit/sdl_test_hooks.h"
+#include "view/image_files.h"
+#include "view/layout.h"
 
 #include <benchmark/benchmark.h>
 
@@ -18,8 +20,8 @@
 namespace {
 
 struct Frame {
-    int tiles[18] = {};
-    int sprites[18] = {};
+    int tiles[TERRAIN_SHEET.count] = {};
+    int sprites[UNIT_SHEET.count] = {};
     int money = -1;
 };
 
@@ -79,12 +81,18 @@ void BM_BattleFrame(benchmark::State& state) {
         state.SkipWithError("kit_init failed");
         return;
     }
-    kit_set_screen_mode(1024, 768, 32, 60);
+    kit_set_screen_mode(SCREEN_WIDTH, SCREEN_HEIGHT, 32, 60);
     kit_draw_to_back_buffer();
     kit_set_text_style(0);
     Frame f;
-    const bool loaded = kit_load_image_grid(make_sheet(dir, "geography.dat", 9, 2).c_str(), 18, 9, 2, 32, 32, f.tiles) == 0 &&
-                        kit_load_image_grid(make_sheet(dir, "unit.dat", 6, 3).c_str(), 18, 6, 3, 32, 32, f.sprites) == 0;
+    // Stand-ins cut as the game cuts its own sheets.
+    const std::string tiles_path = make_sheet(dir, "geography.dat", TERRAIN_SHEET.columns, TERRAIN_SHEET.rows);
+    const std::string sprites_path = make_sheet(dir, "unit.dat", UNIT_SHEET.columns, UNIT_SHEET.rows);
+    ImageSheet tiles = TERRAIN_SHEET;
+    ImageSheet sprites = UNIT_SHEET;
+    tiles.path = tiles_path.c_str();
+    sprites.path = sprites_path.c_str();
+    const bool loaded = load_image_sheet(tiles, f.tiles) == 0 && load_image_sheet(sprites, f.sprites) == 0;
     f.money = kit_load_image(make_sheet(dir, "money.dat", 1, 1).c_str());
     if (!loaded || f.money < 0) {
         state.SkipWithError("images failed to load");

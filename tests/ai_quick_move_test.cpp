@@ -15,6 +15,7 @@
 #include "battle/battle.h"
 #include "game/scenario.h"
 #include "tests/ai_board.h"
+#include "view/image_files.h"
 
 namespace ai_test {
 namespace {
@@ -25,7 +26,7 @@ class QuickMoves : public AiTest {
 protected:
     void SetUp() override {
         AiTest::SetUp();
-        kit_load_image_grid("data/graphics/unit.dat", UNIT_SPRITE_COUNT, 6, 3, 32, 32, unit_sprites);
+        load_image_sheet(UNIT_SHEET, unit_sprites);
     }
     void TearDown() override { quick_cpu_moves = 0; }
 };

@@ -8,6 +8,7 @@
 #include "app/assets.h"
 #include "move/paths.h"
 #include "tests/ai_board.h"
+#include "view/image_files.h"
 
 namespace ai_test {
 namespace {
@@ -127,7 +128,7 @@ protected:
         board[9][5].terrain = TOWN_PLAYER;
         board[5][7].terrain = TOWN_NEUTRAL;
         put_cpu(0, 5, 5);  // move 5: as far as (10,6)
-        kit_load_image_grid("data/graphics/unit.dat", UNIT_SPRITE_COUNT, 6, 3, 32, 32, unit_sprites);
+        load_image_sheet(UNIT_SHEET, unit_sprites);
     }
 };
 

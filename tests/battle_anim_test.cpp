@@ -10,6 +10,7 @@
 #include "kit/fake_kit.h"
 #include "view/audio.h"
 #include "view/battle_anim.h"
+#include "view/layout.h"
 
 namespace battle_test {
 namespace {
@@ -63,8 +64,8 @@ TEST_F(BattleAnimTest, LaysOutBackgroundsLabelsNumbersAndSprites) {
     ASSERT_EQ(frames.size(), 30u);
     const auto& f = frames[0];
 
-    const int left_panel = index_of(f, terrain_panels[TERRAIN_COVER_A], 64, 320);
-    const int right_panel = index_of(f, terrain_panels[TERRAIN_EXPOSED], 384, 320);
+    const int left_panel = index_of(f, terrain_panels[TERRAIN_COVER_A], SCENE_ATTACKER_PANEL_X, SCENE_PANEL_Y);
+    const int right_panel = index_of(f, terrain_panels[TERRAIN_EXPOSED], SCENE_DEFENDER_PANEL_X, SCENE_PANEL_Y);
     ASSERT_GE(left_panel, 0);
     ASSERT_GE(right_panel, 0);
     EXPECT_EQ(f[static_cast<std::size_t>(left_panel)].transparent, 0);
@@ -96,7 +97,7 @@ TEST_F(BattleAnimTest, LaysOutBackgroundsLabelsNumbersAndSprites) {
 
     // The attacker in its side's standing picture at the left, the defender
     // at the right, over everything else.
-    const int attacker = index_of(f, unit_sprites[2], 288, 384);
+    const int attacker = index_of(f, unit_sprites[2], SCENE_ATTACKER_START_X, SCENE_SPRITE_Y);
     const int defender = index_of(f, unit_sprites[1], 440, 384);
     ASSERT_GE(attacker, 0);
     ASSERT_GE(defender, 0);
@@ -127,8 +128,8 @@ TEST_F(BattleAnimTest, SpritesCloseInFor1500MsThenPartAndTheHitSoundsOnce) {
         const int dx = sprite_x(frames[k], unit_sprites[1]);
         // Approach through frame 14 (drawn at 1400 ms), then retreat.
         const int step = k <= 14 ? static_cast<int>(k) : 28 - static_cast<int>(k);
-        EXPECT_EQ(ax, 288 + 8 * step) << "frame " << k;
-        EXPECT_EQ(dx, 440 - 8 * step) << "frame " << k;
+        EXPECT_EQ(ax, SCENE_ATTACKER_START_X + 8 * step) << "frame " << k;
+        EXPECT_EQ(dx, SCENE_DEFENDER_START_X - 8 * step) << "frame " << k;
     }
     EXPECT_EQ(plays(sound_effects[SE_HIT], PLAY_BACKGROUND), 1);
     // The first test that sees more than 1500 ms follows frame 15.
@@ -164,10 +165,10 @@ TEST_F(BattleAnimTest, CpuVariantPutsTheCpuAttackerLeftInTheSameColours) {
     const auto frames = fake_frames();
     ASSERT_FALSE(frames.empty());
     const auto& f = frames[0];
-    EXPECT_TRUE(has_image(f, unit_sprites[1], 288, 384));  // CPU type 0 standing
+    EXPECT_TRUE(has_image(f, unit_sprites[1], SCENE_ATTACKER_START_X, SCENE_SPRITE_Y));  // CPU type 0 standing
     EXPECT_TRUE(has_image(f, unit_sprites[2], 440, 384));  // player type 1 standing
-    EXPECT_TRUE(has_image(f, terrain_panels[TERRAIN_EXPOSED], 64, 320));
-    EXPECT_TRUE(has_image(f, terrain_panels[TERRAIN_COVER_A], 384, 320));
+    EXPECT_TRUE(has_image(f, terrain_panels[TERRAIN_EXPOSED], SCENE_ATTACKER_PANEL_X, SCENE_PANEL_Y));
+    EXPECT_TRUE(has_image(f, terrain_panels[TERRAIN_COVER_A], SCENE_DEFENDER_PANEL_X, SCENE_PANEL_Y));
     const FakeDraw* label = find_text(f, " 攻撃側");
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->color, BLUE);

@@ -16,13 +16,15 @@
 #include "kit/fake_kit.h"
 #include "tests/test_board.h"
 #include "view/audio.h"
+#include "view/image_files.h"
+#include "view/layout.h"
 
 namespace battle_test {
 
 constexpr KitColor WHITE = 0xFFFFFF;
 constexpr KitColor BLUE = 0x0000FF;
 constexpr KitColor RED = 0xFF0000;
-constexpr int CELL = 32;
+constexpr int CELL = CELL_PIXELS;
 
 // The pixel at the middle of a cell.
 constexpr int mid(int c) { return c * CELL + CELL / 2; }
@@ -152,12 +154,13 @@ protected:
         music_on = 1;
         game_lost = -1;
 
-        kit_load_image_grid("data/graphics/geography.dat", TERRAIN_TILE_COUNT, 9, 2, 32, 32, terrain_tiles);
-        kit_load_image_grid("data/graphics/unit.dat", UNIT_SPRITE_COUNT, 6, 3, 32, 32, unit_sprites);
-        kit_load_image_grid("data/graphics/cursor.dat", CURSOR_FRAME_COUNT, 3, 1, 32, 32, cursor_frames);
+        load_image_sheet(TERRAIN_SHEET, terrain_tiles);
+        load_image_sheet(UNIT_SHEET, unit_sprites);
+        load_image_sheet(CURSOR_SHEET, cursor_frames);
         // Nine distinct backgrounds, so a test can tell which code was used.
-        kit_load_image_grid("data/graphics/back.dat", TERRAIN_PANEL_COUNT, 1, 9, 320, 144, terrain_panels);
-        money_icon = kit_load_image("data/graphics/money.dat");
+        kit_load_image_grid(PANEL_SHEET.path, TERRAIN_PANEL_COUNT, 1, TERRAIN_PANEL_COUNT, PANEL_SHEET.tile_w,
+                            PANEL_SHEET.tile_h, terrain_panels);
+        money_icon = kit_load_image(MONEY_IMAGE);
         for (int i = 0; i < SOUND_EFFECT_COUNT; ++i) {
             sound_effects[i] = kit_load_sound(("data/se/se" + std::to_string(i) + ".dat").c_str(), 3, -1);
         }

@@ -10,6 +10,7 @@
 #include "game/state.h"
 #include "kit/fake_kit.h"
 #include "view/audio.h"
+#include "view/layout.h"
 
 namespace battle_test {
 namespace {
@@ -50,14 +51,15 @@ TEST_P(GameOverResultTest, ShowsTheResultOverTheFinalBoardWithItsTune) {
     EXPECT_TRUE(has_text(f, "第  9ターン"));
     bool box = false;
     for (const FakeDraw& d : f) {
-        box |= d.op == FakeOp::box && d.x == 264 && d.y == 304 && d.x2 == 504 && d.y2 == 384 && d.color == WHITE &&
+        box |= d.op == FakeOp::box && d.x == RESULT_BOX_LEFT && d.y == RESULT_BOX_TOP && d.x2 == RESULT_BOX_RIGHT &&
+               d.y2 == RESULT_BOX_BOTTOM && d.color == WHITE &&
                d.filled == 1;
     }
     EXPECT_TRUE(box);
     const FakeDraw* result = find_text(f, c.text);
     ASSERT_NE(result, nullptr);
-    EXPECT_EQ(result->x, 329);
-    EXPECT_EQ(result->y, 324);
+    EXPECT_EQ(result->x, RESULT_TEXT_X);
+    EXPECT_EQ(result->y, RESULT_TEXT_Y);
     EXPECT_EQ(result->color, c.color);
     EXPECT_EQ(result->text_size, 36);
     EXPECT_EQ(f.back().op, FakeOp::text);  // the result is drawn last, over the box

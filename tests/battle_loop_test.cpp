@@ -18,6 +18,7 @@
 #include "game/state.h"
 #include "kit/fake_kit.h"
 #include "view/audio.h"
+#include "view/layout.h"
 
 namespace battle_test {
 namespace {
@@ -34,7 +35,7 @@ int turn_shown(const std::vector<FakeDraw>& frame) {
     for (const FakeDraw& d : frame) {
         // "第 %2dターン": the number follows the first character (3 bytes)
         // and one space.
-        if (d.op == FakeOp::text && d.x == 832 && d.y == 16) return std::stoi(d.text.substr(4, 2));
+        if (d.op == FakeOp::text && d.x == STATUS_X && d.y == STATUS_TURN_Y) return std::stoi(d.text.substr(4, 2));
     }
     return -1;
 }
@@ -156,8 +157,8 @@ TEST_F(BattleLoopTest, SelectionShadesWhatLiesOutOfReachAndShowsTheUnit) {
     EXPECT_TRUE(has_image(after, cursor_frames[1], 6 * CELL, 6 * CELL));
     const FakeDraw* name = find_text(after, "民　兵");
     ASSERT_NE(name, nullptr);
-    EXPECT_EQ(name->x, 856);
-    EXPECT_EQ(name->y, 448);
+    EXPECT_EQ(name->x, UNIT_NAME_X);
+    EXPECT_EQ(name->y, UNIT_NAME_Y);
 }
 
 TEST_F(BattleLoopTest, FramesAre17MsApartAndCarryTheTurnBar) {
@@ -172,16 +173,16 @@ TEST_F(BattleLoopTest, FramesAre17MsApartAndCarryTheTurnBar) {
         EXPECT_EQ(frame_time(frames[i]), 17 * static_cast<int>(i));
         bool bar = false;
         for (const FakeDraw& d : frames[i]) {
-            if (d.op == FakeOp::box && d.x == 0 && d.y == 752 && d.x2 == 768 && d.y2 == 768 && d.color == BLUE &&
-                d.filled == 1) {
+            if (d.op == FakeOp::box && d.x == 0 && d.y == BAR_TOP && d.x2 == BOARD_PIXELS && d.y2 == BOARD_PIXELS &&
+                d.color == BLUE && d.filled == 1) {
                 bar = true;
             }
         }
         EXPECT_TRUE(bar);
         const FakeDraw* text = find_text(frames[i], "ターン進行");
         ASSERT_NE(text, nullptr);
-        EXPECT_EQ(text->x, 320);
-        EXPECT_EQ(text->y, 752);
+        EXPECT_EQ(text->x, BAR_TEXT_X);
+        EXPECT_EQ(text->y, BAR_TOP);
         EXPECT_EQ(text->color, WHITE);
         EXPECT_EQ(turn_shown(frames[i]), 1);
     }
@@ -550,7 +551,7 @@ TEST_F(BattleLoopTest, EndingTheTurnDropsTheSelection) {
 
 TEST_F(BattleLoopTest, TheBarOnlyCountsBelowItsTopEdge) {
     open_field();
-    fake_mouse_at(0, 100, 752);
+    fake_mouse_at(0, 100, BAR_TOP);
     fake_buttons_at(10, MOUSE_LEFT);
     fake_buttons_at(60, 0);
     fake_close_at(200);

@@ -49,18 +49,18 @@
 #include "tests/test_board.h"
 #include "tests/kept_state.h"
 #include "view/audio.h"
+#include "view/image_files.h"
+#include "view/layout.h"
 
 namespace long_game {
 namespace {
 
-constexpr int CELL = 32;
+constexpr int CELL = CELL_PIXELS;
 constexpr int LAST_TURN = 40;
 // A turn in which the autopilot saw this many of the loop's frames without
 // the turn ending has stalled: each unit needs two or three frames, and there
 // are at most 36.
 constexpr int STALLED_TURN_FRAMES = 400;
-constexpr int PANEL_TURN_X = 832;
-constexpr int PANEL_TURN_Y = 16;
 
 constexpr int mid(int c) { return c * CELL + CELL / 2; }
 
@@ -184,7 +184,7 @@ FrameView look_at(const std::vector<FakeDraw>& draws) {
     FrameView v;
     for (const FakeDraw& d : draws) {
         if (d.op == FakeOp::text) {
-            if (d.x == PANEL_TURN_X && d.y == PANEL_TURN_Y) {
+            if (d.x == STATUS_X && d.y == STATUS_TURN_Y) {
                 // "第 %2dターン": the number follows one 3-byte character and a space.
                 v.turn = std::atoi(d.text.substr(4, 2).c_str());
             } else if (d.text == "ターン進行") {
@@ -546,15 +546,15 @@ private:
 // ---- one scenario ----
 
 void load_assets() {
-    kit_load_image_grid("data/graphics/geography.dat", TERRAIN_TILE_COUNT, 9, 2, 32, 32, terrain_tiles);
-    kit_load_image_grid("data/graphics/unit.dat", UNIT_SPRITE_COUNT, 6, 3, 32, 32, unit_sprites);
-    kit_load_image_grid("data/graphics/cursor.dat", CURSOR_FRAME_COUNT, 3, 1, 32, 32, cursor_frames);
+    load_image_sheet(TERRAIN_SHEET, terrain_tiles);
+    load_image_sheet(UNIT_SHEET, unit_sprites);
+    load_image_sheet(CURSOR_SHEET, cursor_frames);
     // As the game loads them: six backgrounds, the towns sharing the sixth.
-    kit_load_image_grid("data/graphics/back.dat", 6, 1, 6, 320, 144, terrain_panels);
-    terrain_panels[TOWN_NEUTRAL] = terrain_panels[5];
-    terrain_panels[TOWN_PLAYER] = terrain_panels[5];
-    terrain_panels[TOWN_CPU] = terrain_panels[5];
-    money_icon = kit_load_image("data/graphics/money.dat");
+    load_image_sheet(PANEL_SHEET, terrain_panels);
+    terrain_panels[TOWN_NEUTRAL] = terrain_panels[TOWN_PANEL];
+    terrain_panels[TOWN_PLAYER] = terrain_panels[TOWN_PANEL];
+    terrain_panels[TOWN_CPU] = terrain_panels[TOWN_PANEL];
+    money_icon = kit_load_image(MONEY_IMAGE);
     load_audio();
 }
 

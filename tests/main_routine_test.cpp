@@ -12,6 +12,7 @@
 #include "game/state.h"
 #include "kit/fake_kit.h"
 #include "tests/temp_dir.h"
+#include "view/layout.h"
 
 namespace {
 
@@ -48,8 +49,8 @@ TEST_F(MainRoutineTest, MissingTerrainTilesGiveMinusOneAfterTheLoadingText) {
     const auto frame = fake_frames()[0];
     ASSERT_EQ(frame.size(), 2u);  // clear, then the text
     EXPECT_EQ(frame[1].text, "読み込み中...");
-    EXPECT_EQ(frame[1].x, 450);
-    EXPECT_EQ(frame[1].y, 360);
+    EXPECT_EQ(frame[1].x, LOADING_TEXT_X);
+    EXPECT_EQ(frame[1].y, LOADING_TEXT_Y);
     EXPECT_EQ(frame[1].color, kit_rgb(255, 255, 255));
 }
 

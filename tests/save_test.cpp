@@ -24,6 +24,7 @@
 #include "tests/kept_state.h"
 #include "tests/temp_dir.h"
 #include "view/audio.h"
+#include "view/layout.h"
 
 namespace save_test {
 namespace {
@@ -44,7 +45,7 @@ constexpr int SCENARIOS = 6;
 // The turn in a frame's status panel ("第 %2dターン"), -1 when none.
 int turn_shown(const std::vector<FakeDraw>& frame) {
     for (const FakeDraw& d : frame) {
-        if (d.op == FakeOp::text && d.x == 832 && d.y == 16) return std::stoi(d.text.substr(4, 2));
+        if (d.op == FakeOp::text && d.x == STATUS_X && d.y == STATUS_TURN_Y) return std::stoi(d.text.substr(4, 2));
     }
     return -1;
 }
@@ -460,9 +461,9 @@ TEST_F(BattleSaveKeys, F5SavesAndSaysSoForTwoSeconds) {
     for (const auto& f : fake_frames()) {
         const FakeDraw* note = find_text(f, "セーブしました");
         if (note == nullptr) continue;
-        EXPECT_GE(note->x, 768);
-        EXPECT_GT(note->y, 320);       // below the funds
-        EXPECT_LT(note->y + 16, 448);  // above the unit's name
+        EXPECT_GE(note->x, PANEL_LEFT);
+        EXPECT_GT(note->y, FUNDS_TEXT_Y + 16);  // below the funds
+        EXPECT_LT(note->y + 16, UNIT_NAME_Y);   // above the unit's name
         break;
     }
 }

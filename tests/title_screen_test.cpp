@@ -5,6 +5,7 @@
 
 #include "app/screens.h"
 #include "kit/fake_kit.h"
+#include "view/layout.h"
 
 namespace {
 
@@ -35,9 +36,12 @@ TEST_F(TitleScreenTest, ButtonsCountByHeightOnly) {
         bool result;
         bool ended_by_click;
     } cases[] = {
-        {400, 460, true, true},   {5, 460, true, true},      {1020, 451, true, true},  {400, 484, true, true},
-        {400, 450, false, false}, {400, 485, false, false},  {400, 560, false, true},  {900, 551, false, true},
-        {400, 550, false, false}, {400, 585, false, false},  {400, 520, false, false},
+        {400, TITLE_START_TOP + 10, true, true}, {5, TITLE_START_TOP + 10, true, true},
+        {1020, TITLE_START_TOP + 1, true, true}, {400, TITLE_START_TOP + TITLE_BUTTON_HEIGHT - 1, true, true},
+        {400, TITLE_START_TOP, false, false}, {400, TITLE_START_TOP + TITLE_BUTTON_HEIGHT, false, false},
+        {400, TITLE_QUIT_TOP + 10, false, true}, {900, TITLE_QUIT_TOP + 1, false, true},
+        {400, TITLE_QUIT_TOP, false, false}, {400, TITLE_QUIT_TOP + TITLE_BUTTON_HEIGHT, false, false},
+        {400, TITLE_START_TOP + 70, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "click at " << c.x << "," << c.y);
@@ -95,10 +99,10 @@ TEST_F(TitleScreenTest, BoxFollowsThePointerBands) {
         }
         return y;
     };
-    EXPECT_EQ(box_at(200), 450);
-    EXPECT_EQ(box_at(500), 550);
-    EXPECT_EQ(box_at(850), 550) << "a height outside both bands leaves the box where it was";
-    EXPECT_EQ(box_y(), 550);
+    EXPECT_EQ(box_at(200), TITLE_START_TOP);
+    EXPECT_EQ(box_at(500), TITLE_QUIT_TOP);
+    EXPECT_EQ(box_at(850), TITLE_QUIT_TOP) << "a height outside both bands leaves the box where it was";
+    EXPECT_EQ(box_y(), TITLE_QUIT_TOP);
 }
 
 TEST_F(TitleScreenTest, HeldButtonStartsOnReachingTheBand) {
@@ -108,7 +112,7 @@ TEST_F(TitleScreenTest, HeldButtonStartsOnReachingTheBand) {
     EXPECT_TRUE(title_screen());
     int x = 0, y = 0;
     kit_mouse_pos(&x, &y);
-    EXPECT_EQ(y, 451);
+    EXPECT_EQ(y, TITLE_START_TOP + 1);
 }
 
 TEST_F(TitleScreenTest, EscAndClosingQuitWithoutAQuestion) {
@@ -130,15 +134,15 @@ TEST_F(TitleScreenTest, LayoutOfAFrame) {
     EXPECT_EQ(frame[1].op, FakeOp::image) << "the demo first, under everything";
     EXPECT_EQ(frame[1].transparent, 0);
     FakeDraw title = text("ZORVANE 2");
-    EXPECT_EQ(title.x, 200);
-    EXPECT_EQ(title.y, 100);
+    EXPECT_EQ(title.x, TITLE_TEXT_X);
+    EXPECT_EQ(title.y, TITLE_TEXT_Y);
     EXPECT_EQ(title.text_size, 72);
     EXPECT_EQ(title.text_style, 2);
     EXPECT_EQ(title.color, kit_rgb(255, 255, 0));
     FakeDraw start = text("開　 始");
-    EXPECT_EQ(start.y, 450);
+    EXPECT_EQ(start.y, TITLE_START_TOP);
     EXPECT_EQ(start.text_size, 36);
-    EXPECT_EQ(text("終　 了").y, 550);
+    EXPECT_EQ(text("終　 了").y, TITLE_QUIT_TOP);
 }
 
 TEST_F(TitleScreenTest, DemoRestartsWithOneHandleAtATime) {

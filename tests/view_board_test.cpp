@@ -16,6 +16,7 @@
 #include "kit/fake_kit.h"
 #include "move/vision.h"
 #include "view/board_view.h"
+#include "view/layout.h"
 
 namespace {
 
@@ -392,25 +393,25 @@ TEST_F(BoardViewTest, UnitInfoShowsNameTerrainSpriteAndPaddedNumbers) {
     ASSERT_EQ(d.size(), 5u);
     EXPECT_EQ(d[0].op, FakeOp::text);
     EXPECT_EQ(d[0].text, "剣　士");
-    EXPECT_EQ(d[0].x, 856);
-    EXPECT_EQ(d[0].y, 448);
+    EXPECT_EQ(d[0].x, UNIT_NAME_X);
+    EXPECT_EQ(d[0].y, UNIT_NAME_Y);
     EXPECT_EQ(d[0].color, WHITE);
 
     EXPECT_EQ(picture(d[1].handle), "data/graphics/geography.dat#2");
-    EXPECT_EQ(d[1].x, 864);
-    EXPECT_EQ(d[1].y, 480);
+    EXPECT_EQ(d[1].x, UNIT_PICTURE_X);
+    EXPECT_EQ(d[1].y, UNIT_PICTURE_Y);
     EXPECT_EQ(d[1].transparent, 0);
     EXPECT_EQ(picture(d[2].handle), "data/graphics/unit.dat#2");
-    EXPECT_EQ(d[2].x, 864);
-    EXPECT_EQ(d[2].y, 480);
+    EXPECT_EQ(d[2].x, UNIT_PICTURE_X);
+    EXPECT_EQ(d[2].y, UNIT_PICTURE_Y);
     EXPECT_EQ(d[2].transparent, 1);
 
     EXPECT_EQ(d[3].text, "攻撃力   5");
-    EXPECT_EQ(d[3].x, 832);
-    EXPECT_EQ(d[3].y, 512);
+    EXPECT_EQ(d[3].x, STATUS_X);
+    EXPECT_EQ(d[3].y, UNIT_ATTACK_Y);
     EXPECT_EQ(d[4].text, "体　力   7/ 8");
-    EXPECT_EQ(d[4].x, 832);
-    EXPECT_EQ(d[4].y, 536);
+    EXPECT_EQ(d[4].x, STATUS_X);
+    EXPECT_EQ(d[4].y, UNIT_HP_Y);
     for (int i : {0, 3, 4}) {
         EXPECT_EQ(d[i].color, WHITE);
         EXPECT_EQ(d[i].text_size, 16);
@@ -433,11 +434,11 @@ TEST_F(BoardViewTest, StatusPanelTextsAtTheirPlacesAndColours) {
         const char* text;
     };
     const Line lines[] = {
-        {832, 16, YELLOW, "第  3ターン"},
-        {832, 40, BLUE, "街        4"},
-        {832, 64, BLUE, "ユニット 12"},
-        {832, 112, RED, "街        7"},
-        {896, 304, WHITE, "   5"},
+        {STATUS_X, STATUS_TURN_Y, YELLOW, "第  3ターン"},
+        {STATUS_X, STATUS_PLAYER_TOWNS_Y, BLUE, "街        4"},
+        {STATUS_X, STATUS_PLAYER_UNITS_Y, BLUE, "ユニット 12"},
+        {STATUS_X, STATUS_CPU_TOWNS_Y, RED, "街        7"},
+        {FUNDS_TEXT_X, FUNDS_TEXT_Y, WHITE, "   5"},
     };
     const std::vector<FakeDraw> texts = draws_of(FakeOp::text);
     ASSERT_EQ(texts.size(), std::size(lines));
@@ -452,8 +453,8 @@ TEST_F(BoardViewTest, StatusPanelTextsAtTheirPlacesAndColours) {
     const std::vector<FakeDraw> images = draws_of(FakeOp::image);
     ASSERT_EQ(images.size(), 1u);
     EXPECT_EQ(images[0].handle, money_icon);
-    EXPECT_EQ(images[0].x, 832);
-    EXPECT_EQ(images[0].y, 288);
+    EXPECT_EQ(images[0].x, STATUS_X);
+    EXPECT_EQ(images[0].y, FUNDS_ICON_Y);
     EXPECT_EQ(images[0].transparent, 0);
 }
 
@@ -465,7 +466,7 @@ struct PanelNoteCase {
     int quick;
     int pointer_x;
     int pointer_y;
-    std::vector<std::pair<int, std::string>> lines;  // y, text; all at x 832, white, size 16
+    std::vector<std::pair<int, std::string>> lines;  // y, text; all at NOTE_X, white, size 16
 };
 
 class PanelNoteTest : public BoardViewTest, public ::testing::WithParamInterface<PanelNoteCase> {};
@@ -488,7 +489,7 @@ TEST_P(PanelNoteTest, AddsItsLinesUnderTheTownsInThePanelsStyle) {
         const FakeDraw& d = texts[DESIGNED_LINES + i];
         SCOPED_TRACE(c.lines[i].second);
         EXPECT_EQ(d.text, c.lines[i].second);
-        EXPECT_EQ(d.x, 832);
+        EXPECT_EQ(d.x, NOTE_X);
         EXPECT_EQ(d.y, c.lines[i].first);
         EXPECT_EQ(d.color, WHITE);
         EXPECT_EQ(d.text_size, 16);
@@ -500,24 +501,24 @@ INSTANTIATE_TEST_SUITE_P(
     EveryState, PanelNoteTest,
     ::testing::Values(
         PanelNoteCase{"NoNoteOutsideTheBattle", PANEL_NOTE_NONE, 0, 2 * 32 + 5, 2 * 32 + 5, {}},
-        PanelNoteCase{"Open", PANEL_NOTE_TERRAIN, 0, 1 * 32, 2 * 32, {{160, "草原 移動1 被害×1.0"}}},
-        PanelNoteCase{"Forest", PANEL_NOTE_TERRAIN, 0, 2 * 32 + 31, 2 * 32 + 31, {{160, "森林 移動2 被害×0.5"}}},
-        PanelNoteCase{"Hills", PANEL_NOTE_TERRAIN, 0, 3 * 32 + 16, 2 * 32 + 16, {{160, "丘陵 移動2 被害×0.5"}}},
-        PanelNoteCase{"Marsh", PANEL_NOTE_TERRAIN, 0, 4 * 32 + 16, 2 * 32 + 16, {{160, "湿地 移動2 被害×1.5"}}},
-        PanelNoteCase{"Mountain", PANEL_NOTE_TERRAIN, 0, 5 * 32 + 16, 2 * 32 + 16, {{160, "山岳 通行不可"}}},
-        PanelNoteCase{"Void", PANEL_NOTE_TERRAIN, 0, 0 * 32 + 16, 2 * 32 + 16, {{160, "奈落 通行不可"}}},
-        PanelNoteCase{"NeutralTown", PANEL_NOTE_TERRAIN, 0, 6 * 32 + 16, 2 * 32 + 16, {{160, "中立の街 移動1 被害×1.0"}}},
-        PanelNoteCase{"PlayerTown", PANEL_NOTE_TERRAIN, 0, 7 * 32 + 16, 2 * 32 + 16, {{160, "自軍の街 移動1 被害×1.0"}}},
-        PanelNoteCase{"CpuTown", PANEL_NOTE_TERRAIN, 0, 8 * 32 + 16, 2 * 32 + 16, {{160, "敵軍の街 移動1 被害×1.0"}}},
-        PanelNoteCase{"PointerOverThePanel", PANEL_NOTE_TERRAIN, 0, 768, 2 * 32, {}},
-        PanelNoteCase{"PointerBelowTheBoard", PANEL_NOTE_TERRAIN, 0, 100, 768, {}},
+        PanelNoteCase{"Open", PANEL_NOTE_TERRAIN, 0, 1 * 32, 2 * 32, {{NOTE_Y, "草原 移動1 被害×1.0"}}},
+        PanelNoteCase{"Forest", PANEL_NOTE_TERRAIN, 0, 2 * 32 + 31, 2 * 32 + 31, {{NOTE_Y, "森林 移動2 被害×0.5"}}},
+        PanelNoteCase{"Hills", PANEL_NOTE_TERRAIN, 0, 3 * 32 + 16, 2 * 32 + 16, {{NOTE_Y, "丘陵 移動2 被害×0.5"}}},
+        PanelNoteCase{"Marsh", PANEL_NOTE_TERRAIN, 0, 4 * 32 + 16, 2 * 32 + 16, {{NOTE_Y, "湿地 移動2 被害×1.5"}}},
+        PanelNoteCase{"Mountain", PANEL_NOTE_TERRAIN, 0, 5 * 32 + 16, 2 * 32 + 16, {{NOTE_Y, "山岳 通行不可"}}},
+        PanelNoteCase{"Void", PANEL_NOTE_TERRAIN, 0, 0 * 32 + 16, 2 * 32 + 16, {{NOTE_Y, "奈落 通行不可"}}},
+        PanelNoteCase{"NeutralTown", PANEL_NOTE_TERRAIN, 0, 6 * 32 + 16, 2 * 32 + 16, {{NOTE_Y, "中立の街 移動1 被害×1.0"}}},
+        PanelNoteCase{"PlayerTown", PANEL_NOTE_TERRAIN, 0, 7 * 32 + 16, 2 * 32 + 16, {{NOTE_Y, "自軍の街 移動1 被害×1.0"}}},
+        PanelNoteCase{"CpuTown", PANEL_NOTE_TERRAIN, 0, 8 * 32 + 16, 2 * 32 + 16, {{NOTE_Y, "敵軍の街 移動1 被害×1.0"}}},
+        PanelNoteCase{"PointerOverThePanel", PANEL_NOTE_TERRAIN, 0, PANEL_LEFT, 2 * 32, {}},
+        PanelNoteCase{"PointerBelowTheBoard", PANEL_NOTE_TERRAIN, 0, 100, BOARD_PIXELS, {}},
         PanelNoteCase{"PointerInALetterboxBand", PANEL_NOTE_TERRAIN, 0, -1, -1, {}},
-        PanelNoteCase{"CpuTurn", PANEL_NOTE_CPU_TURN, 0, 2 * 32, 2 * 32, {{160, "CPU のターン"}}},
+        PanelNoteCase{"CpuTurn", PANEL_NOTE_CPU_TURN, 0, 2 * 32, 2 * 32, {{NOTE_Y, "CPU のターン"}}},
         PanelNoteCase{"AttackChoice", PANEL_NOTE_ATTACK, 0, 2 * 32, 2 * 32,
-                      {{160, "攻撃する敵を左クリック"}, {184, "Enter: 攻撃しない"}}},
+                      {{NOTE_Y, "攻撃する敵を左クリック"}, {NOTE_Y + NOTE_LINE_PIXELS, "Enter: 攻撃しない"}}},
         PanelNoteCase{"QuickMovesShownUnderTheNote", PANEL_NOTE_CPU_TURN, 1, 0, 0,
-                      {{160, "CPU のターン"}, {232, "CPU 早送り (F3)"}}},
-        PanelNoteCase{"QuickMovesShownAlone", PANEL_NOTE_NONE, 1, 0, 0, {{232, "CPU 早送り (F3)"}}}),
+                      {{NOTE_Y, "CPU のターン"}, {QUICK_MARK_Y, "CPU 早送り (F3)"}}},
+        PanelNoteCase{"QuickMovesShownAlone", PANEL_NOTE_NONE, 1, 0, 0, {{QUICK_MARK_Y, "CPU 早送り (F3)"}}}),
     [](const ::testing::TestParamInfo<PanelNoteCase>& p) { return std::string(p.param.name); });
 
 TEST_F(BoardViewTest, EveryOperationHandsBackTextSizeSixteen) {

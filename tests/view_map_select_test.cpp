@@ -18,6 +18,7 @@
 #include "kit/fake_kit.h"
 #include "tests/temp_dir.h"
 #include "view/audio.h"
+#include "view/layout.h"
 
 namespace {
 
@@ -133,17 +134,23 @@ constexpr int R = MOUSE_RIGHT;
 INSTANTIATE_TEST_SUITE_P(
     Edges, MapSelectBandTest,
     testing::Values(
-        // The step band: everything right of the board above y = 176.
-        BandCase{769, 175, L, Outcome::next}, BandCase{1023, 0, L, Outcome::next},
-        BandCase{768, 175, L, Outcome::none}, BandCase{769, 176, L, Outcome::none},
-        BandCase{769, 175, R, Outcome::previous}, BandCase{768, 100, R, Outcome::none},
-        BandCase{769, 176, R, Outcome::none},
-        // The start band: 288 < y < 304, any x right of the board, either button.
-        BandCase{769, 289, L, Outcome::start}, BandCase{1023, 303, L, Outcome::start},
-        BandCase{769, 289, R, Outcome::start}, BandCase{900, 303, R, Outcome::start},
-        BandCase{769, 288, L, Outcome::none}, BandCase{769, 304, L, Outcome::none},
-        BandCase{768, 296, L, Outcome::none}, BandCase{768, 296, R, Outcome::none},
-        BandCase{900, 304, R, Outcome::none},
+        // The step band: everything right of the board above STEP_BAND_BOTTOM.
+        BandCase{PANEL_LEFT + 1, STEP_BAND_BOTTOM - 1, L, Outcome::next}, BandCase{1023, 0, L, Outcome::next},
+        BandCase{PANEL_LEFT, STEP_BAND_BOTTOM - 1, L, Outcome::none},
+        BandCase{PANEL_LEFT + 1, STEP_BAND_BOTTOM, L, Outcome::none},
+        BandCase{PANEL_LEFT + 1, STEP_BAND_BOTTOM - 1, R, Outcome::previous},
+        BandCase{PANEL_LEFT, 100, R, Outcome::none},
+        BandCase{PANEL_LEFT + 1, STEP_BAND_BOTTOM, R, Outcome::none},
+        // The start band: START_BAND_TOP < y < START_BAND_BOTTOM, any x right of
+        // the board, either button.
+        BandCase{PANEL_LEFT + 1, START_BAND_TOP + 1, L, Outcome::start},
+        BandCase{1023, START_BAND_BOTTOM - 1, L, Outcome::start},
+        BandCase{PANEL_LEFT + 1, START_BAND_TOP + 1, R, Outcome::start},
+        BandCase{900, START_BAND_BOTTOM - 1, R, Outcome::start},
+        BandCase{PANEL_LEFT + 1, START_BAND_TOP, L, Outcome::none},
+        BandCase{PANEL_LEFT + 1, START_BAND_BOTTOM, L, Outcome::none},
+        BandCase{PANEL_LEFT, 296, L, Outcome::none}, BandCase{PANEL_LEFT, 296, R, Outcome::none},
+        BandCase{900, START_BAND_BOTTOM, R, Outcome::none},
         // Between the bands, and on the board.
         BandCase{900, 200, L, Outcome::none}, BandCase{400, 100, L, Outcome::none}));
 

@@ -29,6 +29,8 @@
 #include "move/vision.h"
 #include "view/audio.h"
 #include "view/board_view.h"
+#include "view/image_files.h"
+#include "view/layout.h"
 
 namespace {
 
@@ -51,8 +53,6 @@ constexpr int LAST_TURN = 6;
 constexpr int FPS = 15;
 constexpr int DEMO_SECONDS = 36;
 constexpr int MOVIE_FRAMES = FPS * DEMO_SECONDS;
-constexpr int WIDTH = 1024;
-constexpr int HEIGHT = 768;
 
 // The encoder's command line is made from the constants here alone. Theora
 // takes its picture in 4:2:0; the picture fades in and out so that the title
@@ -80,12 +80,6 @@ constexpr int SELECTED_HOLD_MS = 500;  // the shaded reach, before the order
 constexpr int AIM_HOLD_MS = 400;       // the target markers, before the strike
 constexpr int SETTLE_MS = 250;         // the board after each order
 constexpr int TURN_END_HOLD_MS = 600;  // the board before and after the CPU's turn
-
-constexpr int CELL_PIXELS = 32;
-constexpr int BOARD_PIXELS = BOARD_SIZE * CELL_PIXELS;
-constexpr int BAR_TOP = 752;
-constexpr int BAR_TEXT_X = 320;
-constexpr int CURSOR_TARGET = 1;
 
 // ---- the camera -------------------------------------------------------------
 
@@ -126,7 +120,7 @@ void on_present(void* /*user*/) {
         kit_sdl_push_quit();
         return;
     }
-    if (kit_sdl_read_pixels(0, 0, WIDTH, HEIGHT, camera.argb.data()) != 0) return;
+    if (kit_sdl_read_pixels(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, camera.argb.data()) != 0) return;
     for (std::size_t i = 0; i < camera.argb.size(); ++i) {
         const std::uint32_t p = camera.argb[i];
         camera.rgb[3 * i] = static_cast<std::uint8_t>(p >> 16);
@@ -143,53 +137,29 @@ void start_camera() {
 
 // ---- frames of the battle loop -----------------------------------------------
 
-void draw_turn_bar() {
-    kit_draw_box(0, BAR_TOP, BOARD_PIXELS, BOARD_PIXELS, kit_rgb(0, 0, 255), 1);
-    kit_draw_text(BAR_TEXT_X, BAR_TOP, "ターン進行", kit_rgb(255, 255, 255));
-}
-
-void draw_target_markers(const Unit& u) {
-    for (int t = 0; t < u.target_count; ++t) {
-        kit_draw_image(u.targets[t].x * CELL_PIXELS, u.targets[t].y * CELL_PIXELS, cursor_frames[CURSOR_TARGET], 1);
-    }
-}
-
 bool stopped() { return camera_done() || kit_process_messages() == -1; }
 
-// The battle loop's frame while waiting for an order (fog-of-war terrain) or
-// with a unit selected (shaded reach, cursor, info panel, target markers),
-// repeated for ms of the game's time.
+// The battle loop's own frame while waiting for an order (fog-of-war
+// terrain) or with a unit selected (shaded reach, cursor, info panel, target
+// markers), repeated for ms of the game's time.
 void hold_board(int turn, const Unit* selected, int ms) {
     const int until = kit_now_ms() + ms;
     while (kit_now_ms() < until && !stopped()) {
-        kit_clear_screen();
         if (selected == nullptr) {
-            draw_terrain(vision_board);
+            draw_battle_frame(turn, PICK_UNIT, 0);
         } else {
-            draw_terrain_reach(board);
+            draw_battle_frame(turn, PICK_DESTINATION, selected->index);
         }
-        draw_units();
-        draw_selection_cursor();
-        if (selected != nullptr) {
-            draw_unit_info(*selected);
-            draw_target_markers(*selected);
-        }
-        draw_status_panel(turn);
-        draw_turn_bar();
         kit_present();
         kit_wait_ms(FRAME_MS);
     }
 }
 
-// The frame of the attack choice after a move: no bar, no info panel.
+// The battle loop's frame of the attack choice after a move.
 void hold_aim(int turn, const Unit& u, int ms) {
     const int until = kit_now_ms() + ms;
     while (kit_now_ms() < until && !stopped()) {
-        kit_clear_screen();
-        draw_terrain(board);
-        draw_units();
-        draw_target_markers(u);
-        draw_status_panel(turn);
+        draw_attack_choice_frame(turn, u.index);
         kit_present();
         kit_wait_ms(FRAME_MS);
     }
@@ -366,16 +336,14 @@ void play_cpu_turn(int turn) {
 
 // The images as the main routine loads them.
 bool load_images() {
-    if (kit_load_image_grid("data/graphics/geography.dat", TERRAIN_TILE_COUNT, 9, 2, 32, 32, terrain_tiles) == -1) {
-        return false;
-    }
-    money_icon = kit_load_image("data/graphics/money.dat");
-    kit_load_image_grid("data/graphics/unit.dat", UNIT_SPRITE_COUNT, 6, 3, 32, 32, unit_sprites);
-    kit_load_image_grid("data/graphics/cursor.dat", CURSOR_FRAME_COUNT, 3, 1, 32, 32, cursor_frames);
-    kit_load_image_grid("data/graphics/back.dat", 6, 1, 6, 320, 144, terrain_panels);
-    terrain_panels[TOWN_NEUTRAL] = terrain_panels[5];
-    terrain_panels[TOWN_PLAYER] = terrain_panels[5];
-    terrain_panels[TOWN_CPU] = terrain_panels[5];
+    if (load_image_sheet(TERRAIN_SHEET, terrain_tiles) == -1) return false;
+    money_icon = kit_load_image(MONEY_IMAGE);
+    load_image_sheet(UNIT_SHEET, unit_sprites);
+    load_image_sheet(CURSOR_SHEET, cursor_frames);
+    load_image_sheet(PANEL_SHEET, terrain_panels);
+    terrain_panels[TOWN_NEUTRAL] = terrain_panels[TOWN_PANEL];
+    terrain_panels[TOWN_PLAYER] = terrain_panels[TOWN_PANEL];
+    terrain_panels[TOWN_CPU] = terrain_panels[TOWN_PANEL];
     return true;
 }
 
@@ -388,7 +356,7 @@ bool start_kit() {
     kit_set_window_title("ZORVANE 2 demo");
     kit_set_windowed(1);
     if (kit_init() == -1) return false;
-    kit_set_screen_mode(WIDTH, HEIGHT, 32, 60);
+    kit_set_screen_mode(SCREEN_WIDTH, SCREEN_HEIGHT, 32, 60);
     kit_draw_to_back_buffer();
     kit_set_text_style(0);
     kit_set_text_size(16);
@@ -424,10 +392,10 @@ int main() {
     }
     selection_active = 0;
 
-    camera.argb.resize(static_cast<std::size_t>(WIDTH) * HEIGHT);
-    camera.rgb.resize(static_cast<std::size_t>(WIDTH) * HEIGHT * 3);
+    camera.argb.resize(static_cast<std::size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT);
+    camera.rgb.resize(static_cast<std::size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT * 3);
     char command[768];
-    std::snprintf(command, sizeof command, ENCODER_FORMAT, WIDTH, HEIGHT, FPS, MUSIC_PATH, DEMO_SECONDS,
+    std::snprintf(command, sizeof command, ENCODER_FORMAT, SCREEN_WIDTH, SCREEN_HEIGHT, FPS, MUSIC_PATH, DEMO_SECONDS,
                   PICTURE_FADE_IN_S, DEMO_SECONDS - PICTURE_FADE_OUT_S, PICTURE_FADE_OUT_S,
                   DEMO_SECONDS - MUSIC_FADE_OUT_S, MUSIC_FADE_OUT_S, THEORA_QUALITY, VORBIS_QUALITY, MOVIE_TMP_PATH);
     // A dead encoder must fail the writes, not kill the tool unannounced.

@@ -5,10 +5,10 @@
 #include "kit/kit.h"
 #include "view/audio.h"
 #include "view/board_view.h"
+#include "view/layout.h"
 
 namespace {
 
-constexpr int CELL_PIXELS = 32;
 constexpr int SCENE_MS = 3000;
 // The sprites close in until this moment and part afterwards; the hit sounds
 // at the turn.
@@ -16,16 +16,6 @@ constexpr int TURN_MS = 1500;
 constexpr int FRAME_MS = 100;
 constexpr int STEP_PIXELS = 8;
 constexpr int CURSOR_COMBATANT = 2;
-
-constexpr int ATTACKER_PANEL_X = 64;
-constexpr int DEFENDER_PANEL_X = 384;
-constexpr int PANEL_Y = 320;
-constexpr int LABEL_X = 272;
-constexpr int LABEL_Y = 330;
-constexpr int DAMAGE_Y = 354;
-constexpr int ATTACKER_START_X = 288;
-constexpr int DEFENDER_START_X = 440;
-constexpr int SPRITE_Y = 384;
 
 // Both labels and both numbers start at the same point; the fixed-pitch font
 // and the leading spaces (half-width and full-width mixed) put the defender's
@@ -46,8 +36,8 @@ int animate_attack(const Unit& attacker, int attacker_side, const Unit& defender
     const KitColor red = kit_rgb(255, 0, 0);
 
     const int start = kit_now_ms();
-    int ax = ATTACKER_START_X;
-    int dx = DEFENDER_START_X;
+    int ax = SCENE_ATTACKER_START_X;
+    int dx = SCENE_DEFENDER_START_X;
     bool played = false;
     // The units do not move during the scene; read their cells once.
     const int acx = attacker.x;
@@ -70,15 +60,15 @@ int animate_attack(const Unit& attacker, int attacker_side, const Unit& defender
         // The player's selection keeps blinking through the player's own
         // attacks only.
         if (player_attacks) draw_selection_cursor();
-        kit_draw_image(ATTACKER_PANEL_X, PANEL_Y, attacker_panel, 0);
-        kit_draw_image(DEFENDER_PANEL_X, PANEL_Y, defender_panel, 0);
-        kit_draw_text(LABEL_X, LABEL_Y, ATTACKER_LABEL, blue);
-        kit_draw_text(LABEL_X, LABEL_Y, DEFENDER_LABEL, red);
-        kit_draw_text_f(LABEL_X, DAMAGE_Y, blue, ATTACKER_DAMAGE_FORMAT, dealt);
-        kit_draw_text_f(LABEL_X, DAMAGE_Y, red, DEFENDER_DAMAGE_FORMAT, dealt_back);
+        kit_draw_image(SCENE_ATTACKER_PANEL_X, SCENE_PANEL_Y, attacker_panel, 0);
+        kit_draw_image(SCENE_DEFENDER_PANEL_X, SCENE_PANEL_Y, defender_panel, 0);
+        kit_draw_text(SCENE_LABEL_X, SCENE_LABEL_Y, ATTACKER_LABEL, blue);
+        kit_draw_text(SCENE_LABEL_X, SCENE_LABEL_Y, DEFENDER_LABEL, red);
+        kit_draw_text_f(SCENE_LABEL_X, SCENE_DAMAGE_Y, blue, ATTACKER_DAMAGE_FORMAT, dealt);
+        kit_draw_text_f(SCENE_LABEL_X, SCENE_DAMAGE_Y, red, DEFENDER_DAMAGE_FORMAT, dealt_back);
         // Shown whatever the fog says: the player watches every exchange.
-        kit_draw_image(ax, SPRITE_Y, attacker_sprite, 1);
-        kit_draw_image(dx, SPRITE_Y, defender_sprite, 1);
+        kit_draw_image(ax, SCENE_SPRITE_Y, attacker_sprite, 1);
+        kit_draw_image(dx, SCENE_SPRITE_Y, defender_sprite, 1);
         kit_present();
         kit_wait_ms(FRAME_MS);
         if (kit_process_messages() == -1) return -1;

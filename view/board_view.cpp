@@ -2,20 +2,12 @@
 
 #include "app/assets.h"
 #include "kit/kit.h"
+#include "view/layout.h"
 
 int panel_note = PANEL_NOTE_NONE;
 
 namespace {
 
-constexpr int CELL_PIXELS = 32;
-constexpr int BOARD_PIXELS = BOARD_SIZE * CELL_PIXELS;
-// The panel's empty area between the towns' lines (down to y 128) and the
-// funds icon (from y 288): the note on one or two lines, the quick-move mark
-// below it.
-constexpr int NOTE_X = 832;
-constexpr int NOTE_Y = 160;
-constexpr int NOTE_LINE_PIXELS = 24;
-constexpr int QUICK_MARK_Y = 232;
 // The text size every operation hands back: the panels and the screens that
 // draw around us are laid out for it.
 constexpr int TEXT_SIZE = 16;
@@ -189,11 +181,11 @@ void draw_unit_info(const Unit& u) {
     // The panel lines up its numbers with half-width spaces, which only holds
     // at the size it was laid out for.
     kit_set_text_size(TEXT_SIZE);
-    kit_draw_text(856, 448, u.name, white());
-    kit_draw_image(864, 480, terrain_tiles[board[u.x][u.y].terrain], 0);
-    kit_draw_image(864, 480, sprite_handle(SIDE_PLAYER, u.type, 0), 1);
-    kit_draw_text_f(832, 512, white(), "攻撃力  %2d", u.attack);
-    kit_draw_text_f(832, 536, white(), "体　力  %2d/%2d", u.hp, u.max_hp);
+    kit_draw_text(UNIT_NAME_X, UNIT_NAME_Y, u.name, white());
+    kit_draw_image(UNIT_PICTURE_X, UNIT_PICTURE_Y, terrain_tiles[board[u.x][u.y].terrain], 0);
+    kit_draw_image(UNIT_PICTURE_X, UNIT_PICTURE_Y, sprite_handle(SIDE_PLAYER, u.type, 0), 1);
+    kit_draw_text_f(STATUS_X, UNIT_ATTACK_Y, white(), "攻撃力  %2d", u.attack);
+    kit_draw_text_f(STATUS_X, UNIT_HP_Y, white(), "体　力  %2d/%2d", u.hp, u.max_hp);
 }
 
 void draw_status_panel(int turn) {
@@ -201,13 +193,13 @@ void draw_status_panel(int turn) {
     const KitColor blue = kit_rgb(0, 0, 255);
     const KitColor red = kit_rgb(255, 0, 0);
     kit_set_text_size(TEXT_SIZE);
-    kit_draw_text_f(832, 16, yellow, "第 %2dターン", turn);
-    kit_draw_text_f(832, 40, blue, "街       %2d", player_towns);
-    kit_draw_text_f(832, 64, blue, "ユニット %2d", player_unit_count);
+    kit_draw_text_f(STATUS_X, STATUS_TURN_Y, yellow, "第 %2dターン", turn);
+    kit_draw_text_f(STATUS_X, STATUS_PLAYER_TOWNS_Y, blue, "街       %2d", player_towns);
+    kit_draw_text_f(STATUS_X, STATUS_PLAYER_UNITS_Y, blue, "ユニット %2d", player_unit_count);
     // The CPU's block shows its towns only; its units and funds stay hidden.
-    kit_draw_text_f(832, 112, red, "街       %2d", cpu_towns);
-    kit_draw_image(832, 288, money_icon, 0);
-    kit_draw_text_f(896, 304, white(), "  %2d", player_funds);
+    kit_draw_text_f(STATUS_X, STATUS_CPU_TOWNS_Y, red, "街       %2d", cpu_towns);
+    kit_draw_image(STATUS_X, FUNDS_ICON_Y, money_icon, 0);
+    kit_draw_text_f(FUNDS_TEXT_X, FUNDS_TEXT_Y, white(), "  %2d", player_funds);
     draw_panel_note();
 }
 

@@ -16,6 +16,9 @@
 #include <iterator>
 #include <string>
 
+#include "view/image_files.h"
+#include "view/layout.h"
+
 namespace {
 
 const std::string CONTENT = ZV_SOURCE_DIR "/content/";
@@ -49,40 +52,28 @@ struct Surface {
     bool has_alpha = false;
 };
 
-struct ImageCase {
-    const char* file;
-    int width;
-    int height;
-};
-
-// Sizes follow from the cuts: 9 x 2 terrain tiles, 6 x 3 sprites and 3
-// cursors of 32 x 32, six battle panels of 320 x 144 stacked in one column;
-// the funds icon must fit between its place (832, 288) and the number at
-// (896, 304) below and beside it.
-const ImageCase IMAGES[] = {
-    {"data/graphics/geography.dat", 288, 64},
-    {"data/graphics/unit.dat", 192, 96},
-    {"data/graphics/cursor.dat", 96, 32},
-    {"data/graphics/back.dat", 320, 864},
-};
+// Sizes follow from the cuts the game loads them with: 9 x 2 terrain tiles,
+// 6 x 3 sprites and 3 cursors of 32 x 32, six battle panels of 320 x 144
+// stacked in one column. The funds icon must fit between its place and the
+// number below and beside it.
 
 TEST(ContentImages, DecodeWithTheSizeOfTheirCutAndAnAlphaChannel) {
-    for (const ImageCase& c : IMAGES) {
-        SCOPED_TRACE(c.file);
-        Surface img(CONTENT + c.file);
+    for (const ImageSheet& c : IMAGE_SHEETS) {
+        SCOPED_TRACE(c.path);
+        Surface img(CONTENT + c.path);
         ASSERT_NE(img.s, nullptr) << IMG_GetError();
-        EXPECT_EQ(img.s->w, c.width);
-        EXPECT_EQ(img.s->h, c.height);
+        EXPECT_EQ(img.s->w, sheet_width(c));
+        EXPECT_EQ(img.s->h, sheet_height(c));
         EXPECT_TRUE(img.has_alpha);
     }
 }
 
 TEST(ContentImages, FundsIconFitsBesideItsNumber) {
-    Surface img(CONTENT + "data/graphics/money.dat");
+    Surface img(CONTENT + MONEY_IMAGE);
     ASSERT_NE(img.s, nullptr) << IMG_GetError();
     EXPECT_TRUE(img.has_alpha);
     EXPECT_GE(img.s->w, 16);
-    EXPECT_LE(img.s->w, 64);  // the number starts 64 pixels to the right
+    EXPECT_LE(img.s->w, FUNDS_TEXT_X - STATUS_X);  // where the number starts
     EXPECT_GE(img.s->h, 16);
     EXPECT_LE(img.s->h, 48);
     // drawn opaque on the panel: a see-through pixel would show garbage
@@ -91,16 +82,18 @@ TEST(ContentImages, FundsIconFitsBesideItsNumber) {
 
 TEST(ContentImages, TerrainTilesAndPanelsAreSolid) {
     // both are drawn without transparency, so every pixel must be opaque
-    Surface geo(CONTENT + "data/graphics/geography.dat");
-    ASSERT_NE(geo.s, nullptr);
-    EXPECT_EQ(geo.opaque(0, 0, 288, 64), 288 * 64);
-    Surface back(CONTENT + "data/graphics/back.dat");
-    ASSERT_NE(back.s, nullptr);
-    EXPECT_EQ(back.opaque(0, 0, 320, 864), 320 * 864);
+    for (const ImageSheet& sheet : {TERRAIN_SHEET, PANEL_SHEET}) {
+        SCOPED_TRACE(sheet.path);
+        Surface img(CONTENT + sheet.path);
+        ASSERT_NE(img.s, nullptr);
+        const int w = sheet_width(sheet);
+        const int h = sheet_height(sheet);
+        EXPECT_EQ(img.opaque(0, 0, w, h), w * h);
+    }
 }
 
 TEST(ContentImages, EverySpriteStandsOnAClearBackgroundWithRoomForItsNumber) {
-    Surface units(CONTENT + "data/graphics/unit.dat");
+    Surface units(CONTENT + UNIT_SHEET.path);
     ASSERT_NE(units.s, nullptr);
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 6; ++col) {
@@ -120,7 +113,7 @@ TEST(ContentImages, EverySpriteStandsOnAClearBackgroundWithRoomForItsNumber) {
 }
 
 TEST(ContentImages, CursorsShowTheBoardThroughAndTheCombatMarkerDoesNot) {
-    Surface cur(CONTENT + "data/graphics/cursor.dat");
+    Surface cur(CONTENT + CURSOR_SHEET.path);
     ASSERT_NE(cur.s, nullptr);
     for (int frame = 0; frame < 2; ++frame) {
         SCOPED_TRACE(testing::Message() << "frame " << frame);

@@ -1,0 +1,131 @@
+// The screen's layout: every place on the 1024 x 768 picture that the game
+// draws at or reads the pointer at, named once. The screens, the tests and
+// the demo recorder all take their coordinates from here, so a moved line
+// moves everywhere at once. Plain numbers only: nothing here may depend on
+// anything above the game state.
+//
+// The panels' lines are laid out for text size 16 in the fixed-pitch font:
+// 8 pixels per half-width character, 16 per full-width one.
+#pragma once
+
+#include "game/state.h"
+
+// ---- the picture and the board -------------------------------------------------
+
+// What the game draws; the kit scales it into a window of any size.
+constexpr int SCREEN_WIDTH = 1024;
+constexpr int SCREEN_HEIGHT = 768;
+
+constexpr int CELL_PIXELS = 32;
+// The board is square and fills the picture's height, from (0, 0).
+constexpr int BOARD_PIXELS = BOARD_SIZE * CELL_PIXELS;
+static_assert(BOARD_PIXELS == SCREEN_HEIGHT, "the board fills the picture's height");
+
+// Everything right of the board is the side panel.
+constexpr int PANEL_LEFT = BOARD_PIXELS;
+
+// "読み込み中..." while start-up loads the content.
+constexpr int LOADING_TEXT_X = 450;
+constexpr int LOADING_TEXT_Y = 360;
+
+// ---- the status panel (battle, game over) ----------------------------------------
+
+constexpr int STATUS_X = 832;
+constexpr int STATUS_TURN_Y = 16;
+constexpr int STATUS_PLAYER_TOWNS_Y = 40;
+constexpr int STATUS_PLAYER_UNITS_Y = 64;
+// The CPU's block shows its towns only.
+constexpr int STATUS_CPU_TOWNS_Y = 112;
+constexpr int FUNDS_ICON_Y = 288;
+constexpr int FUNDS_TEXT_X = 896;
+constexpr int FUNDS_TEXT_Y = 304;
+
+// The note in the panel's empty area between the towns' lines (down to
+// y 128) and the funds icon: one or two lines, the quick-move mark below it.
+constexpr int NOTE_X = STATUS_X;
+constexpr int NOTE_Y = 160;
+constexpr int NOTE_LINE_PIXELS = 24;
+constexpr int QUICK_MARK_Y = 232;
+
+// The selected unit: its name, its picture on its terrain, attack and hit
+// points (those two at STATUS_X).
+constexpr int UNIT_NAME_X = 856;
+constexpr int UNIT_NAME_Y = 448;
+constexpr int UNIT_PICTURE_X = 864;
+constexpr int UNIT_PICTURE_Y = 480;
+constexpr int UNIT_ATTACK_Y = 512;
+constexpr int UNIT_HP_Y = 536;
+
+// The note about the latest save or refusal, under the funds. 31 half-width
+// characters fit between SAVE_NOTE_X and the picture's right edge.
+constexpr int SAVE_NOTE_X = 776;
+constexpr int SAVE_NOTE_Y = 352;
+constexpr int SAVE_NOTE_LINE_PIXELS = 20;
+
+// ---- the turn bar -------------------------------------------------------------------
+
+// The bar covers the lower 16 pixel rows of the board's last row; a left
+// click strictly below BAR_TOP (and left of the panel) ends the turn.
+constexpr int BAR_TOP = 752;
+constexpr int BAR_TEXT_X = 320;
+
+// ---- map selection -----------------------------------------------------------------
+
+// The whole panel is one button: above STEP_BAND_BOTTOM it steps through the
+// scenarios, strictly between START_BAND_TOP and START_BAND_BOTTOM it starts
+// the battle. The drawn start box is narrower than its band.
+constexpr int STEP_BAND_BOTTOM = 176;
+constexpr int START_BAND_TOP = 288;
+constexpr int START_BAND_BOTTOM = 304;
+constexpr int SCENARIO_TEXT_X = 816;
+constexpr int SCENARIO_MAP_NAME_Y = 144;
+constexpr int SCENARIO_UNIT_NAME_Y = 160;
+constexpr int START_BOX_LEFT = SCENARIO_TEXT_X;
+constexpr int START_BOX_RIGHT = 902;
+// The note on a scenario that cannot be loaded, across the preview's middle:
+// a box four lines of 16 high, its three lines indented by one character.
+constexpr int BROKEN_LEFT = 32;
+constexpr int BROKEN_RIGHT = 736;
+constexpr int BROKEN_TOP = 344;
+constexpr int BROKEN_LINE_PIXELS = 16;
+// The line about a saved battle to resume, under the start box. 25
+// half-width characters fit between RESUME_LINE_X and the right edge.
+constexpr int RESUME_LINE_X = SCENARIO_TEXT_X;
+constexpr int RESUME_LINE_Y = 336;
+constexpr int RESUME_LINE_PIXELS = 20;
+
+// ---- the title ------------------------------------------------------------------------
+
+constexpr int TITLE_TEXT_X = 200;
+constexpr int TITLE_TEXT_Y = 100;
+// Two buttons, one above the other. A button is pressed and highlighted while
+// the pointer is strictly inside its band: top < y < top + TITLE_BUTTON_HEIGHT.
+constexpr int TITLE_BUTTON_LEFT = 330;
+constexpr int TITLE_BUTTON_RIGHT = 460;
+constexpr int TITLE_BUTTON_HEIGHT = 35;
+constexpr int TITLE_START_TOP = 450;
+constexpr int TITLE_QUIT_TOP = 550;
+
+// ---- the battle scene -------------------------------------------------------------------
+
+// The two terrain panels side by side, their labels and damage lines over
+// them, and the two sprites closing in from their starting points.
+constexpr int SCENE_ATTACKER_PANEL_X = 64;
+constexpr int SCENE_DEFENDER_PANEL_X = 384;
+constexpr int SCENE_PANEL_Y = 320;
+constexpr int SCENE_LABEL_X = 272;
+constexpr int SCENE_LABEL_Y = 330;
+constexpr int SCENE_DAMAGE_Y = 354;
+constexpr int SCENE_ATTACKER_START_X = 288;
+constexpr int SCENE_DEFENDER_START_X = 440;
+constexpr int SCENE_SPRITE_Y = 384;
+
+// ---- game over -------------------------------------------------------------------------------
+
+// The white box over the board's middle and "勝　利" or "敗　北" in it.
+constexpr int RESULT_BOX_LEFT = 264;
+constexpr int RESULT_BOX_TOP = 304;
+constexpr int RESULT_BOX_RIGHT = 504;
+constexpr int RESULT_BOX_BOTTOM = 384;
+constexpr int RESULT_TEXT_X = 329;
+constexpr int RESULT_TEXT_Y = 324;
