@@ -6,7 +6,6 @@
 #include <deque>
 #include <map>
 #include <random>
-#include <sstream>
 
 namespace {
 
@@ -251,14 +250,14 @@ std::string fake_sound_path(int handle) {
 
 void fake_random_script(std::vector<int> values) { st().random_script.assign(values.begin(), values.end()); }
 void fake_random_seed(unsigned seed) { st().rng.seed(seed); }
-std::string fake_random_state() {
-    std::ostringstream out;
-    out << st().rng;
-    return out.str();
-}
-void fake_restore_random_state(const std::string& state) {
-    std::istringstream in(state);
-    in >> st().rng;
+
+struct FakeCheckpoint {
+    FakeState state;
+};
+
+std::shared_ptr<FakeCheckpoint> fake_checkpoint() { return std::make_shared<FakeCheckpoint>(FakeCheckpoint{st()}); }
+void fake_restore(const std::shared_ptr<FakeCheckpoint>& checkpoint) {
+    if (checkpoint) st() = checkpoint->state;
 }
 
 // ---- life cycle ----

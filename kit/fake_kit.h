@@ -14,6 +14,7 @@
 #include "kit/kit.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -127,7 +128,12 @@ std::string fake_sound_path(int handle);
 // once used up, a fixed-seed generator takes over.
 void fake_random_script(std::vector<int> values);
 void fake_random_seed(unsigned seed);
-// The generator's whole state, and its return to one taken earlier: the
-// numbers drawn after the return are those drawn after the taking.
-std::string fake_random_state();
-void fake_restore_random_state(const std::string& state);
+
+// ---- checkpoints ----
+// The whole double as it is now (clock, scripted and pending input, handles,
+// what was drawn and played, random numbers), and the return to it: what ran
+// in between leaves no trace in the kit. For checks that play part of the
+// game aside and must not change the course of the game they check.
+struct FakeCheckpoint;
+std::shared_ptr<FakeCheckpoint> fake_checkpoint();
+void fake_restore(const std::shared_ptr<FakeCheckpoint>& checkpoint);

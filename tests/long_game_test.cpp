@@ -16,8 +16,8 @@
 // the turn (the computer's turn and the end of turn) is played once from
 // the save loaded into a poisoned state, drawing the very random numbers the
 // real turn then draws, and the real turn must end where that replay ended.
-// The replay leaves the random numbers where it found them, so the battle
-// takes the course it takes without the checks.
+// The replay leaves the kit (its clock, input and random numbers) as it
+// found it, so the battle takes the course it takes without the checks.
 //
 // The tests are named LongGame/... so that a run can take or leave them as a
 // group (--gtest_filter='LongGame/*', ctest -R '^LongGame/').
@@ -379,8 +379,7 @@ private:
             return;
         }
         replay_rest_of_turn();
-        // The replay's walks moved the clock on.
-        tap_key(kit_now_ms(), KEY_SPACE);
+        tap_key(now, KEY_SPACE);
     }
 
     // The automatic save of this turn's start is the battle on the board,
@@ -419,7 +418,11 @@ private:
         const std::string text = save_text(turn_);
         WholeState whole;
         take_whole(whole);
-        const std::string numbers = fake_random_state();
+        // The kit as the real turn finds it: the replay's walks and scenes
+        // move the virtual clock on and read input, and the real turn must
+        // meet the same clock, input and random numbers, or the check would
+        // change the course of the battle it checks.
+        const auto kit_before = fake_checkpoint();
         std::string why;
         if (!load_into_poisoned_state(text, why)) {
             rec_.failures.push_back("turn " + std::to_string(turn_) + ": its own save refused: " + why);
@@ -434,7 +437,7 @@ private:
         replaying_ = false;
         replayed_end_ = without_music(save_text(turn));
         put_whole(whole);
-        fake_restore_random_state(numbers);
+        fake_restore(kit_before);
         ++rec_.replays;
     }
 
