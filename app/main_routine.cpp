@@ -1,14 +1,15 @@
 #include <cstdio>
 #include <unistd.h>
 
-#include "app/assets.h"
 #include "app/command_line.h"
 #include "app/screens.h"
 #include "battle/battle.h"
 #include "game/scenario.h"
 #include "game/state.h"
 #include "kit/kit.h"
+#include "view/assets.h"
 #include "view/audio.h"
+#include "view/presentation_view.h"
 
 namespace {
 
@@ -40,6 +41,7 @@ int run_game() {
     kit_present();
 
     init_directions();
+    install_presentation();
     if (kit_load_image_grid("data/graphics/geography.dat", TERRAIN_TILE_COUNT, 9, 2, 32, 32, terrain_tiles) == -1) {
         // Without the terrain there is no board to show; the other images are
         // decoration and the game runs without them.

@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "ai/cpu_turn.h"
-#include "app/assets.h"
 #include "battle/battle.h"
 #include "game/scenario.h"
 #include "tests/ai_board.h"
+#include "view/assets.h"
 
 namespace ai_test {
 namespace {
