@@ -53,7 +53,7 @@ for file in kit/* game/* move/* battle/* ai/* view/* app/*; do
 done
 
 if [ "$problems" -gt 0 ]; then
-    echo "$problems wrong-way includes"
+    echo "wrong-way includes: $problems"
     exit 1
 fi
 echo "no wrong-way includes"
