@@ -4,13 +4,11 @@
 #include <cstdlib>
 #include <utility>
 
-#include "battle/battle.h"
+#include "battle/presentation.h"
+#include "battle/rules.h"
 #include "kit/kit.h"
 #include "move/paths.h"
 #include "move/reach.h"
-#include "move/vision.h"
-#include "view/audio.h"
-#include "view/board_view.h"
 
 TownCandidate town_candidates[BOARD_SIZE * BOARD_SIZE];
 std::int32_t town_candidate_count;
@@ -24,8 +22,6 @@ constexpr int TOWN_SEARCH_POINTS = 600;
 constexpr int TOWN_BASE_SCORE = 700;
 // A town with a player unit on it is worth less: taking it needs a fight first.
 constexpr int FREE_TOWN_BONUS = 20;
-constexpr int MOVE_STEP_MS = 600;
-constexpr int QUICK_MOVE_STEP_MS = 200;
 
 int chebyshev(int ax, int ay, int bx, int by) {
     return std::max(std::abs(ax - bx), std::abs(ay - by));
@@ -35,14 +31,6 @@ int chebyshev(int ax, int ay, int bx, int by) {
 // exchange itself will compute it: float product, truncated.
 int expected_damage(float attack, int terrain) {
     return static_cast<int>(terrain_factor[terrain] * attack);
-}
-
-void draw_cpu_move_frame(int i, int turn) {
-    kit_clear_screen();
-    draw_terrain(board);
-    draw_units_with_walker(i, false);
-    draw_status_panel(turn);
-    kit_present();
 }
 
 struct StrikeOption {
@@ -67,7 +55,7 @@ void sort_strike_options(StrikeOption* list, int count) {
 bool march_cpu_unit(int i, int sx, int sy, std::int32_t tx, std::int32_t ty, int turn) {
     Unit& unit = cpu_units[i];
     // The sound announces the attempt: it plays even when no step follows.
-    kit_play_sound(sound_effects[SE_MOVE], PLAY_BACKGROUND, 1);
+    presentation.play_effect(SE_MOVE, PLAY_BACKGROUND);
     const int n = trace_path(sx, sy, tx, ty);
     const int last = clip_path_cpu(unit.move, sx, sy, n, tx, ty);
     if (last == -1) return false;
@@ -193,56 +181,5 @@ void sort_town_candidates(TownCandidate* list) {
             if (list[j].score > list[best].score) best = j;
         }
         std::swap(list[i], list[best]);
-    }
-}
-
-void animate_cpu_move(int i, int last, int turn) {
-    Unit& unit = cpu_units[i];
-    unit.stamp_ms = kit_now_ms();  // restarts the walking picture's blink
-    // The final cell is left to the caller's placement, so a one-cell move
-    // shows no frame at all.
-    for (int s = 1; s < last; ++s) {
-        place_cpu_unit(unit, path_buffer[s].x, path_buffer[s].y);
-        if (quick_cpu_moves != 0) {
-            // The sight is worked out as the frame would work it out, so the
-            // fog's flags end the same whether the frame is drawn or not; a
-            // step the player cannot see shows nothing of the walker and
-            // goes without its frame and its wait.
-            update_vision();
-            if (unit.visible == 0) continue;
-        }
-        draw_cpu_move_frame(i, turn);
-        kit_wait_ms(quick_cpu_moves != 0 ? QUICK_MOVE_STEP_MS : MOVE_STEP_MS);
-        // A closing window cuts the walk short; the caller still places the
-        // unit on its final cell, so the board stays whole.
-        if (kit_process_messages() == -1) break;
-    }
-}
-
-// Every step of the walk comes through here as well as the final cell, so a
-// town passed over is captured just like the one stopped on.
-void place_cpu_unit(Unit& unit, int x, int y) {
-    // The old registration is cleared before the new one is written: the two
-    // are always different cells on a route, but if they were ever the same
-    // the unit would otherwise vanish from the board.
-    board[unit.prev_x][unit.prev_y].cpu_unit = NO_UNIT;
-    unit.x = x;
-    unit.y = y;
-    board[x][y].cpu_unit = unit.index;
-    unit.prev_x = x;
-    unit.prev_y = y;
-    unit.acted = 1;
-
-    BoardCell& cell = board[x][y];
-    if (cell.terrain == TOWN_NEUTRAL) {
-        ++cpu_towns;
-        cell.terrain = TOWN_CPU;
-    }
-    // Checked after the neutral case on purpose: a town just taken from
-    // nobody is code 8 now and must not be counted again.
-    if (cell.terrain == TOWN_PLAYER) {
-        --player_towns;
-        ++cpu_towns;
-        cell.terrain = TOWN_CPU;
     }
 }

@@ -24,5 +24,3 @@ int choose_attack_target(int i);
 bool find_retreat_town(int i, std::int32_t& out_x, std::int32_t& out_y);
 bool find_target_town(int i, std::int32_t& out_x, std::int32_t& out_y);
 void sort_town_candidates(TownCandidate* list);
-void animate_cpu_move(int i, int last, int turn);
-void place_cpu_unit(Unit& unit, int x, int y);

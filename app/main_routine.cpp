@@ -1,16 +1,17 @@
 #include <cstdio>
 #include <unistd.h>
 
-#include "app/assets.h"
 #include "app/command_line.h"
 #include "app/screens.h"
 #include "battle/battle.h"
 #include "game/scenario.h"
 #include "game/state.h"
 #include "kit/kit.h"
+#include "view/assets.h"
 #include "view/audio.h"
 #include "view/image_files.h"
 #include "view/layout.h"
+#include "view/presentation_view.h"
 
 namespace {
 
@@ -48,6 +49,7 @@ int run_game() {
     kit_present();
 
     init_directions();
+    install_presentation();
     if (load_image_sheet(TERRAIN_SHEET, terrain_tiles) == -1) {
         // Without the terrain there is no board to show; the other images are
         // decoration and the game runs without them.

@@ -1,13 +1,13 @@
 #include <cstdint>
 
 #include "ai/cpu_turn.h"
-#include "app/assets.h"
 #include "battle/battle.h"
 #include "game/state.h"
 #include "kit/kit.h"
 #include "move/paths.h"
 #include "move/reach.h"
 #include "move/vision.h"
+#include "view/assets.h"
 #include "view/audio.h"
 #include "view/board_view.h"
 #include "view/layout.h"
@@ -15,7 +15,6 @@
 namespace {
 
 constexpr int FRAME_MS = 17;
-constexpr int WALK_STEP_MS = 600;
 constexpr int PLAY_FROM_START = 1;
 constexpr int CURSOR_TARGET = 1;
 
@@ -199,47 +198,6 @@ int end_player_turn(int& turn, int& pick_state) {
 }
 
 }  // namespace
-
-// One step of a player's move. The old cell is cleared before the new one is
-// registered, so a unit placed on the cell it already holds stays on the
-// board. Towns are taken on every cell stepped on, not only at the end.
-void place_player_unit(Unit& u, int x, int y) {
-    board[u.prev_x][u.prev_y].player_unit = NO_UNIT;
-    u.x = x;
-    u.y = y;
-    board[x][y].player_unit = u.index;
-    u.prev_x = x;
-    u.prev_y = y;
-    BoardCell& cell = board[x][y];
-    if (cell.terrain == TOWN_NEUTRAL) {
-        ++player_towns;
-        cell.terrain = TOWN_PLAYER;
-    }
-    if (cell.terrain == TOWN_CPU) {
-        ++player_towns;
-        --cpu_towns;
-        cell.terrain = TOWN_PLAYER;
-    }
-}
-
-// Walks the unit along the route up to the cell before its destination, one
-// cell every 600 ms; the destination itself shows in the caller's next frame.
-void animate_player_move(int unit, int last, int turn) {
-    Unit& u = player_units[unit];
-    u.stamp_ms = kit_now_ms();
-    for (int i = 1; i < last; ++i) {
-        place_player_unit(u, path_buffer[i].x, path_buffer[i].y);
-        kit_clear_screen();
-        draw_terrain(board);
-        draw_units_with_walker(unit, true);
-        draw_status_panel(turn);
-        kit_present();
-        kit_wait_ms(WALK_STEP_MS);
-        // The caller still completes the move, so the board never keeps a
-        // unit half-way along its route.
-        if (kit_process_messages() == -1) return;
-    }
-}
 
 namespace {
 

@@ -1,25 +1,10 @@
 #include <cstdint>
 
-#include "battle/battle.h"
+#include "battle/presentation.h"
+#include "battle/rules.h"
 #include "game/state.h"
-#include "kit/kit.h"
-#include "view/audio.h"
-#include "view/battle_anim.h"
 
 namespace {
-
-// What differs between the two sides in an exchange: where their units live,
-// which count they keep, which board field marks them.
-struct CombatSide {
-    Unit* units;
-    std::int32_t* unit_count;
-    std::int32_t BoardCell::*field;
-};
-
-const CombatSide PLAYER_SIDE{player_units, &player_unit_count, &BoardCell::player_unit};
-const CombatSide CPU_SIDE{cpu_units, &cpu_unit_count, &BoardCell::cpu_unit};
-
-using AttackScene = int (*)(const Unit&, const Unit&, int, int, int);
 
 // The striker's attack weighed by the terrain under the unit struck, truncated
 // toward zero (2.5 is 2, 4.5 is 4). The product is taken in single precision,
@@ -36,7 +21,7 @@ void take_damage(Unit& u, int damage) {
 
 // A unit at 0 hit points leaves the board at once; its record keeps its last
 // cell and hp 0, and the slot is free for reinforcements.
-bool remove_if_destroyed(Unit& u, const CombatSide& side) {
+bool remove_if_destroyed(Unit& u, const Side& side) {
     if (u.hp != 0) return false;
     --*side.unit_count;
     u.alive = 0;
@@ -44,8 +29,7 @@ bool remove_if_destroyed(Unit& u, const CombatSide& side) {
     return true;
 }
 
-void resolve_attack(int target, const CombatSide& target_side, int attacker, const CombatSide& attacker_side,
-                    AttackScene scene, int turn) {
+void resolve_attack(int target, const Side& target_side, int attacker, const Side& attacker_side, int turn) {
     Unit& t = target_side.units[target];
     Unit& a = attacker_side.units[attacker];
     // Both blows land at the same moment: the counter-strike is at full
@@ -54,20 +38,20 @@ void resolve_attack(int target, const CombatSide& target_side, int attacker, con
     const int to_attacker = damage_to(a, t);
     // The scene changes nothing, and a closing window must not leave the
     // exchange half applied, so its result does not matter here.
-    scene(a, t, to_target, to_attacker, turn);
+    presentation.attack_scene(attacker_side, a, t, to_target, to_attacker, turn);
     take_damage(a, to_attacker);
     take_damage(t, to_target);
     const bool attacker_fell = remove_if_destroyed(a, attacker_side);
     const bool target_fell = remove_if_destroyed(t, target_side);
-    if (attacker_fell || target_fell) kit_play_sound(sound_effects[SE_DESTROY], PLAY_BACKGROUND, 1);
+    if (attacker_fell || target_fell) presentation.play_effect(SE_DESTROY, PLAY_BACKGROUND);
 }
 
 }  // namespace
 
 void resolve_player_attack(int target, int attacker, int turn) {
-    resolve_attack(target, CPU_SIDE, attacker, PLAYER_SIDE, animate_player_attack, turn);
+    resolve_attack(target, CPU_SIDE, attacker, PLAYER_SIDE, turn);
 }
 
 void resolve_cpu_attack(int target, int attacker, int turn) {
-    resolve_attack(target, PLAYER_SIDE, attacker, CPU_SIDE, animate_cpu_attack, turn);
+    resolve_attack(target, PLAYER_SIDE, attacker, CPU_SIDE, turn);
 }

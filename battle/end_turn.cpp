@@ -1,27 +1,15 @@
 #include <cstdint>
 
-#include "battle/battle.h"
+#include "battle/presentation.h"
+#include "battle/rules.h"
 #include "game/state.h"
 #include "kit/kit.h"
-#include "view/audio.h"
 
 namespace {
 
 constexpr int CHEAPEST_TYPE = 0;
 constexpr int MIDDLE_TYPE = 1;
 constexpr int DEAREST_TYPE = 2;
-
-// What differs between the two buyers: their units, counters and towns.
-struct BuyingSide {
-    Unit* units;
-    std::int32_t* unit_count;
-    std::int32_t* funds;
-    std::int32_t town;
-    std::int32_t BoardCell::*field;
-};
-
-const BuyingSide PLAYER_BUYER{player_units, &player_unit_count, &player_funds, TOWN_PLAYER, &BoardCell::player_unit};
-const BuyingSide CPU_BUYER{cpu_units, &cpu_unit_count, &cpu_funds, TOWN_CPU, &BoardCell::cpu_unit};
 
 struct TownCell {
     std::int32_t x;
@@ -30,7 +18,7 @@ struct TownCell {
 
 // Own towns with none of the buyer's units on them, in board scan order.
 // Units of the other side do not make a town busy.
-int list_free_towns(const BuyingSide& side, TownCell* towns) {
+int list_free_towns(const Side& side, TownCell* towns) {
     int count = 0;
     for (int y = 0; y < BOARD_SIZE; ++y) {
         for (int x = 0; x < BOARD_SIZE; ++x) {
@@ -54,7 +42,7 @@ int type_for(int funds) {
     return CHEAPEST_TYPE;
 }
 
-bool reinforce(const BuyingSide& side) {
+bool reinforce(const Side& side) {
     bool bought = false;
     if (*side.unit_count >= MAX_UNITS) return bought;
     TownCell towns[BOARD_SIZE * BOARD_SIZE];
@@ -83,9 +71,9 @@ bool reinforce(const BuyingSide& side) {
 
 // Healing draws on the player's funds for both sides, one point per unit per
 // turn, in slot order player k, then CPU k.
-bool heal_one(Unit& u, std::int32_t own_town, std::int32_t& budget) {
+bool heal_one(Unit& u, const Side& side, std::int32_t& budget) {
     if (budget <= 0) return false;
-    if (u.alive && u.hp < u.max_hp && board[u.x][u.y].terrain == own_town) {
+    if (u.alive && u.hp < u.max_hp && board[u.x][u.y].terrain == side.town) {
         ++u.hp;
         --budget;
     }
@@ -97,15 +85,15 @@ bool heal_one(Unit& u, std::int32_t own_town, std::int32_t& budget) {
 void heal_units() {
     std::int32_t budget = player_funds;
     for (int k = 0; k < MAX_UNITS; ++k) {
-        if (!heal_one(player_units[k], TOWN_PLAYER, budget)) break;
-        if (!heal_one(cpu_units[k], TOWN_CPU, budget)) break;
+        if (!heal_one(player_units[k], PLAYER_SIDE, budget)) break;
+        if (!heal_one(cpu_units[k], CPU_SIDE, budget)) break;
     }
     player_funds = budget;
 }
 
-bool reinforce_player() { return reinforce(PLAYER_BUYER); }
+bool reinforce_player() { return reinforce(PLAYER_SIDE); }
 
-void reinforce_cpu() { reinforce(CPU_BUYER); }
+void reinforce_cpu() { reinforce(CPU_SIDE); }
 
 void end_turn(int& turn, int& pick_state) {
     ++turn;
@@ -119,9 +107,9 @@ void end_turn(int& turn, int& pick_state) {
     heal_units();
     // The fanfare holds the game up until it ends, and only when the player
     // actually received a unit.
-    if (reinforce_player()) kit_play_sound(sound_effects[SE_REINFORCE], PLAY_WAIT, 1);
+    if (reinforce_player()) presentation.play_effect(SE_REINFORCE, PLAY_WAIT);
     reinforce_cpu();
-    kit_play_sound(sound_effects[SE_TURN_END], PLAY_BACKGROUND, 1);
+    presentation.play_effect(SE_TURN_END, PLAY_BACKGROUND);
     pick_state = PICK_UNIT;
     selection_active = 0;
 }

@@ -39,6 +39,7 @@
 #include "game/state.h"
 #include "kit/fake_kit.h"
 #include "kit/kit.h"
+#include "view/presentation_view.h"
 
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
 #define ZV_COUNT_THREADS 0
@@ -327,6 +328,8 @@ int compare_with_default_stacks(int rounds) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The computer's turn with its frames and sounds, as the game plays it.
+    install_presentation();
     if (argc == 2 && std::strcmp(argv[1], ONE_TURN_DEFAULT) == 0) return one_turn_here();
     // As the game starts, before any thread: the benchmarks and their floors
     // run under the game's defaults.

@@ -35,6 +35,12 @@ std::int32_t player_unit_count;
 std::int32_t cpu_unit_count;
 std::int32_t player_funds;
 std::int32_t cpu_funds;
+
+// Addresses only: both records are constant-initialized, so any rule may use
+// them during start-up whatever the order of the files' initialization.
+const Side PLAYER_SIDE{player_units, &BoardCell::player_unit, TOWN_PLAYER, &player_towns,
+                       &player_unit_count, &player_funds, &CPU_SIDE};
+const Side CPU_SIDE{cpu_units, &BoardCell::cpu_unit, TOWN_CPU, &cpu_towns, &cpu_unit_count, &cpu_funds, &PLAYER_SIDE};
 std::int32_t map_index;
 std::int32_t map_count;
 std::uint8_t music_on = 1;

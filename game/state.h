@@ -166,6 +166,24 @@ extern std::int32_t cursor_stamp;
 // game-over screen.
 extern std::int32_t game_lost;
 
+// What differs between the player's side and the CPU's, described once for
+// every rule that works the same for both (placement, walking, combat,
+// buying, healing): where the side's units live, which board field registers
+// them, which town code is theirs, their counters and funds, and the side
+// they fight. Points at the globals above; holds no state of its own.
+struct Side {
+    Unit* units;
+    std::int32_t BoardCell::*field;
+    std::int32_t town;
+    std::int32_t* towns;
+    std::int32_t* unit_count;
+    std::int32_t* funds;
+    const Side* other;
+};
+
+extern const Side PLAYER_SIDE;
+extern const Side CPU_SIDE;
+
 // Fills `directions` in the order every neighbour scan follows: west, east,
 // north, south, north-west, north-east, south-west, south-east.
 void init_directions();

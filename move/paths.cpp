@@ -10,13 +10,13 @@ float factor_under(const CellPos& pos) {
     return terrain_factor[board[pos.x][pos.y].terrain];
 }
 
-bool list_adjacent_units(Unit& unit, std::int32_t BoardCell::*enemy) {
+bool list_adjacent_units(Unit& unit, const Side& enemy) {
     unit.target_count = 0;
     for (const Direction& dir : directions) {
         const int nx = unit.x + dir.dx;
         const int ny = unit.y + dir.dy;
         if (!on_board(nx, ny)) continue;
-        const std::int32_t other = board[nx][ny].*enemy;
+        const std::int32_t other = board[nx][ny].*enemy.field;
         if (other == NO_UNIT) continue;
         unit.targets[unit.target_count] = {other, nx, ny};
         ++unit.target_count;
@@ -89,11 +89,11 @@ int clip_path_cpu(int points, int x, int y, int n, std::int32_t& out_x, std::int
 }
 
 bool list_adjacent_cpu_units(Unit& unit) {
-    return list_adjacent_units(unit, &BoardCell::cpu_unit);
+    return list_adjacent_units(unit, CPU_SIDE);
 }
 
 bool list_adjacent_player_units(Unit& unit) {
-    return list_adjacent_units(unit, &BoardCell::player_unit);
+    return list_adjacent_units(unit, PLAYER_SIDE);
 }
 
 bool is_attackable_cell(int cx, int cy, int sx, int sy) {

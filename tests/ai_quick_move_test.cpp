@@ -11,10 +11,10 @@
 #include <vector>
 
 #include "ai/cpu_turn.h"
-#include "app/assets.h"
 #include "battle/battle.h"
 #include "game/scenario.h"
 #include "tests/ai_board.h"
+#include "view/assets.h"
 #include "view/image_files.h"
 
 namespace ai_test {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "ai/cpu_turn.h"
-#include "app/assets.h"
 #include "move/paths.h"
 #include "tests/ai_board.h"
+#include "view/assets.h"
 #include "view/image_files.h"
 
 namespace ai_test {

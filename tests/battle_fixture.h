@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "ai/cpu_turn.h"
-#include "app/assets.h"
 #include "battle/battle.h"
 #include "game/state.h"
 #include "kit/fake_kit.h"
 #include "tests/test_board.h"
+#include "view/assets.h"
 #include "view/audio.h"
 #include "view/image_files.h"
 #include "view/layout.h"

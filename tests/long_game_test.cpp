@@ -38,16 +38,16 @@
 #include <utility>
 #include <vector>
 
-#include "app/assets.h"
-#include "battle/battle.h"
 #include "ai/cpu_turn.h"
+#include "battle/battle.h"
 #include "game/save.h"
 #include "game/scenario.h"
 #include "game/state.h"
 #include "kit/fake_kit.h"
 #include "move/reach.h"
-#include "tests/test_board.h"
 #include "tests/kept_state.h"
+#include "tests/test_board.h"
+#include "view/assets.h"
 #include "view/audio.h"
 #include "view/image_files.h"
 #include "view/layout.h"

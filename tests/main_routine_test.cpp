@@ -7,11 +7,11 @@
 #include <fstream>
 #include <string>
 
-#include "app/assets.h"
 #include "app/screens.h"
 #include "game/state.h"
 #include "kit/fake_kit.h"
 #include "tests/temp_dir.h"
+#include "view/assets.h"
 #include "view/layout.h"
 
 namespace {

@@ -109,8 +109,10 @@ namespace detail {
 
 inline std::string at(int x, int y) { return std::to_string(x) + "," + std::to_string(y); }
 
-inline void check_side(const char* name, const Unit* units, std::int32_t BoardCell::*field, int count,
-                       std::vector<std::string>& problems) {
+inline void check_side(const char* name, const Side& side, std::vector<std::string>& problems) {
+    const Unit* units = side.units;
+    const std::int32_t BoardCell::*field = side.field;
+    const int count = *side.unit_count;
     auto say = [&](const std::string& what) { problems.push_back(std::string(name) + ": " + what); };
     int live = 0;
     for (int s = 0; s < MAX_UNITS; ++s) {
@@ -172,8 +174,8 @@ inline std::vector<std::string> board_problems() {
         problems.push_back("cpu_towns " + std::to_string(cpu_towns) + ", board " +
                            std::to_string(count_terrain(TOWN_CPU)));
     }
-    detail::check_side("player", player_units, &BoardCell::player_unit, player_unit_count, problems);
-    detail::check_side("cpu", cpu_units, &BoardCell::cpu_unit, cpu_unit_count, problems);
+    detail::check_side("player", PLAYER_SIDE, problems);
+    detail::check_side("cpu", CPU_SIDE, problems);
     return problems;
 }
 

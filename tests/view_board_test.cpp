@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "app/assets.h"
 #include "game/state.h"
 #include "kit/fake_kit.h"
 #include "move/vision.h"
+#include "view/assets.h"
 #include "view/board_view.h"
 #include "view/layout.h"
 

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "app/assets.h"
 #include "app/screens.h"
 #include "game/state.h"
 #include "kit/fake_kit.h"
 #include "tests/temp_dir.h"
+#include "view/assets.h"
 #include "view/audio.h"
 #include "view/layout.h"
 

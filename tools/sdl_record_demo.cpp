@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "ai/cpu_turn.h"
-#include "app/assets.h"
 #include "battle/battle.h"
 #include "game/scenario.h"
 #include "game/state.h"
@@ -27,10 +26,12 @@
 #include "move/paths.h"
 #include "move/reach.h"
 #include "move/vision.h"
+#include "view/assets.h"
 #include "view/audio.h"
 #include "view/board_view.h"
 #include "view/image_files.h"
 #include "view/layout.h"
+#include "view/presentation_view.h"
 
 namespace {
 
@@ -371,6 +372,7 @@ int main() {
         return 1;
     }
     init_directions();
+    install_presentation();
     if (!load_images()) {
         std::fprintf(stderr, "sdl_record_demo: no terrain tiles; run this from the content folder\n");
         kit_end();

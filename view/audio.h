@@ -1,18 +1,10 @@
 // Sound effects and music.
 #pragma once
 
-constexpr int SOUND_EFFECT_COUNT = 6;
-constexpr int SE_DESTROY = 0;
-constexpr int SE_MOVE = 1;
-constexpr int SE_TURN_END = 2;
-constexpr int SE_REINFORCE = 3;
-constexpr int SE_CLICK = 4;
-constexpr int SE_HIT = 5;
-constexpr int TRACK_COUNT = 8;
+// The effects' numbers (SE_*) and the play modes, which the rules use too.
+#include "battle/presentation.h"
 
-// Plays in the background (mode 1) or waits for the end (mode 0).
-constexpr int PLAY_WAIT = 0;
-constexpr int PLAY_BACKGROUND = 1;
+constexpr int TRACK_COUNT = 8;
 
 // Sound handles: loaded once by load_audio at start-up and never written
 // again, except current_track, which music_step replaces with the next track

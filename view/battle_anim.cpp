@@ -1,8 +1,8 @@
 #include "view/battle_anim.h"
 
-#include "app/assets.h"
 #include "game/state.h"
 #include "kit/kit.h"
+#include "view/assets.h"
 #include "view/audio.h"
 #include "view/board_view.h"
 #include "view/layout.h"

@@ -1,7 +1,7 @@
 #include "view/board_view.h"
 
-#include "app/assets.h"
 #include "kit/kit.h"
+#include "view/assets.h"
 #include "view/layout.h"
 
 int panel_note = PANEL_NOTE_NONE;

@@ -1,4 +1,4 @@
-#include "app/assets.h"
+#include "view/assets.h"
 
 int terrain_tiles[TERRAIN_TILE_COUNT];
 int money_icon;

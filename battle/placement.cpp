@@ -1,0 +1,77 @@
+#include "battle/presentation.h"
+#include "battle/rules.h"
+#include "game/state.h"
+#include "kit/kit.h"
+#include "move/paths.h"
+#include "move/vision.h"
+
+namespace {
+
+constexpr int WALK_STEP_MS = 600;
+constexpr int QUICK_WALK_STEP_MS = 200;
+
+}  // namespace
+
+// Every step of a walk comes through here as well as the final cell, so a
+// town passed over is captured just like the one stopped on.
+void place_unit(const Side& side, Unit& u, int x, int y) {
+    // The old registration is cleared before the new one is written: the two
+    // are always different cells on a route, but if they were ever the same
+    // the unit would otherwise vanish from the board.
+    board[u.prev_x][u.prev_y].*side.field = NO_UNIT;
+    u.x = x;
+    u.y = y;
+    board[x][y].*side.field = u.index;
+    u.prev_x = x;
+    u.prev_y = y;
+    // The CPU's units are done once they move; the player's are marked by
+    // the battle loop after the optional attack.
+    if (&side == &CPU_SIDE) u.acted = 1;
+
+    BoardCell& cell = board[x][y];
+    if (cell.terrain == TOWN_NEUTRAL) {
+        ++*side.towns;
+        cell.terrain = side.town;
+    }
+    // Checked after the neutral case on purpose: a town just taken from
+    // nobody is the side's own now and must not be counted again.
+    if (cell.terrain == side.other->town) {
+        --*side.other->towns;
+        ++*side.towns;
+        cell.terrain = side.town;
+    }
+}
+
+// The final cell is left to the caller's placement, so a one-cell move shows
+// no frame at all.
+void walk_unit(const Side& side, int slot, int last, int turn) {
+    Unit& u = side.units[slot];
+    u.stamp_ms = kit_now_ms();  // restarts the walking picture's blink
+    // Quick moves are the CPU's only: the player always sees its own walk.
+    const bool quick = &side == &CPU_SIDE && quick_cpu_moves != 0;
+    for (int s = 1; s < last; ++s) {
+        place_unit(side, u, path_buffer[s].x, path_buffer[s].y);
+        if (quick) {
+            // The sight is worked out as the frame would work it out, so the
+            // fog's flags end the same whether the frame is drawn or not; a
+            // step the player cannot see shows nothing of the walker and
+            // goes without its frame and its wait.
+            update_vision();
+            if (u.visible == 0) continue;
+        }
+        presentation.walk_frame(side, slot, turn);
+        kit_wait_ms(quick ? QUICK_WALK_STEP_MS : WALK_STEP_MS);
+        // A closing window cuts the walk short; the caller still places the
+        // unit on its final cell, so the board never keeps a unit half-way
+        // along its route.
+        if (kit_process_messages() == -1) break;
+    }
+}
+
+void place_player_unit(Unit& u, int x, int y) { place_unit(PLAYER_SIDE, u, x, y); }
+
+void place_cpu_unit(Unit& unit, int x, int y) { place_unit(CPU_SIDE, unit, x, y); }
+
+void animate_player_move(int unit, int last, int turn) { walk_unit(PLAYER_SIDE, unit, last, turn); }
+
+void animate_cpu_move(int i, int last, int turn) { walk_unit(CPU_SIDE, i, last, turn); }

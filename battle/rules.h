@@ -1,0 +1,31 @@
+// The battle's rules: placement and walking, combat, the end of turn. They
+// show and sound only through the presentation hooks (battle/presentation.h).
+#pragma once
+
+#include "game/state.h"
+
+constexpr int PICK_UNIT = 0;
+constexpr int PICK_DESTINATION = 1;
+
+// One step of a move of a unit of `side`: the unit stands on (x, y), and a
+// town there that is not the side's becomes its own.
+void place_unit(const Side& side, Unit& u, int x, int y);
+// Walks unit `slot` of `side` along the route's cells 1 .. last - 1, one
+// frame every 600 ms; the destination itself is the caller's to place.
+void walk_unit(const Side& side, int slot, int last, int turn);
+// The two sides' names for the same two operations.
+void place_player_unit(Unit& u, int x, int y);
+void place_cpu_unit(Unit& unit, int x, int y);
+void animate_player_move(int unit, int last, int turn);
+void animate_cpu_move(int i, int last, int turn);
+
+// Combat: target and attacker are slots of live units.
+void resolve_player_attack(int target, int attacker, int turn);
+void resolve_cpu_attack(int target, int attacker, int turn);
+
+// End of turn: turn advances, units may act again, towns pay, units heal and
+// reinforcements arrive.
+void end_turn(int& turn, int& pick_state);
+void heal_units();
+bool reinforce_player();
+void reinforce_cpu();
