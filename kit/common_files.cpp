@@ -203,7 +203,7 @@ int kit_data_folder(char* out, int size) {
         errno = EINVAL;
         return -1;
     }
-    // The base directory specification says a relative XDG_DATA_HOME is
+    // The XDG base directory rules say a relative XDG_DATA_HOME is
     // invalid and must be ignored.
     const char* xdg = std::getenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
