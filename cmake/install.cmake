@@ -116,6 +116,6 @@ if(ZV_SANITIZE)
     "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/e2e/lsan.supp")
   if(TEST Install.OwnScenarioFolder)
     set_tests_properties(Install.OwnScenarioFolder PROPERTIES ENVIRONMENT
-      "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/e2e/lsan.supp")
+      "${ZV_WINDOW_SANITIZER_ENV}")
   endif()
 endif()
