@@ -47,64 +47,20 @@ fail() {
 
 note() { echo "question e2e: $*"; }
 
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
-
 start_x_session "$out" || fail "no X session"
 
+# The window's helpers (peek, count_colour, wait_for, focus_game, click_at,
+# press_key) are the ones every script that drives the game shares; this
+# script numbers its screenshots and starts the game its own way, below.
+work=$out
+# shellcheck source=tests/e2e/drive_game.sh
+. "$(dirname "$0")/drive_game.sh"
 step=0
-shot_file=""
-win_x=0
-win_y=0
-game_window=""
 
 shot() {
     step=$((step + 1))
     shot_file=$(printf '%s/%02d-%s.png' "$out" "$step" "$1")
     import -window root "$shot_file"
-}
-
-peek() {
-    shot_file="$out/peek.png"
-    import -window root "$shot_file"
-}
-
-# Pixels of colour HEX (RRGGBB) in the window's rectangle X Y W H.
-count_colour() {
-    convert "$shot_file" -crop "$4x$5+$((win_x + $2))+$((win_y + $3))" +repage -depth 8 txt:- |
-        grep -c -i "#$1" || true
-}
-
-wait_for() {
-    local seconds=$1 cond=$2 what=$3
-    local deadline=$(($(now_ms) + seconds * 1000))
-    while :; do
-        kill -0 "$game_pid" 2>/dev/null || fail "the game ended while waiting for $what"
-        peek
-        if eval "$cond"; then return 0; fi
-        if [ "$(now_ms)" -ge "$deadline" ]; then
-            cp "$shot_file" "$out/timeout.png"
-            fail "no $what within $seconds s (last screen: timeout.png)"
-        fi
-        sleep 0.2
-    done
-}
-
-focus_game() {
-    timeout 10 xdotool windowactivate --sync "$game_window" >/dev/null 2>&1 ||
-        timeout 10 xdotool windowfocus --sync "$game_window" ||
-        fail "cannot give the game's window the focus"
-}
-
-click_at() {
-    focus_game
-    xdotool mousemove --window "$game_window" "$1" "$2"
-    sleep 0.1
-    xdotool click "$3"
-}
-
-press_key() {
-    focus_game
-    xdotool key "$1"
 }
 
 title_cond='[ "$(count_colour FFFF00 200 100 360 70)" -ge 300 ]'
