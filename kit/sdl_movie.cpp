@@ -30,7 +30,6 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -388,7 +387,9 @@ struct Picture {
 struct SdlMovie {
     MovieStream stream;
     double seconds_per_frame = 0;
-    std::thread worker;
+    // An SDL thread: SDL frees the text of an error it sets on a thread
+    // (the sound converter can set one) only for threads it started.
+    SDL_Thread* worker = nullptr;
 
     std::mutex lock;
     std::condition_variable wake;
@@ -510,31 +511,32 @@ void put_picture(SdlMovie& m, std::unique_lock<std::mutex>& hold, std::int64_t f
     ++m.count;
 }
 
-void run_worker(SdlMovie* m) {
+int SDLCALL run_worker(void* movie) {
+    auto* m = static_cast<SdlMovie*>(movie);
     // The latest picture, while it is one that was skipped as late.
     std::int64_t skipped = -1;
     for (;;) {
         const Step step = next_frame(m->stream);
         std::unique_lock<std::mutex> hold(m->lock);
-        if (m->stop) return;
+        if (m->stop) return 0;
         if (step == Step::END) {
             // A finished movie stays on its last picture. If that was skipped
             // the decoder still holds it: put it up after all.
             if (skipped >= 0) {
-                if (make_room(*m, hold, skipped, false) == Room::STOPPING) return;
+                if (make_room(*m, hold, skipped, false) == Room::STOPPING) return 0;
                 put_picture(*m, hold, skipped);
                 --m->dropped;
             }
             m->sound_all_decoded = true;
             m->decoded_all = true;
             m->frame_total = m->stream.frames;
-            return;
+            return 0;
         }
         ++m->decoded;
         if (step == Step::REPEAT) continue;
         const std::int64_t frame = m->stream.frames - 1;
         const Room room = make_room(*m, hold, frame, true);
-        if (room == Room::STOPPING) return;
+        if (room == Room::STOPPING) return 0;
         if (room == Room::LATE) {
             ++m->dropped;
             skipped = frame;
@@ -551,7 +553,7 @@ void release_movie(SdlMovie* m) {
         m->stop = true;
     }
     m->wake.notify_all();
-    if (m->worker.joinable()) m->worker.join();
+    if (m->worker != nullptr) SDL_WaitThread(m->worker, nullptr);
     bool held_hook = false;
     {
         std::lock_guard<std::mutex> hold(sound_lock);
@@ -611,7 +613,11 @@ std::shared_ptr<SdlMovie> sdl_movie_open(const char* path, std::shared_ptr<SDL_T
     // the time the movie is started. The worker runs on the process's small
     // default stack (kit_set_thread_defaults): Theora and Vorbis decoding
     // keep their state on the heap and touch a few KiB of it.
-    m->worker = std::thread(run_worker, m);
+    m->worker = SDL_CreateThread(run_worker, "zv movie", m);
+    if (m->worker == nullptr) {
+        std::fprintf(stderr, "kit: cannot start the movie's decoder: %s\n", SDL_GetError());
+        return nullptr;
+    }
     return movie;
 }
 

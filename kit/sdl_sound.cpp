@@ -30,7 +30,6 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <thread>
 #include <set>
 #include <string>
 #include <vector>
@@ -129,7 +128,10 @@ struct Streams {
     std::vector<VoicePtr> voices;  // every copy of every loaded long sound
     std::vector<PendingPtr> pending;  // short sounds not yet decoded, oldest first
     bool stop = false;
-    std::thread decoder;
+    // An SDL thread rather than a std::thread: SDL frees what it keeps per
+    // thread (the text of its last error) only for threads it started, and
+    // a broken file makes SDL set an error on this one.
+    SDL_Thread* decoder = nullptr;
     // The mixer's output format.
     int frequency = 0;
     Uint16 format = 0;
@@ -254,12 +256,12 @@ bool wants_decoder(const Voice& v) {
     return v.vorbis_open || v.convert != nullptr;
 }
 
-void run_decoder() {
+int SDLCALL run_decoder(void* /*unused*/) {
     std::vector<VoicePtr> work;
     std::vector<Uint8> block;
     std::unique_lock<std::mutex> hold(streams.lock);
     for (;;) {
-        if (streams.stop) return;
+        if (streams.stop) return 0;
         if (!streams.pending.empty()) {
             const PendingPtr p = streams.pending.front();
             streams.pending.erase(streams.pending.begin());
@@ -289,7 +291,7 @@ void run_decoder() {
             continue;
         }
         for (const VoicePtr& v : work) {
-            if (streams.stop) return;
+            if (streams.stop) return 0;
             if (!v->playing) {
                 hold.unlock();
                 v->close_decoder();
@@ -526,7 +528,8 @@ void wait_while(Playing playing) {
     }
 }
 
-void start_decoder() {
+// False when the decoder thread cannot start.
+bool start_decoder() {
     int frequency = 0;
     Uint16 format = 0;
     int channels = 0;
@@ -538,8 +541,10 @@ void start_decoder() {
     streams.ahead_bytes = static_cast<std::size_t>(frequency) * static_cast<std::size_t>(streams.frame_bytes) *
                           AHEAD_MS / 1000;
     streams.stop = false;
-    streams.decoder = std::thread(run_decoder);
+    streams.decoder = SDL_CreateThread(run_decoder, "zv sound", nullptr);
+    if (streams.decoder == nullptr) return false;
     Mix_SetPostMix(mix_streams, nullptr);
+    return true;
 }
 
 void end_decoder() {
@@ -551,7 +556,8 @@ void end_decoder() {
         streams.stop = true;
     }
     streams.wake.notify_all();
-    if (streams.decoder.joinable()) streams.decoder.join();
+    SDL_WaitThread(streams.decoder, nullptr);
+    streams.decoder = nullptr;
     streams.voices.clear();
     streams.pending.clear();
 }
@@ -586,7 +592,15 @@ void sdl_sound_start() {
         return;
     }
     Mix_AllocateChannels(0);
-    start_decoder();
+    if (!start_decoder()) {
+        // Without the decoder no long sound could play and a short one
+        // would wait for it for ever.
+        std::fprintf(stderr, "kit: cannot start the sound decoder (%s); the game runs silent\n", SDL_GetError());
+        Mix_CloseAudio();
+        Mix_Quit();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return;
+    }
     sound.open = true;
 }
 
