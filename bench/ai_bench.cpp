@@ -170,6 +170,12 @@ BENCHMARK(BM_CpuTurnOpenBoard)->Unit(benchmark::kMillisecond)->UseRealTime()->It
 struct FrameGap {
     double gap_ms = 0;
     long gap_threads = 0;
+    // The whole turn: wall time, and the kit's clock, which here moves only
+    // by the waits the turn's walks and attack scenes are drawn with. In a
+    // window those waits are real time, so the window's turn lasts about
+    // their sum plus the wall time measured here.
+    double turn_ms = 0;
+    double shown_ms = 0;
 };
 
 FrameGap longest_frame_gap(int turn) {
@@ -202,9 +208,15 @@ FrameGap longest_frame_gap(int turn) {
         close_stretch(Clock::now());
     });
     while (!started.load()) std::this_thread::yield();
+    const int clock_before = kit_now_ms();
+    const Clock::time_point wall_before = Clock::now();
     run_cpu_turn(turn);
+    const double turn_ms = std::chrono::duration<double, std::milli>(Clock::now() - wall_before).count();
+    const int shown_ms = kit_now_ms() - clock_before;
     running = false;
     watcher.join();
+    longest.turn_ms = turn_ms;
+    longest.shown_ms = shown_ms;
     return longest;
 }
 
@@ -213,6 +225,8 @@ void BM_ShippedTurnFrameGap(benchmark::State& state) {
     int worst_turn = 0;
     constexpr int TURNS = 4;
     long threads = 0;
+    double first_turn_ms = 0;
+    double first_shown_ms = 0;
     for (auto _ : state) {
         state.PauseTiming();
         if (!load_first_scenario()) {
@@ -223,6 +237,10 @@ void BM_ShippedTurnFrameGap(benchmark::State& state) {
         const long before = threads_started.load();
         for (int turn = 1; turn <= TURNS; ++turn) {
             const FrameGap gap = longest_frame_gap(turn);
+            if (turn == 1) {
+                first_turn_ms = gap.turn_ms;
+                first_shown_ms = gap.shown_ms;
+            }
             if (gap.gap_ms > worst.gap_ms) {
                 worst = gap;
                 worst_turn = turn;
@@ -240,6 +258,8 @@ void BM_ShippedTurnFrameGap(benchmark::State& state) {
     state.counters["gap_expansions"] = static_cast<double>(gap_expansions);
     state.counters["gap_floor_ms"] = thread_floor_ms(gap_expansions);
     state.counters["expansions"] = static_cast<double>(threads) / DIRECTION_COUNT;
+    state.counters["turn1_ms"] = first_turn_ms;
+    state.counters["turn1_shown_ms"] = first_shown_ms;
 }
 BENCHMARK(BM_ShippedTurnFrameGap)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
