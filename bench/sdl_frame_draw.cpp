@@ -119,6 +119,44 @@ void BM_BattleFrame(benchmark::State& state) {
 
 BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// Showing the finished picture in a window of another size: the scaling of
+// kit_present alone (a whole multiple is drawn sharp, any other size
+// smooth). Environment variables pick another video or render driver (say
+// SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=opengl under Xvfb, to set the GL
+// path beside the software one).
+void BM_ScaledPresent(benchmark::State& state) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    setenv("SDL_RENDER_DRIVER", "software", 0);
+    kit_set_window_title("bench");
+    if (kit_init() != 0) {
+        state.SkipWithError("kit_init failed");
+        return;
+    }
+    kit_set_screen_mode(SCREEN_WIDTH, SCREEN_HEIGHT, 32, 60);
+    kit_draw_to_back_buffer();
+    kit_sdl_resize_window(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    kit_process_messages();
+    KitSdlWindowState window;
+    kit_sdl_window_state(&window);
+    for (auto _ : state) {
+        kit_draw_box(0, 0, SCREEN_WIDTH, SCREEN_HEIGHT, kit_rgb(40, 80, 120), 1);
+        kit_present();
+    }
+    state.counters["window_w"] = window.window_w;
+    state.counters["window_h"] = window.window_h;
+    kit_end();
+}
+
+BENCHMARK(BM_ScaledPresent)
+    ->Args({1024, 768})
+    ->Args({2048, 1536})
+    ->Args({1600, 1200})
+    ->Args({2880, 2160})
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
 }  // namespace
 
 BENCHMARK_MAIN();

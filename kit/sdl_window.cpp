@@ -7,8 +7,11 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <malloc.h>
+#include <string>
 #include <thread>
+#include <unistd.h>
 
 SdlKit sdl_kit;
 
@@ -170,11 +173,30 @@ void opening_size(int& w, int& h) {
 // the game stays playable in a window of its own size.
 void make_picture() {
     if (sdl_kit.picture != nullptr) SDL_DestroyTexture(sdl_kit.picture);
-    sdl_kit.picture = SDL_CreateTexture(sdl_kit.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
-                                        sdl_kit.width, sdl_kit.height);
+    // In the window's own pixel format: SDL's software renderer scales a
+    // picture of another format smoothly only by converting all of it into
+    // a new buffer first, which made a scaled present five times slower.
+    sdl_kit.picture = SDL_CreateTexture(sdl_kit.renderer, SDL_GetWindowPixelFormat(sdl_kit.window),
+                                        SDL_TEXTUREACCESS_TARGET, sdl_kit.width, sdl_kit.height);
+    if (sdl_kit.picture == nullptr) {
+        sdl_kit.picture = SDL_CreateTexture(sdl_kit.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
+                                            sdl_kit.width, sdl_kit.height);
+    }
     if (sdl_kit.picture == nullptr) return;
     SDL_SetTextureBlendMode(sdl_kit.picture, SDL_BLENDMODE_NONE);
     SDL_SetRenderTarget(sdl_kit.renderer, sdl_kit.picture);
+}
+
+// Whether this process can reach a graphics processor: a DRM render node
+// (which every Mesa hardware driver and Nvidia's DRM module offer) or
+// Nvidia's own control device.
+bool graphics_processor_reachable() {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("renderD", 0) == 0 && access(entry.path().c_str(), R_OK | W_OK) == 0) return true;
+    }
+    return access("/dev/nvidiactl", R_OK | W_OK) == 0;
 }
 
 SDL_Renderer* create_renderer(SDL_Window* window) {
@@ -226,6 +248,16 @@ int kit_init() {
     // frame, so the next present grows it again and page-faults on every page
     // it writes: a third more processor time on an idle screen. Keep it.
     mallopt(M_TRIM_THRESHOLD, HEAP_KEPT_BYTES);
+    if (!graphics_processor_reachable()) {
+        // Without a graphics processor, GL is Mesa's software rasteriser. It
+        // loads LLVM (about 60 MB resident, and most of the start-up) and
+        // presents slower than SDL's own software renderer at every window
+        // size; and SDL would show even a software renderer's window through
+        // GL unless told not to. SDL_RENDER_DRIVER and
+        // SDL_FRAMEBUFFER_ACCELERATION in the environment still decide.
+        SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    }
     // SDL's threads start on the process's default stack, which main has made
     // small (kit_set_thread_defaults); they use a few KiB of it, so
     // SDL_HINT_THREAD_STACK_SIZE is left alone.
