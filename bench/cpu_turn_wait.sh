@@ -23,21 +23,9 @@ out=$(mktemp -d)
 work=$out
 echo "screens and logs: $out"
 
-# shellcheck source=tests/e2e/x_session.sh
-. "$here/../tests/e2e/x_session.sh"
 # shellcheck source=tests/e2e/drive_game.sh
 . "$here/../tests/e2e/drive_game.sh"
-
-cleanup() {
-    stop "$game_pid"
-    stop_x_session
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    exit 1
-}
+trap end_game_session EXIT
 
 start_x_session "$out" || fail "no X session"
 

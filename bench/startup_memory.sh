@@ -53,8 +53,6 @@ die() {
     exit 2
 }
 
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
-
 start_x_session "$work" || die "no X session"
 
 # Waits until the screen's rectangle X Y W H (root coordinates) holds COUNT

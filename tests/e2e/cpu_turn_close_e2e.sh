@@ -8,38 +8,11 @@
 #   cpu_turn_close_e2e.sh GAME CONTENT_DIR OUT_DIR
 set -euo pipefail
 
-if [ $# -ne 3 ]; then
-    echo "usage: $0 GAME CONTENT_DIR OUT_DIR" >&2
-    exit 2
-fi
-game=$(realpath "$1")
-content=$(realpath "$2")
-out=$3
-mkdir -p "$out"
-out=$(realpath "$out")
-close_limit_ms=${ZV_E2E_CLOSE_LIMIT_MS:-1000}
-rm -f "$out"/*.png "$out"/*.log
-work=$(mktemp -d)
-
-here=$(dirname "$0")
-# shellcheck source=tests/e2e/x_session.sh
-. "$here/x_session.sh"
 # shellcheck source=tests/e2e/drive_game.sh
-. "$here/drive_game.sh"
+. "$(dirname "$0")/drive_game.sh"
 
-cleanup() {
-    stop "$game_pid"
-    stop_x_session
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    echo "screenshots and logs: $out" >&2
-    [ -s "$out/game.log" ] && { echo "--- game output:" >&2; tail -n 20 "$out/game.log" >&2; }
-    exit 1
-}
+begin_game_run "$@"
+close_limit_ms=${ZV_E2E_CLOSE_LIMIT_MS:-1000}
 
 start_x_session "$out" || fail "no X session"
 start_game "$game" "$content"

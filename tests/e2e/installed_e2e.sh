@@ -12,42 +12,14 @@
 # the screen at each step in OUT_DIR/NN-step.png.
 set -euo pipefail
 
-if [ $# -ne 3 ]; then
-    echo "usage: $0 BUILD_DIR BROKEN_SCENARIO_DIR OUT_DIR" >&2
-    exit 2
-fi
+# shellcheck source=tests/e2e/drive_game.sh
+. "$(dirname "$0")/drive_game.sh"
+
+begin_run "BUILD_DIR BROKEN_SCENARIO_DIR OUT_DIR" "$@"
 build=$(realpath "$1")
 broken=$(realpath "$2")
-out=$3
-mkdir -p "$out"
-out=$(realpath "$out")
-rm -f "$out"/*.png "$out"/*.log
 
-game_pid=""
-work=$(mktemp -d)
-# shellcheck source=tests/e2e/x_session.sh
-. "$(dirname "$0")/x_session.sh"
-
-cleanup() {
-    stop "$game_pid"
-    stop_x_session
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-fail() {
-    echo "FAIL: $*" >&2
-    echo "screenshots and logs: $out" >&2
-    [ -s "$out/game.log" ] && { echo "--- game output:" >&2; tail -n 20 "$out/game.log" >&2; }
-    exit 1
-}
 note() { echo "installed-e2e: $*"; }
-
-step=0
-shot() {
-    step=$((step + 1))
-    import -window root "$(printf '%s/%02d-%s.png' "$out" "$step" "$1")"
-}
 
 cmake --install "$build" --prefix "$work/prefix" >"$out/install.log" 2>&1 || fail "cmake --install"
 game=$work/prefix/games/zorvane2
@@ -64,18 +36,8 @@ note "display $DISPLAY"
 
 # No sound device here; the dummy audio driver keeps ALSA's complaints out
 # of the log.
-(cd / && SDL_AUDIODRIVER=dummy exec "$game" --data "$copy") >"$out/game.log" 2>&1 &
-game_pid=$!
-boost "$game_pid"
-
-game_window=""
-for _ in $(seq 600); do
-    game_window=$(xdotool search --name '^ZORVANE 2$' 2>/dev/null | head -n 1 || true)
-    [ -n "$game_window" ] && break
-    kill -0 "$game_pid" 2>/dev/null || fail "the game ended before opening its window"
-    sleep 0.1
-done
-[ -n "$game_window" ] || fail "no window \"ZORVANE 2\" within 60 s"
+launch_game / env SDL_AUDIODRIVER=dummy "$game" --data "$copy"
+find_game_window
 shot started
 
 # The start button, clicked until map selection has loaded scenario 1 (a
@@ -95,15 +57,7 @@ grep -qF "$warning" "$out/game.log" || fail "no warning \"$warning\" from the co
 note "the copy's warnings: $(grep -c 'txt:' "$out/game.log") lines"
 
 kill -TERM "$game_pid"
-for _ in $(seq 300); do
-    kill -0 "$game_pid" 2>/dev/null || break
-    sleep 0.1
-done
-kill -0 "$game_pid" 2>/dev/null && fail "the game did not end within 30 s of SIGTERM"
-set +e
-wait "$game_pid"
-status=$?
-set -e
-game_pid=""
-[ "$status" = 0 ] || fail "the game ended with $status, not 0"
+await_game_end "$(now_ms)" 30000 0
+[ "$close_status" != -1 ] || fail "the game did not end within 30 s of SIGTERM"
+[ "$close_status" = 0 ] || fail "the game ended with $close_status, not 0"
 note "ended with status 0"

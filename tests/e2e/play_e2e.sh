@@ -23,45 +23,13 @@
 # WM_DELETE_WINDOW instead of destroying it under the program.
 set -euo pipefail
 
-if [ $# -ne 3 ]; then
-    echo "usage: $0 GAME CONTENT_DIR OUT_DIR" >&2
-    exit 2
-fi
-game=$(realpath "$1")
-content=$(realpath "$2")
-out=$3
-mkdir -p "$out"
-out=$(realpath "$out")
+# shellcheck source=tests/e2e/drive_game.sh
+. "$(dirname "$0")/drive_game.sh"
+
+begin_game_run "$@"
 close_limit_ms=${ZV_E2E_CLOSE_LIMIT_MS:-1000}
-rm -f "$out"/*.png "$out"/*.log
-
-game_pid=""
-watchdog=""
-work=$(mktemp -d)
-# shellcheck source=tests/e2e/x_session.sh
-. "$(dirname "$0")/x_session.sh"
-
-cleanup() {
-    stop "$game_pid"
-    stop "$watchdog"
-    stop_x_session
-    rm -rf "$work"
-}
-trap cleanup EXIT
-# A command that fails outside a check says where.
-set -E
-trap 'echo "FAIL${current_step:+ in step \"$current_step\"}: line $LINENO: $BASH_COMMAND" >&2' ERR
-
-fail() {
-    echo "FAIL${current_step:+ in step \"$current_step\"}: $*" >&2
-    echo "screenshots and logs: $out" >&2
-    [ -s "$out/game.log" ] && { echo "--- game output:" >&2; tail -n 20 "$out/game.log" >&2; }
-    exit 1
-}
 
 note() { echo "e2e: $*"; }
-
-now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 budget_s=${ZV_E2E_BUDGET_S:-270}
 run_started_ms=$(now_ms)
@@ -103,44 +71,6 @@ note "display $DISPLAY"
 
 # --- screenshots and pixels ----------------------------------------------
 
-step=0
-shot_file=""
-win_x=0
-win_y=0
-
-# A screenshot of the whole screen for the record: OUT/NN-name.png.
-shot() {
-    step=$((step + 1))
-    shot_file=$(printf '%s/%02d-%s.png' "$out" "$step" "$1")
-    import -window root "$shot_file"
-}
-
-# A screenshot for polling, overwritten each time.
-peek() {
-    shot_file="$work/peek.png"
-    import -window root "$shot_file"
-}
-
-# Number of pixels of colour HEX (RRGGBB) in the window's rectangle
-# X Y W H of the latest screenshot.
-count_colour() {
-    convert "$shot_file" -crop "$4x$5+$((win_x + $2))+$((win_y + $3))" +repage -depth 8 txt:- |
-        grep -c -i "#$1" || true
-}
-
-# A fingerprint of the window's rectangle X Y W H in the latest screenshot.
-region_sum() {
-    convert "$shot_file" -crop "$3x$4+$((win_x + $1))+$((win_y + $2))" +repage -depth 8 rgb:- |
-        md5sum | cut -d' ' -f1
-}
-
-# The shape of what is drawn in a rectangle over the black panel, whatever
-# its colour: a white glyph and a yellow one of the same letter match.
-shape_sum() {
-    convert "$shot_file" -crop "$3x$4+$((win_x + $1))+$((win_y + $2))" +repage \
-        -fill white +opaque black -depth 8 rgb:- | md5sum | cut -d' ' -f1
-}
-
 # Runs a pixel reader on FILE instead of the latest screenshot.
 in_file() {
     local shot_file=$1
@@ -149,7 +79,8 @@ in_file() {
 }
 
 # Polls screenshots until the shell test COND holds, for up to SECONDS and
-# never past the run's budget.
+# never past the run's budget. In place of the shared wait_for: each wait is a
+# step of the budget, named and announced.
 wait_for() {
     local seconds=$1 cond=$2 what=$3 began
     began=$(now_ms)
@@ -173,31 +104,6 @@ wait_for() {
 }
 
 # --- input ----------------------------------------------------------------
-
-game_window=""
-
-# The window manager gives the focus; a window that never gets it would hang
-# --sync, hence the time limit.
-focus_window() {
-    timeout 10 xdotool windowactivate --sync "$1" >/dev/null 2>&1 ||
-        timeout 10 xdotool windowfocus --sync "$1" ||
-        fail "cannot give window $1 the focus"
-}
-
-focus_game() { focus_window "$game_window"; }
-
-# Button 1 left, 3 right, at the window's pixel X Y.
-click_at() {
-    focus_game
-    xdotool mousemove --window "$game_window" "$1" "$2"
-    sleep 0.1
-    xdotool click "$3"
-}
-
-press_key() {
-    focus_game
-    xdotool key "$1"
-}
 
 # The question is drawn inside the game's window: a box centred in it whose
 # caption bar is (40, 70, 140).
@@ -251,25 +157,16 @@ note "unit at ($unit_x,$unit_y) goes to ($dest_x,$dest_y)"
 
 # --- the game, as the README starts it --------------------------------------
 
-(cd "$content" && exec "$game") >"$out/game.log" 2>&1 &
-game_pid=$!
-boost "$game_pid"
+launch_game "$content" "$game"
 started_ms=$(now_ms)
 
 begin_step 60 "the window \"ZORVANE 2\""
-while :; do
-    game_window=$(xdotool search --name '^ZORVANE 2$' 2>/dev/null | head -n 1 || true)
-    [ -n "$game_window" ] && break
-    kill -0 "$game_pid" 2>/dev/null || fail "the game ended before opening its window"
+until look_for_game_window; do
     [ "$(now_ms)" -lt "$step_deadline_ms" ] || fail "no window: $(stall_reason "$started_ms")"
     sleep 0.1
 done
 current_step=""
-geometry=$(xwininfo -id "$game_window")
-win_x=$(awk '/Absolute upper-left X/ { print $NF }' <<<"$geometry")
-win_y=$(awk '/Absolute upper-left Y/ { print $NF }' <<<"$geometry")
-win_w=$(awk '/Width:/ { print $NF }' <<<"$geometry")
-win_h=$(awk '/Height:/ { print $NF }' <<<"$geometry")
+measure_game_window
 [ "$win_w" = 1024 ] && [ "$win_h" = 768 ] || fail "window is ${win_w}x$win_h, not 1024x768"
 note "window $game_window at ($win_x,$win_y)"
 
@@ -370,26 +267,10 @@ shot map-select-again
 [ "$(region_sum 0 0 768 768)" = "$board1" ] || fail "map selection does not show the first scenario afresh"
 
 # Close the window as a window manager does; the game ends with status 0
-# within a second (or the limit given). wait returns the moment the process
-# ends (polling with kill -0 would also count the time until the shell reaps
-# it); a sleeping watchdog ends the wait for a game that does not close.
-focus_game
-xdotool key alt+F4
-close_ms=$(now_ms)
-sleep $((close_limit_ms / 1000 + 10)) &
-watchdog=$!
-status=0
-ended=""
-wait -n -p ended "$game_pid" "$watchdog" || status=$?
-closed_in=$(($(now_ms) - close_ms))
-if [ "$ended" != "$game_pid" ]; then
-    shot not-closed
-    fail "the game still runs $closed_in ms after alt+F4"
-fi
-kill "$watchdog" 2>/dev/null || true
-wait "$watchdog" 2>/dev/null || true
-game_pid=""
-note "ended $closed_in ms after alt+F4, status $status"
-[ "$status" -eq 0 ] || fail "the game ended with status $status"
+# within a second (or the limit given).
+close_game "$close_limit_ms"
+[ "$close_status" != -1 ] || fail "the game still runs $closed_in ms after alt+F4"
+note "ended $closed_in ms after alt+F4, status $close_status"
+[ "$close_status" -eq 0 ] || fail "the game ended with status $close_status"
 [ "$closed_in" -le "$close_limit_ms" ] || fail "the game took $closed_in ms to end after alt+F4"
 note "passed"

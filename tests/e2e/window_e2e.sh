@@ -15,42 +15,15 @@
 # Every step leaves OUT_DIR/NN-step.png behind (the whole X screen).
 set -euo pipefail
 
-if [ $# -ne 3 ]; then
-    echo "usage: $0 GAME CONTENT_DIR OUT_DIR" >&2
-    exit 2
-fi
-game=$(realpath "$1")
-content=$(realpath "$2")
-out=$3
-mkdir -p "$out"
-out=$(realpath "$out")
-rm -f "$out"/*.png "$out"/*.log
+# shellcheck source=tests/e2e/drive_game.sh
+. "$(dirname "$0")/drive_game.sh"
+
+begin_game_run "$@"
 
 SCREEN_W=2200
 SCREEN_H=1700
 PIC_W=1024
 PIC_H=768
-
-game_pid=""
-work=$(mktemp -d)
-# shellcheck source=tests/e2e/x_session.sh
-. "$(dirname "$0")/x_session.sh"
-
-cleanup() {
-    stop "$game_pid"
-    stop_x_session
-    rm -rf "$work"
-}
-trap cleanup EXIT
-set -E
-trap 'echo "FAIL: line $LINENO: $BASH_COMMAND" >&2' ERR
-
-fail() {
-    echo "FAIL: $*" >&2
-    echo "screenshots and logs: $out" >&2
-    [ -s "$out/game.log" ] && { echo "--- game output:" >&2; tail -n 20 "$out/game.log" >&2; }
-    exit 1
-}
 
 note() { echo "window e2e: $*"; }
 
@@ -59,11 +32,6 @@ note "display $DISPLAY, screen ${SCREEN_W}x$SCREEN_H"
 
 # --- the window and where the picture lies in it ----------------------------
 
-game_window=""
-win_x=0
-win_y=0
-win_w=0
-win_h=0
 # The picture's rectangle in the window, as the kit places it: the largest
 # whole multiple while it is at least 0.9 of the largest fit, else the fit.
 pic_x=0
@@ -74,12 +42,7 @@ pic_h=0
 plain_far_now=""
 
 measure_window() {
-    local geometry
-    geometry=$(xwininfo -id "$game_window")
-    win_x=$(awk '/Absolute upper-left X/ { print $NF }' <<<"$geometry")
-    win_y=$(awk '/Absolute upper-left Y/ { print $NF }' <<<"$geometry")
-    win_w=$(awk '/Width:/ { print $NF }' <<<"$geometry")
-    win_h=$(awk '/Height:/ { print $NF }' <<<"$geometry")
+    measure_game_window
     read -r pic_x pic_y pic_w pic_h < <(python3 - "$win_w" "$win_h" "$PIC_W" "$PIC_H" <<'EOF'
 import sys
 ow, oh, pw, ph = map(int, sys.argv[1:])
@@ -101,77 +64,28 @@ EOF
 wx() { echo $((pic_x + $1 * pic_w / PIC_W)); }
 wy() { echo $((pic_y + $1 * pic_h / PIC_H)); }
 
-# --- screenshots -------------------------------------------------------------
-
-step=0
-shot_file=""
-shot() {
-    step=$((step + 1))
-    shot_file=$(printf '%s/%02d-%s.png' "$out" "$step" "$1")
-    import -window root "$shot_file"
-}
+# --- screenshots and pixels, in the picture's own coordinates -------------------
 
 # A fingerprint of the inside of board cell (X, Y) as scaled in the latest
 # screenshot: two pixels in from every edge, where smoothing does not mix in
 # the neighbours.
 cell_sum() {
-    local x0 y0 x1 y1
+    local x0 y0
     x0=$(($(wx $(($1 * 32))) + 2))
     y0=$(($(wy $(($2 * 32))) + 2))
-    x1=$(($(wx $((($1 + 1) * 32))) - 2))
-    y1=$(($(wy $((($2 + 1) * 32))) - 2))
-    convert "$shot_file" -crop "$((x1 - x0))x$((y1 - y0))+$((win_x + x0))+$((win_y + y0))" +repage -depth 8 rgb:- |
-        md5sum | cut -d' ' -f1
+    region_sum "$x0" "$y0" $(($(wx $((($1 + 1) * 32))) - 2 - x0)) $(($(wy $((($2 + 1) * 32))) - 2 - y0))
 }
 
 # Pixels of colour HEX in the picture's rectangle X Y W H (picture pixels).
-count_colour() {
-    local x0 y0 x1 y1
+picture_colour() {
+    local x0 y0
     x0=$(wx "$2")
     y0=$(wy "$3")
-    x1=$(wx $(($2 + $4)))
-    y1=$(wy $(($3 + $5)))
-    convert "$shot_file" -crop "$((x1 - x0))x$((y1 - y0))+$((win_x + x0))+$((win_y + y0))" +repage -depth 8 txt:- |
-        grep -c -i "#$1" || true
-}
-
-wait_for() {
-    local seconds=$1 cond=$2 what=$3 deadline
-    deadline=$(($(date +%s) + seconds))
-    while :; do
-        kill -0 "$game_pid" 2>/dev/null || fail "the game ended while waiting for $what"
-        shot_file="$work/peek.png"
-        import -window root "$shot_file"
-        if eval "$cond"; then return 0; fi
-        if [ "$(date +%s)" -ge "$deadline" ]; then
-            cp "$shot_file" "$out/timeout.png"
-            fail "no $what within $seconds s (last screen: timeout.png)"
-        fi
-        sleep 0.2
-    done
-}
-
-focus_game() {
-    timeout 10 xdotool windowactivate --sync "$game_window" >/dev/null 2>&1 ||
-        timeout 10 xdotool windowfocus --sync "$game_window" ||
-        fail "cannot give the game the focus"
+    count_colour "$1" "$x0" "$y0" $(($(wx $(($2 + $4))) - x0)) $(($(wy $(($3 + $5))) - y0))
 }
 
 # A click at the picture's pixel X Y (button 1 left, 3 right).
-click_picture() {
-    focus_game
-    xdotool mousemove --window "$game_window" "$(wx "$1")" "$(wy "$2")"
-    sleep 0.1
-    xdotool click "$3"
-}
-
-# A click at the window's own pixel X Y.
-click_window() {
-    focus_game
-    xdotool mousemove --window "$game_window" "$1" "$2"
-    sleep 0.1
-    xdotool click "$3"
-}
+click_picture() { click_at "$(wx "$1")" "$(wy "$2")" "$3"; }
 
 # --- the scenario: a player unit, a cell it reaches, a cell it does not ------
 
@@ -199,29 +113,21 @@ note "unit ($unit_x,$unit_y), in reach ($dest_x,$dest_y), out of reach ($far_x,$
 
 # --- the game -------------------------------------------------------------------
 
-(cd "$content" && exec "$game") >"$out/game.log" 2>&1 &
-game_pid=$!
-boost "$game_pid"
-for _ in $(seq 600); do
-    game_window=$(xdotool search --name '^ZORVANE 2$' 2>/dev/null | head -n 1 || true)
-    [ -n "$game_window" ] && break
-    kill -0 "$game_pid" 2>/dev/null || fail "the game ended before opening its window"
-    sleep 0.1
-done
-[ -n "$game_window" ] || fail "no window \"ZORVANE 2\" within 60 s"
+launch_game "$content" "$game"
+find_game_window
 measure_window
 note "opened at ${win_w}x$win_h"
 [ "$win_w" = 2048 ] && [ "$win_h" = 1536 ] || fail "opened at ${win_w}x$win_h, not 2048x1536 (twice the picture)"
 
-title_cond='[ "$(count_colour FFFF00 200 100 360 70)" -ge 300 ]'
+title_cond='[ "$(picture_colour FFFF00 200 100 360 70)" -ge 300 ]'
 wait_for 60 "$title_cond" "yellow title text"
 shot title
 click_picture 400 465 1
-blue_box_cond='[ "$(count_colour 0000FF 816 288 86 16)" -ge 300 ]'
+blue_box_cond='[ "$(picture_colour 0000FF 816 288 86 16)" -ge 300 ]'
 wait_for 30 "$blue_box_cond" "map selection (blue start box)"
 shot map-select
 click_picture 850 296 1
-bar_cond='[ "$(count_colour 0000FF 0 752 768 16)" -ge 4000 ]'
+bar_cond='[ "$(picture_colour 0000FF 0 752 768 16)" -ge 4000 ]'
 wait_for 30 "$bar_cond" "battle screen (blue turn bar)"
 sleep 0.5
 
@@ -253,14 +159,20 @@ check_reach() {
     note "$name: reach shading on the right cells (picture ${pic_w}x$pic_h at $pic_x,$pic_y)"
 }
 
-resize() {
-    xdotool windowsize "$game_window" "$1" "$2"
+# Measures the window until it is W wide (and H high, where given): up to 50
+# looks 0.1 s apart, for the window manager and the game to agree on a size.
+window_becomes() {
     for _ in $(seq 50); do
         measure_window
-        [ "$win_w" = "$1" ] && [ "$win_h" = "$2" ] && return 0
+        [ "$win_w" = "$1" ] && [ "$win_h" = "${2:-$win_h}" ] && return 0
         sleep 0.1
     done
-    fail "the window did not take ${1}x$2 (it is ${win_w}x$win_h)"
+    return 1
+}
+
+resize() {
+    xdotool windowsize "$game_window" "$1" "$2"
+    window_becomes "$1" "$2" || fail "the window did not take ${1}x$2 (it is ${win_w}x$win_h)"
 }
 
 check_reach 2048x1536
@@ -270,49 +182,25 @@ resize 800 600
 check_reach 800x600
 
 # Full screen: the desktop's size, the picture twice its size in bands.
-focus_game
-xdotool key F11
-for _ in $(seq 50); do
-    measure_window
-    [ "$win_w" = "$SCREEN_W" ] && [ "$win_h" = "$SCREEN_H" ] && break
-    sleep 0.1
-done
-[ "$win_w" = "$SCREEN_W" ] && [ "$win_h" = "$SCREEN_H" ] || fail "F11 left the window at ${win_w}x$win_h"
+press_key F11
+window_becomes "$SCREEN_W" "$SCREEN_H" || fail "F11 left the window at ${win_w}x$win_h"
 check_reach full-screen
 # A click in the band left of the picture, level with the unit: no cell.
-click_window $((pic_x / 2)) "$(wy $((unit_y * 32 + 16)))" 1
+click_at $((pic_x / 2)) "$(wy $((unit_y * 32 + 16)))" 1
 sleep 0.5
 shot full-screen-band-click
 [ "$(cell_sum "$far_x" "$far_y")" = "$plain_far_now" ] || fail "a click in the band selected something"
 
-focus_game
-xdotool key F11
-for _ in $(seq 50); do
-    measure_window
-    [ "$win_w" = 800 ] && [ "$win_h" = 600 ] && break
-    sleep 0.1
-done
-[ "$win_w" = 800 ] && [ "$win_h" = 600 ] || fail "F11 again left the window at ${win_w}x$win_h, not 800x600"
+press_key F11
+window_becomes 800 600 || fail "F11 again left the window at ${win_w}x$win_h, not 800x600"
 check_reach back-windowed
 
-focus_game
-xdotool key alt+Return
-for _ in $(seq 50); do
-    measure_window
-    [ "$win_w" = "$SCREEN_W" ] && break
-    sleep 0.1
-done
-[ "$win_w" = "$SCREEN_W" ] || fail "Alt+Enter did not make the window full screen"
+press_key alt+Return
+window_becomes "$SCREEN_W" || fail "Alt+Enter did not make the window full screen"
 wait_for 20 "$bar_cond" "the battle in full screen after Alt+Enter"
 shot alt-enter-full
-focus_game
-xdotool key alt+Return
-for _ in $(seq 50); do
-    measure_window
-    [ "$win_w" = 800 ] && break
-    sleep 0.1
-done
-[ "$win_w" = 800 ] || fail "Alt+Enter again left the window at ${win_w}x$win_h"
+press_key alt+Return
+window_becomes 800 || fail "Alt+Enter again left the window at ${win_w}x$win_h"
 wait_for 20 "$bar_cond" "the battle in a window after Alt+Enter"
 shot alt-enter-windowed
 

@@ -35,7 +35,9 @@ boost() {
     done
 }
 
-x_session_now_ms() { echo $(($(date +%s%N) / 1000000)); }
+# The wall clock in milliseconds, for the deadlines and the times the
+# scripts report.
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
 
 # Starts the server and the window manager and exports DISPLAY; their
 # output goes to LOG_DIR. -displayfd lets the server take a free display
@@ -49,13 +51,13 @@ start_x_session() {
     # A battle played here keeps its automatic saves beside the logs, not in
     # the data folder of whoever runs the tests.
     export XDG_DATA_HOME=${XDG_DATA_HOME:-$log_dir/data}
-    local deadline=${2:-$(($(x_session_now_ms) + 20000))}
+    local deadline=${2:-$(($(now_ms) + 20000))}
     local screen=${3:-1280x1024x24}
     number_file=$(mktemp)
     Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$number_file" >"$log_dir/xvfb.log" 2>&1 &
     xvfb_pid=$!
     boost "$xvfb_pid"
-    while [ "$(x_session_now_ms)" -lt "$deadline" ]; do
+    while [ "$(now_ms)" -lt "$deadline" ]; do
         grep -q '^[0-9]' "$number_file" 2>/dev/null && break
         kill -0 "$xvfb_pid" 2>/dev/null || break
         sleep 0.1
@@ -71,7 +73,7 @@ start_x_session() {
     openbox >"$log_dir/openbox.log" 2>&1 &
     wm_pid=$!
     boost "$wm_pid"
-    while [ "$(x_session_now_ms)" -lt "$deadline" ]; do
+    while [ "$(now_ms)" -lt "$deadline" ]; do
         # grep reads to the end: leaving early would break xwininfo's pipe.
         [ "$(xwininfo -root -tree 2>/dev/null | grep -c '"Openbox"')" -gt 0 ] && return 0
         sleep 0.1
