@@ -305,10 +305,18 @@ int kit_set_screen_mode(int width, int height, int /*depth*/, int /*refresh*/) {
     sdl_kit.height = height;
     if (sdl_kit.window != nullptr) {
         make_picture();
-        if ((SDL_GetWindowFlags(sdl_kit.window) & SDL_WINDOW_FULLSCREEN) == 0) {
-            int open_w = 0;
-            int open_h = 0;
-            opening_size(open_w, open_h);
+        int open_w = 0;
+        int open_h = 0;
+        opening_size(open_w, open_h);
+        int now_w = 0;
+        int now_h = 0;
+        SDL_GetWindowSize(sdl_kit.window, &now_w, &now_h);
+        // Only a window of another size is resized: under X11 SDL waits for
+        // the window manager to change the size or place, in 10 ms naps up
+        // to a time limit, and a call that changes nothing waits all of it.
+        // Traced at start-up, the two calls slept about 0.2 s with the window
+        // already right.
+        if ((SDL_GetWindowFlags(sdl_kit.window) & SDL_WINDOW_FULLSCREEN) == 0 && (now_w != open_w || now_h != open_h)) {
             SDL_SetWindowSize(sdl_kit.window, open_w, open_h);
             SDL_SetWindowPosition(sdl_kit.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
         }
