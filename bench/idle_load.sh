@@ -123,8 +123,17 @@ game_round() {
     app_pid=""
 }
 
+# The floor draws with the renderer the game's kit picks: where no graphics
+# processor is reachable (no DRM render node, no Nvidia device) the kit
+# takes SDL's software renderer and shows the window without GL, unless
+# the environment names a renderer itself.
+floor_env=()
+if [ -z "${SDL_RENDER_DRIVER:-}" ] && ! compgen -G '/dev/dri/renderD*' >/dev/null && [ ! -e /dev/nvidiactl ]; then
+    floor_env=(SDL_RENDER_DRIVER=software SDL_FRAMEBUFFER_ACCELERATION=0)
+fi
+
 floor_round() {
-    (cd "$content" && exec "$floor") >"$work/floor.log" 2>&1 &
+    (cd "$content" && exec env "${floor_env[@]}" "$floor") >"$work/floor.log" 2>&1 &
     app_pid=$!
     boost "$app_pid"
     window_of "idle floor" >/dev/null
@@ -146,8 +155,8 @@ for r in $(seq "$rounds"); do
     floors+=("$floor_ms")
     printf 'round %d: game %5d (X %5d)   floor %5d (X %5d)\n' "$r" "$game_ms" "$game_x_ms" "$floor_ms" "$floor_x_ms"
 done
-# Both ask SDL for its default renderer with vertical sync, so both get the
-# one the floor names (SDL_RENDER_DRIVER in the environment picks another).
+# Both draw with the renderer the floor names (see floor_env above;
+# SDL_RENDER_DRIVER in the environment picks another for both).
 echo "renderer: $floor_renderer"
 g=$(printf '%s\n' "${games[@]}" | median)
 f=$(printf '%s\n' "${floors[@]}" | median)
