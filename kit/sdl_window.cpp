@@ -175,7 +175,8 @@ void make_picture() {
     if (sdl_kit.picture != nullptr) SDL_DestroyTexture(sdl_kit.picture);
     // In the window's own pixel format: SDL's software renderer scales a
     // picture of another format smoothly only by converting all of it into
-    // a new buffer first, which made a scaled present five times slower.
+    // a new buffer first, which made a scaled present five to eleven times
+    // slower.
     sdl_kit.picture = SDL_CreateTexture(sdl_kit.renderer, SDL_GetWindowPixelFormat(sdl_kit.window),
                                         SDL_TEXTUREACCESS_TARGET, sdl_kit.width, sdl_kit.height);
     if (sdl_kit.picture == nullptr) {
