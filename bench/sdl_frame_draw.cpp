@@ -70,19 +70,27 @@ void draw_frame(const Frame& f, int turn) {
     kit_draw_text(320, 752, "ターン進行", white);
 }
 
-void BM_BattleFrame(benchmark::State& state) {
+// The kit started on the game's screen, by default with SDL's dummy video
+// and sound drivers and its software renderer (the environment may name
+// others). False, with the benchmark marked, when it does not start.
+bool start_kit(benchmark::State& state) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     setenv("SDL_RENDER_DRIVER", "software", 0);
-    const auto dir = std::filesystem::temp_directory_path() / ("zv_bench_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
     kit_set_window_title("bench");
     if (kit_init() != 0) {
         state.SkipWithError("kit_init failed");
-        return;
+        return false;
     }
     kit_set_screen_mode(SCREEN_WIDTH, SCREEN_HEIGHT, 32, 60);
     kit_draw_to_back_buffer();
+    return true;
+}
+
+void BM_BattleFrame(benchmark::State& state) {
+    if (!start_kit(state)) return;
+    const auto dir = std::filesystem::temp_directory_path() / ("zv_bench_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
     kit_set_text_style(0);
     Frame f;
     // Stand-ins cut as the game cuts its own sheets.
@@ -125,16 +133,7 @@ BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->Report
 // SDL_VIDEODRIVER=x11 SDL_RENDER_DRIVER=opengl under Xvfb, to set the GL
 // path beside the software one).
 void BM_ScaledPresent(benchmark::State& state) {
-    setenv("SDL_VIDEODRIVER", "dummy", 0);
-    setenv("SDL_AUDIODRIVER", "dummy", 0);
-    setenv("SDL_RENDER_DRIVER", "software", 0);
-    kit_set_window_title("bench");
-    if (kit_init() != 0) {
-        state.SkipWithError("kit_init failed");
-        return;
-    }
-    kit_set_screen_mode(SCREEN_WIDTH, SCREEN_HEIGHT, 32, 60);
-    kit_draw_to_back_buffer();
+    if (!start_kit(state)) return;
     kit_sdl_resize_window(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     kit_process_messages();
     KitSdlWindowState window;
