@@ -64,11 +64,7 @@ int run_game() {
     if (closed_while_loading()) return 0;
     load_image_sheet(CURSOR_SHEET, cursor_frames);
     if (closed_while_loading()) return 0;
-    load_image_sheet(PANEL_SHEET, terrain_panels);
-    // The three town codes share the sixth background.
-    terrain_panels[TOWN_NEUTRAL] = terrain_panels[TOWN_PANEL];
-    terrain_panels[TOWN_PLAYER] = terrain_panels[TOWN_PANEL];
-    terrain_panels[TOWN_CPU] = terrain_panels[TOWN_PANEL];
+    load_terrain_panels();
 
     if (closed_while_loading()) return 0;
     load_audio();

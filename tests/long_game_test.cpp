@@ -552,11 +552,7 @@ void load_assets() {
     load_image_sheet(TERRAIN_SHEET, terrain_tiles);
     load_image_sheet(UNIT_SHEET, unit_sprites);
     load_image_sheet(CURSOR_SHEET, cursor_frames);
-    // As the game loads them: six backgrounds, the towns sharing the sixth.
-    load_image_sheet(PANEL_SHEET, terrain_panels);
-    terrain_panels[TOWN_NEUTRAL] = terrain_panels[TOWN_PANEL];
-    terrain_panels[TOWN_PLAYER] = terrain_panels[TOWN_PANEL];
-    terrain_panels[TOWN_CPU] = terrain_panels[TOWN_PANEL];
+    load_terrain_panels();
     money_icon = kit_load_image(MONEY_IMAGE);
     load_audio();
 }

@@ -341,10 +341,7 @@ bool load_images() {
     money_icon = kit_load_image(MONEY_IMAGE);
     load_image_sheet(UNIT_SHEET, unit_sprites);
     load_image_sheet(CURSOR_SHEET, cursor_frames);
-    load_image_sheet(PANEL_SHEET, terrain_panels);
-    terrain_panels[TOWN_NEUTRAL] = terrain_panels[TOWN_PANEL];
-    terrain_panels[TOWN_PLAYER] = terrain_panels[TOWN_PANEL];
-    terrain_panels[TOWN_CPU] = terrain_panels[TOWN_PANEL];
+    load_terrain_panels();
     return true;
 }
 

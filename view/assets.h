@@ -14,3 +14,8 @@ extern int money_icon;
 extern int unit_sprites[UNIT_SPRITE_COUNT];
 extern int cursor_frames[CURSOR_FRAME_COUNT];
 extern int terrain_panels[TERRAIN_PANEL_COUNT];
+
+// The battle scene's backgrounds into terrain_panels, the three town codes
+// sharing the sheet's sixth: 0, or -1 when the sheet does not load (the
+// panels then stay invalid handles, which draw nothing).
+int load_terrain_panels();
