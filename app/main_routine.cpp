@@ -21,9 +21,9 @@ static_assert(UNIT_SHEET.count == UNIT_SPRITE_COUNT);
 static_assert(CURSOR_SHEET.count == CURSOR_FRAME_COUNT);
 static_assert(PANEL_SHEET.count <= TERRAIN_PANEL_COUNT);
 
-// Loading takes seconds (the ending tunes are decoded whole), and a window
-// whose messages nobody reads cannot even be closed: the messages are read
-// between loads, and a close ends start-up at once with status 0.
+// Loading can take seconds on a busy machine, and a window whose messages
+// nobody reads cannot even be closed: the messages are read between loads,
+// and a close ends start-up at once with status 0.
 bool closed_while_loading() {
     if (kit_process_messages() != -1) return false;
     kit_end();
