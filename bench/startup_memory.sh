@@ -55,12 +55,16 @@ die() {
 
 start_x_session "$work" || die "no X session"
 
-# Waits until the screen's rectangle X Y W H (root coordinates) holds COUNT
-# pixels of colour RRGGBB and prints the wall clock then, in ms. Grabbing
-# through libX11 takes about a millisecond where a screenshot program takes
-# hundreds.
-cat >"$work/wait_pixels.py" <<'EOF_PY'
-import ctypes, sys, time
+# Starts the game and watches the screen for it: prints, in ms after the
+# exec, when its window is mapped and when the rectangle X Y W H of the
+# window (window coordinates) first holds COUNT pixels of colour RRGGBB;
+# then presses Esc and waits for the game to end, printing its exit status.
+# The watcher is started and set up before the clock starts: a Python
+# start-up (0.4 s on the build machines) or a screenshot program inside the
+# measured time would hide the game's own start-up. Grabbing through libX11
+# takes about a millisecond.
+cat >"$work/watch_start.py" <<'EOF_PY'
+import ctypes, os, subprocess, sys, time
 from array import array
 
 class XImage(ctypes.Structure):
@@ -78,15 +82,63 @@ x11.XGetImage.restype = ctypes.POINTER(XImage)
 x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
                           ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
 x11.XFree.argtypes = [ctypes.c_void_p]
+x11.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                           ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
+                           ctypes.POINTER(ctypes.c_uint)]
+x11.XFetchName.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_char_p)]
+x11.XTranslateCoordinates.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                                      ctypes.POINTER(ctypes.c_int), ctypes.POINTER(ctypes.c_int),
+                                      ctypes.POINTER(ctypes.c_ulong)]
+x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+x11.XSetErrorHandler.argtypes = [ctypes.c_void_p]
 ZPIXMAP = 2
+# A window may vanish between the listing and the question about it.
+ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)(lambda d, e: 0)
 
-x, y, w, h, count = (int(v) for v in sys.argv[1:6])
-colour = int(sys.argv[6], 16)
-deadline = time.monotonic() + float(sys.argv[7])
+content, program, rusage, log, x, y, w, h, count, colour, limit = sys.argv[1:12]
+x, y, w, h, count = int(x), int(y), int(w), int(h), int(count)
+colour = int(colour, 16)
 display = x11.XOpenDisplay(None)
+x11.XSetErrorHandler(ctypes.cast(ERROR_HANDLER, ctypes.c_void_p))
 root = x11.XDefaultRootWindow(display)
-while time.monotonic() < deadline:
-    image = x11.XGetImage(display, root, x, y, w, h, 0xFFFFFFFF, ZPIXMAP)
+
+def named_window(window, name, depth=0, skip=()):
+    """The window called NAME under WINDOW, or 0; windows in SKIP do not count."""
+    title = ctypes.c_char_p()
+    if x11.XFetchName(display, window, ctypes.byref(title)) and title.value is not None:
+        found = title.value == name and window not in skip
+        x11.XFree(title)
+        if found:
+            return window
+    if depth > 3:
+        return 0
+    root_ret, parent, children, n = ctypes.c_ulong(), ctypes.c_ulong(), ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+    if not x11.XQueryTree(display, window, ctypes.byref(root_ret), ctypes.byref(parent), ctypes.byref(children),
+                          ctypes.byref(n)):
+        return 0
+    kids = [children[i] for i in range(n.value)]
+    if n.value:
+        x11.XFree(children)
+    for kid in reversed(kids):
+        found = named_window(kid, name, depth + 1, skip)
+        if found:
+            return found
+    return 0
+
+def corner_of(window):
+    """The window's top-left corner on the root window."""
+    rx, ry, child = ctypes.c_int(), ctypes.c_int(), ctypes.c_ulong()
+    x11.XTranslateCoordinates(display, window, root, 0, 0, ctypes.byref(rx), ctypes.byref(ry), ctypes.byref(child))
+    return rx.value, ry.value
+
+def viewable(window):
+    return subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^ZORVANE 2$"],
+                          stdout=subprocess.PIPE, stderr=subprocess.DEVNULL).stdout.split() != []
+
+def count_colour(left, top):
+    image = x11.XGetImage(display, root, left + x, top + y, w, h, 0xFFFFFFFF, ZPIXMAP)
+    if not image:
+        return 0
     im = image.contents
     assert im.bits_per_pixel == 32, "a 24-bit screen keeps pixels in 32 bits"
     raw = ctypes.string_at(im.data, im.bytes_per_line * h)
@@ -96,10 +148,49 @@ while time.monotonic() < deadline:
         found += sum(1 for p in pixels if p & 0xFFFFFF == colour)
     x11.XFree(im.data)
     x11.XFree(image)
-    if found >= count:
-        print(time.time_ns() // 1000000)
-        sys.exit(0)
-sys.exit("no such pixels in time")
+    return found
+
+def ms(t):
+    return round((t - t0) * 1000)
+
+# The window of a game that has just ended may outlive it for a moment.
+old_window = named_window(root, b"ZORVANE 2")
+with open(log, "wb") as out:
+    # At the session's priority from the first instruction on (nice goes on
+    # at the usual priority where it is refused); GNU time starts the game
+    # at once, too soon to raise it afterwards.
+    t0 = time.monotonic()
+    game = subprocess.Popen(["nice", "-n", "-10", "/usr/bin/time", "-v", "-o", rusage, program],
+                            cwd=content, stdout=out, stderr=subprocess.STDOUT)
+deadline = t0 + float(limit)
+window = 0
+shown = False
+while not shown:
+    if game.poll() is not None:
+        sys.exit("the game ended before its window showed, with status %d" % game.returncode)
+    if time.monotonic() > deadline:
+        game.kill()
+        sys.exit("no game window in time")
+    window = window or named_window(root, b"ZORVANE 2", skip=(old_window,))
+    shown = window != 0 and viewable(window)
+    if not shown:
+        time.sleep(0.001)
+t_window = time.monotonic()
+# The window may still move after it is first shown (the screen mode is set
+# on a window already open), or even be made anew (SDL does so when a GL
+# renderer comes to a window made without GL): it is looked up on every grab.
+while window == 0 or count_colour(*corner_of(window)) < count:
+    window = named_window(root, b"ZORVANE 2", skip=(old_window,))
+    if game.poll() is not None:
+        sys.exit("the game ended before its title, with status %d" % game.returncode)
+    if time.monotonic() > deadline:
+        game.kill()
+        sys.exit("no title in time")
+    time.sleep(0.001)
+t_title = time.monotonic()
+subprocess.run(["xdotool", "windowactivate", "--sync", str(window), "key", "Escape"], stderr=subprocess.DEVNULL)
+status = game.wait()
+print(ms(t_window), ms(t_title), status)
 EOF_PY
 
 # Pixels of colour HEX in the window's rectangle X Y W H, now.
@@ -162,19 +253,11 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0) ? a / b : 0 }'
 
 # One start: sets t_window, t_title (ms after the exec) and peak (KiB).
 measure_start() {
-    local program=$1 t0 win geometry wx wy seen
-    t0=$(now_ms)
-    launch "$program"
-    win=$(find_window)
-    t_window=$(($(now_ms) - t0))
-    geometry=$(xwininfo -id "$win")
-    wx=$(awk '/Absolute upper-left X/ { print $NF }' <<<"$geometry")
-    wy=$(awk '/Absolute upper-left Y/ { print $NF }' <<<"$geometry")
-    seen=$(python3 "$work/wait_pixels.py" $((wx + 200)) $((wy + 100)) 360 70 300 FFFF00 120) ||
-        die "no title within 120 s"
-    t_title=$((seen - t0))
-    xdotool windowactivate --sync "$win" key Escape
-    wait_peak
+    local program=$1 status
+    read -r t_window t_title status < <(python3 "$work/watch_start.py" "$content" "$program" "$work/rusage" \
+        "$work/game.log" 200 100 360 70 300 FFFF00 120) || die "no title within 120 s"
+    [ "${status:-1}" -eq 0 ] || die "the game ended with status ${status:-unknown}"
+    peak=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/rusage")
 }
 
 # One battle: title, map selection, the first battle, one turn ended with
