@@ -30,6 +30,17 @@ bool closed_while_loading() {
     return true;
 }
 
+// Nothing on the title plays the effects or the ending tunes (its own tune
+// it loads itself), so they load once its first frame is up. A title left
+// at once, before that frame, leaves them to the main routine.
+bool sounds_loaded = false;
+
+void load_sounds() {
+    sounds_loaded = true;
+    // A close that came with the title's own loads starts no more of them.
+    if (kit_process_messages() != -1) load_audio();
+}
+
 }  // namespace
 
 int run_game() {
@@ -67,8 +78,6 @@ int run_game() {
     load_terrain_panels();
 
     if (closed_while_loading()) return 0;
-    load_audio();
-    if (closed_while_loading()) return 0;
     map_count = read_map_count();
     if (map_count == -1) {
         // Without the count there is nothing to choose from: say which file
@@ -82,7 +91,9 @@ int run_game() {
     }
     reset_units();
 
-    if (title_screen()) {
+    sounds_loaded = false;
+    if (title_screen(load_sounds)) {
+        if (!sounds_loaded) load_sounds();
         while (map_select_screen()) battle_loop();
     }
     kit_end();

@@ -1,8 +1,11 @@
 // The screens outside the battle and the main routine.
 #pragma once
 
-// True to go on to map selection, false to quit.
-bool title_screen();
+// True to go on to map selection, false to quit. `after_first_frame`, when
+// given, runs once, at the end of the first frame's pass (not at all when
+// the screen ends before then): start-up work the title itself does not
+// show waits until the player has something to look at.
+bool title_screen(void (*after_first_frame)() = nullptr);
 // True when a battle was chosen (the loaded scenario is the one to play),
 // false when the player quits or the window is closing.
 bool map_select_screen();

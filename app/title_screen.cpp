@@ -34,7 +34,7 @@ void keep_demo_playing(Demo& demo) {
 
 }  // namespace
 
-bool title_screen() {
+bool title_screen(void (*after_first_frame)()) {
     int opening = kit_load_sound("data/music/opening.dat", 3, -1);
     kit_set_sound_volume(10, opening);
     kit_play_sound(opening, 1, 1);
@@ -79,5 +79,12 @@ bool title_screen() {
 
         if (kit_process_messages() == -1) return false;
         if (kit_key_down(KEY_ESC) == 1) return false;
+        // Only once the frame's input is taken: work that reads the window's
+        // messages right after a present would take the frame's snapshot
+        // before its wait, and a tap during the wait would be lost.
+        if (after_first_frame != nullptr) {
+            after_first_frame();
+            after_first_frame = nullptr;
+        }
     }
 }

@@ -189,7 +189,11 @@ while window == 0 or count_colour(*corner_of(window)) < count:
     time.sleep(0.001)
 t_title = time.monotonic()
 subprocess.run(["xdotool", "windowactivate", "--sync", str(window), "key", "Escape"], stderr=subprocess.DEVNULL)
-status = game.wait()
+try:
+    status = game.wait(timeout=30)
+except subprocess.TimeoutExpired:
+    game.kill()
+    sys.exit("Esc on the title did not end the game within 30 s")
 print(ms(t_window), ms(t_title), status)
 EOF_PY
 

@@ -17,8 +17,9 @@ namespace {
 
 // One handle's picture: a rectangle of a texture. The tiles of a grid share
 // one texture, which lives as long as any of its tiles. A movie is an image
-// too, whose texture takes the current frame whenever the handle is drawn;
-// releasing the record stops and frees the movie.
+// too, with no texture of its own here: the movie's takes the current frame
+// whenever the handle is drawn; releasing the record stops and frees the
+// movie.
 struct SdlImage {
     std::shared_ptr<SDL_Texture> texture;
     SDL_Rect source{0, 0, 0, 0};
@@ -36,7 +37,7 @@ SdlImage* image_of(int handle) {
     const long long index = static_cast<long long>(handle) - 1 - handle_base;
     if (index < 0 || index >= static_cast<long long>(images.size())) return nullptr;
     SdlImage& im = images[static_cast<std::size_t>(index)];
-    return im.texture ? &im : nullptr;
+    return im.texture || im.movie ? &im : nullptr;
 }
 
 // Enough of a file's start to find a JPEG frame header behind the usual
@@ -109,13 +110,11 @@ int add_image(std::shared_ptr<SDL_Texture> texture, SDL_Rect source, std::shared
 }
 
 int load_movie(const char* path) {
-    std::shared_ptr<SDL_Texture> texture;
-    auto movie = sdl_movie_open(path, texture);
-    if (!movie) return -1;
     int w = 0;
     int h = 0;
-    SDL_QueryTexture(texture.get(), nullptr, nullptr, &w, &h);
-    return add_image(std::move(texture), SDL_Rect{0, 0, w, h}, std::move(movie));
+    auto movie = sdl_movie_open(path, w, h);
+    if (!movie) return -1;
+    return add_image(nullptr, SDL_Rect{0, 0, w, h}, std::move(movie));
 }
 
 }  // namespace
@@ -209,10 +208,17 @@ int kit_delete_image(int handle) {
 int kit_draw_image(int x, int y, int handle, int transparent) {
     SdlImage* im = image_of(handle);
     if (im == nullptr || sdl_kit.renderer == nullptr) return -1;
-    SDL_Texture* t = im->texture.get();
-    if (im->movie) sdl_movie_show_current(*im->movie, t);
-    SDL_SetTextureBlendMode(t, transparent != 0 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
+    SDL_Texture* t = im->movie ? sdl_movie_show_current(*im->movie) : im->texture.get();
     const SDL_Rect dest{x, y, im->source.w, im->source.h};
+    if (t == nullptr) {
+        // A movie before its first picture is black. (Every drawing sets
+        // its own colour, so this one need not be put back.)
+        SDL_SetRenderDrawBlendMode(sdl_kit.renderer, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(sdl_kit.renderer, 0, 0, 0, 255);
+        SDL_RenderFillRect(sdl_kit.renderer, &dest);
+        return 0;
+    }
+    SDL_SetTextureBlendMode(t, transparent != 0 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     SDL_RenderCopy(sdl_kit.renderer, t, &im->source, &dest);
     return 0;
 }

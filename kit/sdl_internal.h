@@ -93,13 +93,14 @@ SdlMovie* sdl_image_movie(int handle);
 // loader hands it to the movie.
 bool sdl_movie_file(const char* path);
 // Opens an Ogg Theora movie and starts decoding it ahead on a thread of its
-// own; `texture` receives the streaming texture that shows its picture.
-// nullptr (and no texture) for a file without a Theora stream or with
-// broken headers. Releasing the last pointer stops and frees everything.
-std::shared_ptr<SdlMovie> sdl_movie_open(const char* path, std::shared_ptr<SDL_Texture>& texture);
-// Uploads the picture due by the movie's clock into its texture, if it is
-// not there yet. Main thread (it renders), before the texture is drawn.
-void sdl_movie_show_current(SdlMovie& movie, SDL_Texture* texture);
+// own; `w` and `h` receive the size of its picture. nullptr for a file
+// without a Theora stream or with broken headers. Releasing the last pointer
+// stops and frees everything, its texture included.
+std::shared_ptr<SdlMovie> sdl_movie_open(const char* path, int& w, int& h);
+// Uploads the picture due by the movie's clock into the movie's texture, if
+// it is not there yet, and gives that texture: nullptr until the first
+// picture has come, when the movie shows black. Main thread (it renders).
+SDL_Texture* sdl_movie_show_current(SdlMovie& movie);
 // For the test hooks of kit/sdl_test_hooks.h, which say what they fill.
 struct KitSdlMovieCounts;
 struct KitSdlMovieDecoded;

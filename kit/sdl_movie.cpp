@@ -409,8 +409,13 @@ struct SdlMovie {
     long long shown = 0;
     long long dropped = 0;
 
-    // Main thread only: the pixels last uploaded, traded with a queue slot.
+    // Main thread only: the pixels last uploaded, traded with a queue slot,
+    // and the texture they went to. The texture is made with the first
+    // picture: a screen-sized streaming texture is tens of milliseconds of
+    // fresh memory for SDL's software renderer, which the title's first
+    // frame need not wait for.
     std::vector<std::uint8_t> on_screen;
+    std::shared_ptr<SDL_Texture> texture;
 
     // Read by the mixer's thread.
     std::atomic<bool> sound_running{false};
@@ -569,19 +574,6 @@ void release_movie(SdlMovie* m) {
     delete m;
 }
 
-std::shared_ptr<SDL_Texture> black_picture(int w, int h) {
-    SDL_Texture* t = SDL_CreateTexture(sdl_kit.renderer, SDL_PIXELFORMAT_IYUV, SDL_TEXTUREACCESS_STREAMING, w, h);
-    if (t == nullptr) return nullptr;
-    // Until the first picture is decoded the movie shows black, not whatever
-    // the new texture's memory held.
-    const int cw = (w + 1) / 2;
-    const int ch = (h + 1) / 2;
-    std::vector<std::uint8_t> luma(static_cast<std::size_t>(w * h), 16);
-    std::vector<std::uint8_t> chroma(static_cast<std::size_t>(cw * ch), 128);
-    SDL_UpdateYUVTexture(t, nullptr, luma.data(), w, chroma.data(), cw, chroma.data(), cw);
-    return std::shared_ptr<SDL_Texture>(t, SDL_DestroyTexture);
-}
-
 }  // namespace
 
 bool sdl_movie_file(const char* path) {
@@ -594,8 +586,7 @@ bool sdl_movie_file(const char* path) {
     return ogg;
 }
 
-std::shared_ptr<SdlMovie> sdl_movie_open(const char* path, std::shared_ptr<SDL_Texture>& texture) {
-    texture = nullptr;
+std::shared_ptr<SdlMovie> sdl_movie_open(const char* path, int& w, int& h) {
     if (sdl_kit.renderer == nullptr) return nullptr;
     MixSpec mix_spec;
     const bool with_sound = mixer_spec(mix_spec);
@@ -607,8 +598,8 @@ std::shared_ptr<SdlMovie> sdl_movie_open(const char* path, std::shared_ptr<SDL_T
     std::shared_ptr<SdlMovie> movie(m, release_movie);
     m->stream.sound_lock = &sound_lock;
     m->seconds_per_frame = static_cast<double>(m->stream.info.fps_denominator) / m->stream.info.fps_numerator;
-    texture = black_picture(m->stream.width, m->stream.height);
-    if (!texture) return nullptr;
+    w = m->stream.width;
+    h = m->stream.height;
     // Decoding starts now, so that the first pictures wait in the queue by
     // the time the movie is started. The worker runs on the process's small
     // default stack (kit_set_thread_defaults): Theora and Vorbis decoding
@@ -621,7 +612,7 @@ std::shared_ptr<SdlMovie> sdl_movie_open(const char* path, std::shared_ptr<SDL_T
     return movie;
 }
 
-void sdl_movie_show_current(SdlMovie& m, SDL_Texture* texture) {
+SDL_Texture* sdl_movie_show_current(SdlMovie& m) {
     bool fresh = false;
     {
         std::lock_guard<std::mutex> hold(m.lock);
@@ -637,14 +628,21 @@ void sdl_movie_show_current(SdlMovie& m, SDL_Texture* texture) {
         if (fresh) ++m.shown;
     }
     m.wake.notify_one();
-    if (!fresh) return;
+    if (!fresh) return m.texture.get();
+    if (!m.texture) {
+        SDL_Texture* t = SDL_CreateTexture(sdl_kit.renderer, SDL_PIXELFORMAT_IYUV, SDL_TEXTUREACCESS_STREAMING,
+                                           m.stream.width, m.stream.height);
+        if (t == nullptr) return nullptr;
+        m.texture.reset(t, SDL_DestroyTexture);
+    }
     const int w = m.stream.width;
     const int cw = (w + 1) / 2;
     const int ch = (m.stream.height + 1) / 2;
     const std::uint8_t* y = m.on_screen.data();
     const std::uint8_t* u = y + static_cast<std::size_t>(w * m.stream.height);
     const std::uint8_t* v = u + static_cast<std::size_t>(cw * ch);
-    SDL_UpdateYUVTexture(texture, nullptr, y, w, u, cw, v, cw);
+    SDL_UpdateYUVTexture(m.texture.get(), nullptr, y, w, u, cw, v, cw);
+    return m.texture.get();
 }
 
 void sdl_movie_counts(SdlMovie& m, KitSdlMovieCounts& counts) {

@@ -12,6 +12,7 @@
 #include "kit/fake_kit.h"
 #include "tests/temp_dir.h"
 #include "view/assets.h"
+#include "view/audio.h"
 #include "view/layout.h"
 
 namespace {
@@ -69,13 +70,20 @@ TEST_F(MainRoutineTest, QuittingOnTheTitleEndsWithStatusZeroWithoutMapSelection)
     EXPECT_EQ(directions[7].dx, 1);
 }
 
+// Start is held from the first instant, so the title is left in its first
+// pass before it shows a frame: the sounds it would have loaded after that
+// frame are loaded before map selection all the same.
 TEST_F(MainRoutineTest, ClosingTheWindowOnMapSelectionEndsWithStatusZero) {
     fake_mouse_at(0, 400, 470);
     fake_buttons_at(0, MOUSE_LEFT);
     fake_buttons_at(50, 0);
     fake_close_at(1000);
     EXPECT_EQ(run_game(), 0);
+    EXPECT_FALSE(drew_text("ZORVANE 2"));
     EXPECT_TRUE(drew_text("ゲーム開始"));
+    for (int handle : sound_effects) EXPECT_NE(fake_sound_path(handle).find("data/se/se"), std::string::npos);
+    EXPECT_NE(fake_sound_path(defeat_tune).find("ending.dat"), std::string::npos);
+    EXPECT_NE(fake_sound_path(victory_tune).find("endingvic.dat"), std::string::npos);
 }
 
 // The count file unusable: the main routine says which file, in which folder
@@ -110,11 +118,14 @@ TEST_F(MainRoutineTest, UnusableScenarioCountEndsWithStatusOneNamingFileFolderAn
 }
 
 // A close that arrives while the game loads ends start-up at the next check,
-// with status 0: whichever load it arrives during, no further load starts
-// and no screen is shown.
+// with status 0: whichever load it arrives during, no further load starts.
+// The pictures load behind the loading text; the title's own tune and movie
+// come next, and its first frame is shown before the six sound effects and
+// the two ending tunes, which nothing on the title plays.
 TEST_F(MainRoutineTest, CloseDuringLoadingEndsStartUpAfterTheLoadUnderWay) {
-    // Five image files, six sound effects and the two ending tunes.
-    constexpr int LOADS = 13;
+    constexpr int PICTURES = 5;
+    constexpr int TITLE_LOADS = 2;
+    constexpr int LOADS = PICTURES + TITLE_LOADS + SOUND_EFFECT_COUNT + 2;
     for (int n = 1; n <= LOADS; ++n) {
         SCOPED_TRACE("close during load " + std::to_string(n));
         fake_reset();
@@ -122,15 +133,20 @@ TEST_F(MainRoutineTest, CloseDuringLoadingEndsStartUpAfterTheLoadUnderWay) {
         fake_close_after_loads(n);
         EXPECT_EQ(run_game(), 0);
         EXPECT_EQ(fake_load_count(), n);
-        EXPECT_EQ(fake_present_count(), 1);  // the loading text only
-        EXPECT_EQ(map_count, 0);             // the count was not read
+        // The loading text, then the title's first frame once its movie is open.
+        EXPECT_EQ(fake_present_count(), n < PICTURES + TITLE_LOADS ? 1 : 2);
+        EXPECT_EQ(drew_text("ZORVANE 2"), n >= PICTURES + TITLE_LOADS);
+        // The count is read right after the pictures.
+        EXPECT_EQ(map_count, n <= PICTURES ? 0 : 2);
     }
-    // Unclosed, the same start-up goes on to the title and reads the count.
+    // Unclosed, the same start-up goes on to the title and reads the count;
+    // Esc on the title's first frame quits before the sounds are loaded.
     fake_reset();
     fake_key_at(0, KEY_ESC, true);
     EXPECT_EQ(run_game(), 0);
     EXPECT_TRUE(drew_text("ZORVANE 2"));
     EXPECT_EQ(map_count, 2);
+    EXPECT_EQ(fake_load_count(), PICTURES + TITLE_LOADS);
 }
 
 }  // namespace

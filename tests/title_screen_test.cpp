@@ -70,6 +70,36 @@ TEST_F(TitleScreenTest, ATwentyMillisecondClickStartsAtAnyPhaseOfTheFrame) {
     }
 }
 
+// The start-up work handed to the title runs once, after the first frame
+// is shown, and reads the window's messages as the loads do. A tap on Esc
+// during the first frame's wait still quits from that frame; unpressed,
+// the screen goes on with the work done once.
+int startup_work_runs = 0;
+void startup_work() {
+    ++startup_work_runs;
+    kit_process_messages();
+}
+
+TEST_F(TitleScreenTest, StartUpWorkRunsOnceAfterTheFirstFrameAndLosesNoTap) {
+    for (const bool tap : {true, false}) {
+        SCOPED_TRACE(tap ? "Esc tapped during the first wait" : "no tap");
+        fake_reset();
+        startup_work_runs = 0;
+        if (tap) {
+            fake_key_at(10, KEY_ESC, true);
+            fake_key_at(30, KEY_ESC, false);
+        }
+        fake_close_at(1000);
+        EXPECT_FALSE(title_screen(startup_work));
+        EXPECT_EQ(startup_work_runs, tap ? 0 : 1);
+        if (tap) {
+            EXPECT_EQ(fake_present_count(), 1);
+        } else {
+            EXPECT_GT(fake_present_count(), 2);
+        }
+    }
+}
+
 TEST_F(TitleScreenTest, StartStopsTheOpeningTuneQuitLeavesItPlaying) {
     fake_mouse_at(0, 300, 470);
     fake_buttons_at(100, MOUSE_LEFT);

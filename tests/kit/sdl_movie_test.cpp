@@ -140,6 +140,26 @@ INSTANTIATE_TEST_SUITE_P(Formats, SdlMovieFormatTest, testing::ValuesIn(MOVIES),
                              return std::string(param_info.param.pixel_format);
                          });
 
+// Drawn at once after loading, the movie usually has no picture yet: it
+// covers its rectangle in black, not in what was drawn beneath, and from
+// its first picture on it shows that picture.
+TEST_F(SdlMovieTest, BeforeItsFirstPictureTheMovieIsBlack) {
+    const MovieFile& m = MOVIES[0];
+    const int h = kit_load_image(movie_path(m.name).c_str());
+    ASSERT_GT(h, 0);
+    kit_draw_box(0, 0, 200, 200, kit_rgb(255, 255, 255), 1);
+    ASSERT_EQ(kit_draw_image(0, 0, h, 0), 0);
+    if (counts(h).shown == 0) {
+        EXPECT_EQ(pixel(0, 0), 0u);
+        EXPECT_EQ(pixel(m.width - 1, m.height - 1), 0u);
+    } else {
+        EXPECT_EQ(frame_of(pixel(0, 0)), 0);
+    }
+    EXPECT_EQ(pixel(m.width, 0), 0xFFFFFFu) << "drawn beyond the picture";
+    ASSERT_TRUE(wait_for([h] { return counts(h).queued >= 1; }, 5000));
+    EXPECT_EQ(shown_frame(h), 0);
+}
+
 TEST_F(SdlMovieTest, RunsToItsLastFrameThenStops) {
     const int h = load_ready(movie_path("m420.ogv"));
     const auto start = Clock::now();
