@@ -16,7 +16,8 @@
 #   - Start-up, ROUNDS times (default 3): from the exec to the window being
 #     mapped, and to the first frame that shows the title's yellow
 #     "ZORVANE 2" (read straight from the X server, about a thousand times a
-#     second); then Esc quits from the title.
+#     second, by a watcher that is running before the game starts); then Esc
+#     quits from the title.
 #   - A battle: title, map selection, the first battle, one turn ended with
 #     Space (the computer's turn starts its floods' threads), alt+F4.
 # Prints each figure and the medians.
