@@ -140,7 +140,13 @@ struct Streams {
     std::size_t ahead_bytes = 0;
 };
 
-Streams streams;
+// Made once and never destroyed. The process can end through exit() while
+// the decoder and the mixer's thread still run: Xlib ends it so when the X
+// server goes away, from inside the main loop. A global's destructor would
+// then free the copies under the mixer's thread (a crash) and wait for ever
+// on a condition variable the decoder still waits on (a hang). kit_end
+// stops both threads first; only an exit without it meets this.
+Streams& streams = *new Streams;
 
 // Taken around every decode into a chunk, on either thread: SDL_mixer does
 // not say that two may run at once.
