@@ -13,17 +13,7 @@ limit_ms=${ZV_E2E_CLOSE_LIMIT_MS:-3000}
 # shellcheck source=tests/e2e/drive_game.sh
 . "$here/drive_game.sh"
 
-# Nothing is kept: the game's output is shown on a failure, and the folder
-# goes with the rest at exit.
-out=$(mktemp -d)
-work=$out
-trap 'end_game_session; rm -rf "$out"' EXIT
-
-fail() {
-    echo "FAIL: $1"
-    grep -v '^ALSA lib' "$out/game.log"
-    exit 1
-}
+begin_scratch_run
 
 start_x_session "$out" || exit 1
 

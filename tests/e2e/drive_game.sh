@@ -54,6 +54,21 @@ begin_game_run() {
     content=$(realpath "$2")
 }
 
+# The start of a script that keeps nothing: a scratch folder for the logs,
+# `out` and `work` alike, removed at exit with the rest of the session; a
+# failure says what failed and shows the game's output.
+begin_scratch_run() {
+    out=$(mktemp -d)
+    work=$out
+    trap 'end_game_session; rm -rf "$out"' EXIT
+    # shellcheck disable=SC2317 # called by the helpers and the script later
+    fail() {
+        echo "FAIL: $1"
+        grep -v '^ALSA lib' "$out/game.log"
+        exit 1
+    }
+}
+
 # Says what failed (and in which step, for a script that names its steps in
 # current_step), where the screenshots and logs are and how the game's output
 # ended, and ends the script.

@@ -13,15 +13,7 @@ content="$here/../../content"
 # shellcheck source=tests/e2e/drive_game.sh
 . "$here/drive_game.sh"
 
-out=$(mktemp -d)
-work=$out
-trap 'end_game_session; rm -rf "$out"' EXIT
-
-fail() {
-    echo "FAIL: $1"
-    grep -v '^ALSA lib' "$out/game.log"
-    exit 1
-}
+begin_scratch_run
 
 # The process leaves without kit_end, so what a leak check would list is
 # the platform's start-up, not the game's own bookkeeping.
