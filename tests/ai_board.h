@@ -33,6 +33,25 @@ inline int move_sound_plays() {
     return n;
 }
 
+// A corridor one cell wide: (5,5)..(9,5) east, (10,6), then (9,7)..(5,7)
+// back west, with a CPU unit of move 5 at (5,5), which reaches as far as
+// (10,6). The neutral town (5,7) is the nearest (2 away), but the route to it
+// runs over a neutral town at (8,5) and a player town at (9,5). The player's
+// town is the only sight on this board: a walker is seen on its first three
+// steps and lost on the fourth, which takes the town.
+inline void lay_corridor() {
+    clear_board(TERRAIN_BLOCKED);
+    for (int x = 5; x <= 9; ++x) {
+        board[x][5].terrain = TERRAIN_OPEN;
+        board[x][7].terrain = TERRAIN_OPEN;
+    }
+    board[10][6].terrain = TERRAIN_OPEN;
+    board[8][5].terrain = TOWN_NEUTRAL;
+    board[9][5].terrain = TOWN_PLAYER;
+    board[5][7].terrain = TOWN_NEUTRAL;
+    put_cpu(0, 5, 5);
+}
+
 class AiTest : public ::testing::Test {
 protected:
     void SetUp() override {

@@ -3,9 +3,6 @@
 // changes.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <climits>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,6 +11,7 @@
 #include "battle/battle.h"
 #include "game/scenario.h"
 #include "tests/ai_board.h"
+#include "tests/shipped_scenario.h"
 #include "view/assets.h"
 #include "view/image_files.h"
 
@@ -30,22 +28,6 @@ protected:
     }
     void TearDown() override { quick_cpu_moves = 0; }
 };
-
-// A corridor one cell wide east along row 5 from (5,5) to (9,5), then
-// (10,6): the player's town at (9,5) is the only sight, so the walker is
-// seen on its first three steps and lost on the fourth, which takes the town.
-void lay_corridor() {
-    clear_board(TERRAIN_BLOCKED);
-    for (int x = 5; x <= 9; ++x) {
-        board[x][5].terrain = TERRAIN_OPEN;
-        board[x][7].terrain = TERRAIN_OPEN;
-    }
-    board[10][6].terrain = TERRAIN_OPEN;
-    board[8][5].terrain = TOWN_NEUTRAL;
-    board[9][5].terrain = TOWN_PLAYER;
-    board[5][7].terrain = TOWN_NEUTRAL;
-    put_cpu(0, 5, 5);
-}
 
 TEST_F(QuickMoves, SeenStepsKeepTheirFramesAtTwoHundredMillisecondsAndUnseenOnesGo) {
     lay_corridor();
@@ -105,16 +87,7 @@ TEST_F(QuickMoves, AWalkOutOfSightShowsNoFrameAndTakesNoTime) {
 
 // ---- the same game either way ------------------------------------------------
 
-void load_shipped_scenario(int index) {
-    char previous[PATH_MAX];
-    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-    ASSERT_EQ(chdir(ZV_SOURCE_DIR "/content"), 0);
-    map_index = index;
-    load_map();
-    reset_units();
-    load_units();
-    ASSERT_EQ(chdir(previous), 0);
-}
+using shipped::load_shipped_scenario;
 
 // Everything the rules keep. A unit's blink and stamp_ms are left out: they
 // time the walking picture's phase, and quick moves change exactly that.

@@ -1,29 +1,17 @@
 // Several whole CPU turns on a shipped scenario, the board checked after each.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <climits>
 #include <string>
 
 #include "ai/cpu_turn.h"
 #include "game/scenario.h"
 #include "tests/ai_board.h"
+#include "tests/shipped_scenario.h"
 
 namespace ai_test {
 namespace {
 
-// The loaders read from the working directory, as the game does in content/.
-void load_shipped_scenario(int index) {
-    char previous[PATH_MAX];
-    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-    ASSERT_EQ(chdir(ZV_SOURCE_DIR "/content"), 0);
-    map_index = index;
-    load_map();
-    reset_units();
-    load_units();
-    ASSERT_EQ(chdir(previous), 0);
-}
+using shipped::load_shipped_scenario;
 
 int live_player_hp() {
     int sum = 0;

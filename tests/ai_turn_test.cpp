@@ -111,23 +111,12 @@ TEST_P(NothingToMarchOn, TheUnitStandsSilently) {
 INSTANTIATE_TEST_SUITE_P(Cases, NothingToMarchOn,
                          ::testing::Values(StandCase{"healthy", 0, 6}, StandCase{"hurt, no own town in reach", 1, 3}));
 
-// A corridor one cell wide: (5,5)..(9,5) east, (10,6), then (9,7)..(5,7)
-// back west. The neutral town (5,7) is the nearest (2 away) but the route to
-// it runs over a neutral town at (8,5) and a player town at (9,5).
+// The corridor of ai_board.h, with the unit pictures for the walk frames.
 class Corridor : public AiTest {
 protected:
     void SetUp() override {
         AiTest::SetUp();
-        clear_board(TERRAIN_BLOCKED);
-        for (int x = 5; x <= 9; ++x) {
-            board[x][5].terrain = TERRAIN_OPEN;
-            board[x][7].terrain = TERRAIN_OPEN;
-        }
-        board[10][6].terrain = TERRAIN_OPEN;
-        board[8][5].terrain = TOWN_NEUTRAL;
-        board[9][5].terrain = TOWN_PLAYER;
-        board[5][7].terrain = TOWN_NEUTRAL;
-        put_cpu(0, 5, 5);  // move 5: as far as (10,6)
+        lay_corridor();
         load_image_sheet(UNIT_SHEET, unit_sprites);
     }
 };

@@ -23,8 +23,6 @@
 // group (--gtest_filter='LongGame/*', ctest -R '^LongGame/').
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cstring>
 #include <iterator>
@@ -46,6 +44,7 @@
 #include "kit/fake_kit.h"
 #include "move/reach.h"
 #include "tests/kept_state.h"
+#include "tests/shipped_scenario.h"
 #include "tests/test_board.h"
 #include "view/assets.h"
 #include "view/audio.h"
@@ -557,17 +556,7 @@ void load_assets() {
     load_audio();
 }
 
-// The loaders read from the working directory, as the game does in content/.
-void load_shipped_scenario(int index) {
-    char previous[PATH_MAX];
-    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-    ASSERT_EQ(chdir(ZV_SOURCE_DIR "/content"), 0);
-    map_index = index;
-    load_map();
-    reset_units();
-    load_units();
-    ASSERT_EQ(chdir(previous), 0);
-}
+using shipped::load_shipped_scenario;
 
 class ShippedScenario : public ::testing::TestWithParam<int> {};
 
