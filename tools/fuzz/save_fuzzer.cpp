@@ -10,7 +10,6 @@
 // one.
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include <zlib.h>
@@ -20,66 +19,26 @@
 #include "battle/battle.h"
 #include "game/save.h"
 #include "game/state.h"
+#include "tools/fuzz/board_checks.h"
 #include "view/audio.h"
 
 namespace {
 
 constexpr int SCENARIO_LIMIT = 6;
 
-[[noreturn]] void fail(const char* what, int x, int y) {
-    std::fprintf(stderr, "save_fuzzer: %s (at %d,%d)\n", what, x, y);
-    std::abort();
-}
+using board_checks::check;
 
-void check(bool ok, const char* what, int x = -1, int y = -1) {
-    if (!ok) fail(what, x, y);
-}
-
-void check_side(const Unit* units, std::int32_t BoardCell::*field, int count) {
-    check(count >= 0 && count <= MAX_UNITS, "unit count outside 0..36");
-    int live = 0;
-    for (int s = 0; s < MAX_UNITS; ++s) {
-        const Unit& u = units[s];
-        check(u.index == s, "slot not numbered", s);
-        check(u.alive == 0 || u.alive == 1, "alive neither 0 nor 1", s);
-        if (u.alive == 0) continue;
-        ++live;
-        check(on_board(u.x, u.y), "live unit off the board", u.x, u.y);
-        check(u.prev_x == u.x && u.prev_y == u.y, "prev_x, prev_y not the unit's cell", u.x, u.y);
-        check(u.type >= 0 && u.type < UNIT_TYPE_COUNT, "unit type outside 0..2", u.x, u.y);
-        const UnitType& t = unit_types[u.type];
-        check(u.attack == t.attack && u.max_hp == t.max_hp && u.move == t.move, "unit not of its type", u.x, u.y);
-        check(u.hp >= 1 && u.hp <= u.max_hp, "hp outside 1..max_hp", u.x, u.y);
-        check(u.acted == 0 || u.acted == 1, "acted neither 0 nor 1", u.x, u.y);
-        check(board[u.x][u.y].*field == s, "unit's cell does not hold its slot", u.x, u.y);
-    }
-    check(live == count, "unit count differs from the live slots");
-    for (int x = 0; x < BOARD_SIZE; ++x) {
-        for (int y = 0; y < BOARD_SIZE; ++y) {
-            const std::int32_t slot = board[x][y].*field;
-            check(slot >= NO_UNIT && slot < MAX_UNITS, "cell's unit field outside -1..35", x, y);
-            if (slot == NO_UNIT) continue;
-            check(units[slot].alive == 1 && units[slot].x == x && units[slot].y == y,
-                  "cell holds a slot that does not stand there", x, y);
-        }
-    }
+// A saved unit may be hurt, and may have acted this turn.
+void check_saved_unit(const Unit& u, int, int) {
+    check(u.hp >= 1 && u.hp <= u.max_hp, "hp outside 1..max_hp", u.x, u.y);
+    check(u.acted == 0 || u.acted == 1, "acted neither 0 nor 1", u.x, u.y);
 }
 
 void check_battle(const BattleSave& s) {
     check(s.scenario >= 1 && s.scenario <= SCENARIO_LIMIT, "scenario outside 1..6");
     check(s.turn >= 1 && s.turn <= SAVE_MAX_TURN, "turn outside its range");
     check(map_index == s.scenario - 1, "map_index not the scenario's");
-    int sevens = 0;
-    int eights = 0;
-    for (int x = 0; x < BOARD_SIZE; ++x) {
-        for (int y = 0; y < BOARD_SIZE; ++y) {
-            const std::int32_t t = board[x][y].terrain;
-            check(t >= 0 && t < TERRAIN_COUNT, "terrain outside 0..8", x, y);
-            sevens += t == TOWN_PLAYER ? 1 : 0;
-            eights += t == TOWN_CPU ? 1 : 0;
-        }
-    }
-    check(player_towns == sevens && cpu_towns == eights, "town counts differ from the board");
+    board_checks::check_terrain_and_towns();
     check(player_funds >= 0 && cpu_funds >= 0, "negative funds");
     check(music_on == 0 || music_on == 1, "music_on neither 0 nor 1");
     bool seen[SAVE_TRACK_COUNT] = {};
@@ -88,8 +47,8 @@ void check_battle(const BattleSave& s) {
         check(track_order[t] >= 0 && track_order[t] < SAVE_TRACK_COUNT && !seen[track_order[t]], "track order broken");
         seen[track_order[t]] = true;
     }
-    check_side(player_units, &BoardCell::player_unit, player_unit_count);
-    check_side(cpu_units, &BoardCell::cpu_unit, cpu_unit_count);
+    board_checks::check_side(player_units, &BoardCell::player_unit, player_unit_count, check_saved_unit);
+    board_checks::check_side(cpu_units, &BoardCell::cpu_unit, cpu_unit_count, check_saved_unit);
 }
 
 void try_save(const std::uint8_t* data, std::size_t size) {

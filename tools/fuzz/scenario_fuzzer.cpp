@@ -19,6 +19,7 @@
 
 #include "game/scenario.h"
 #include "game/state.h"
+#include "tools/fuzz/board_checks.h"
 
 namespace {
 
@@ -29,14 +30,8 @@ const char* const FILE_NAMES[FILE_COUNT] = {"mapnum.txt", "map1.txt", "unit1.txt
 // skip shows up as out of range.
 constexpr std::int32_t STALE = 0x5A5A5A5A;
 
-[[noreturn]] void fail(const char* what, int x, int y) {
-    std::fprintf(stderr, "scenario_fuzzer: %s (at %d,%d)\n", what, x, y);
-    std::abort();
-}
-
-void check(bool ok, const char* what, int x = -1, int y = -1) {
-    if (!ok) fail(what, x, y);
-}
+using board_checks::check;
+using board_checks::fail;
 
 // The loaders open their files by bare names, as the game does, so each
 // input is loaded inside a scratch folder, in memory where the system offers
@@ -85,54 +80,20 @@ void poison_state() {
     player_towns = cpu_towns = player_unit_count = cpu_unit_count = STALE;
 }
 
-void check_side(const Unit* units, std::int32_t BoardCell::*field, int count) {
-    check(count >= 0 && count <= MAX_UNITS, "unit count outside 0..36");
-    int live = 0;
-    for (int s = 0; s < MAX_UNITS; ++s) {
-        const Unit& u = units[s];
-        check(u.index == s, "slot not numbered", s, -1);
-        check(u.alive == 0 || u.alive == 1, "alive neither 0 nor 1", s, -1);
-        if (u.alive == 0) continue;
-        ++live;
-        // Slots follow reading order with no gap.
-        check(s < count, "live slot beyond the unit count", s, -1);
-        check(on_board(u.x, u.y), "live unit off the board", u.x, u.y);
-        check(u.prev_x == u.x && u.prev_y == u.y, "prev_x, prev_y not the unit's cell", u.x, u.y);
-        check(u.type >= 0 && u.type < UNIT_TYPE_COUNT, "unit type outside 0..2", u.x, u.y);
-        const UnitType& t = unit_types[u.type];
-        check(u.attack == t.attack && u.max_hp == t.max_hp && u.hp == t.max_hp && u.move == t.move,
-              "unit fields not those of its type", u.x, u.y);
-        check(std::memcmp(u.name, t.name, sizeof u.name) == 0, "unit name not its type's", u.x, u.y);
-        check(u.acted == 0, "loaded unit marked as having acted", u.x, u.y);
-        check(board[u.x][u.y].*field == s, "unit's cell does not hold its slot", u.x, u.y);
-    }
-    check(live == count, "unit count differs from the live slots");
-    for (int x = 0; x < BOARD_SIZE; ++x) {
-        for (int y = 0; y < BOARD_SIZE; ++y) {
-            const std::int32_t slot = board[x][y].*field;
-            check(slot >= NO_UNIT && slot < MAX_UNITS, "cell's unit field outside -1..35", x, y);
-            if (slot == NO_UNIT) continue;
-            check(units[slot].alive == 1 && units[slot].x == x && units[slot].y == y,
-                  "cell holds a slot that does not stand there", x, y);
-        }
-    }
+// A loaded unit is fresh, of its type's every field, and slots follow the
+// file's reading order with no gap.
+void check_loaded_unit(const Unit& u, int slot, int count) {
+    check(slot < count, "live slot beyond the unit count", slot, -1);
+    const UnitType& t = unit_types[u.type];
+    check(u.hp == t.max_hp, "unit fields not those of its type", u.x, u.y);
+    check(std::memcmp(u.name, t.name, sizeof u.name) == 0, "unit name not its type's", u.x, u.y);
+    check(u.acted == 0, "loaded unit marked as having acted", u.x, u.y);
 }
 
 void check_loaded_state() {
-    int sevens = 0;
-    int eights = 0;
-    for (int x = 0; x < BOARD_SIZE; ++x) {
-        for (int y = 0; y < BOARD_SIZE; ++y) {
-            const std::int32_t t = board[x][y].terrain;
-            check(t >= 0 && t < TERRAIN_COUNT, "terrain outside 0..8", x, y);
-            sevens += t == TOWN_PLAYER ? 1 : 0;
-            eights += t == TOWN_CPU ? 1 : 0;
-        }
-    }
-    check(player_towns == sevens, "player_towns differs from the board's player towns");
-    check(cpu_towns == eights, "cpu_towns differs from the board's CPU towns");
-    check_side(player_units, &BoardCell::player_unit, player_unit_count);
-    check_side(cpu_units, &BoardCell::cpu_unit, cpu_unit_count);
+    board_checks::check_terrain_and_towns();
+    board_checks::check_side(player_units, &BoardCell::player_unit, player_unit_count, check_loaded_unit);
+    board_checks::check_side(cpu_units, &BoardCell::cpu_unit, cpu_unit_count, check_loaded_unit);
     check(scenario_problem_count >= 0 && scenario_problem_count <= MAX_SCENARIO_PROBLEMS,
           "problem count outside the table");
     check(scenario_problem_total >= scenario_problem_count, "problem total below the problems kept");
