@@ -9,7 +9,6 @@
 
 #include "ai/cpu_turn.h"
 #include "battle/battle.h"
-#include "game/scenario.h"
 #include "tests/ai_board.h"
 #include "tests/shipped_scenario.h"
 #include "view/assets.h"
