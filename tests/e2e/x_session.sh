@@ -54,7 +54,12 @@ start_x_session() {
     local deadline=${2:-$(($(now_ms) + 20000))}
     local screen=${3:-1280x1024x24}
     number_file=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$number_file" >"$log_dir/xvfb.log" 2>&1 &
+    # -noreset: by default the server resets itself whenever its last client
+    # leaves, and until openbox is connected every xwininfo poll below is
+    # that last client. A window manager connecting during such a reset was
+    # turned away ("Failed to open the display") in 1 start of 20 to 80
+    # here; with -noreset, in none of 250.
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$number_file" >"$log_dir/xvfb.log" 2>&1 &
     xvfb_pid=$!
     boost "$xvfb_pid"
     while [ "$(now_ms)" -lt "$deadline" ]; do
