@@ -57,8 +57,8 @@ start_x_session() {
     # -noreset: by default the server resets itself whenever its last client
     # leaves, and until openbox is connected every xwininfo poll below is
     # that last client. A window manager connecting during such a reset was
-    # turned away ("Failed to open the display") in 1 start of 20 to 80
-    # here; with -noreset, in none of 250.
+    # turned away ("Failed to open the display") in about 1 start of 20 to
+    # 40 here; with -noreset, in none of 250.
     Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$number_file" >"$log_dir/xvfb.log" 2>&1 &
     xvfb_pid=$!
     boost "$xvfb_pid"

@@ -85,7 +85,7 @@ void poison_state() {
 void check_loaded_unit(const Unit& u, int slot, int count) {
     check(slot < count, "live slot beyond the unit count", slot, -1);
     const UnitType& t = unit_types[u.type];
-    check(u.hp == t.max_hp, "unit fields not those of its type", u.x, u.y);
+    check(u.hp == t.max_hp, "hp not its type's max_hp", u.x, u.y);
     check(std::memcmp(u.name, t.name, sizeof u.name) == 0, "unit name not its type's", u.x, u.y);
     check(u.acted == 0, "loaded unit marked as having acted", u.x, u.y);
 }
