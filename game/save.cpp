@@ -356,7 +356,7 @@ bool read_save(int slot, int scenario_limit, BattleSave& out, SaveProblem& why) 
     const int n = kit_read_file(path, text, sizeof text);
     if (n < 0) {
         const bool missing = errno == ENOENT;
-        set_problem(why, missing ? "セーブがありません" : "セーブを読めません", std::strerror(errno));
+        set_problem(why, missing ? "セーブがありません" : "セーブを読めません", kit_file_failure());
         report("cannot read the save", path, why);
         return false;
     }
@@ -370,6 +370,9 @@ bool read_save(int slot, int scenario_limit, BattleSave& out, SaveProblem& why) 
 bool save_exists(int slot) {
     char path[PATH_BYTES];
     if (!save_path(slot, path, sizeof path)) return false;
+    // Anything at the name counts, also what the kit refuses (a folder, a
+    // named pipe): F9 then says why it cannot be read, instead of passing
+    // over it in silence.
     char probe[1];
-    return kit_read_file(path, probe, 0) == 0;
+    return kit_read_file(path, probe, 0) == 0 || errno != ENOENT;
 }

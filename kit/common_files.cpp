@@ -1,13 +1,15 @@
 // Files, the same for the SDL kit and the test double: scenario files and
-// saves are read and written through exactly this code in tests and in play.
+// saves are read and written through exactly this code in tests and in play,
+// and every loader of the SDL kit opens its files through kit_open_regular.
 // Scenario files are small (a few hundred bytes), so each is read whole when
 // opened. Writing is POSIX: SDL's file streams cannot sync or rename.
 //
 // Whatever sits at the name, opening never blocks, never grows without bound
-// and never throws: only a regular file of at most KIT_FILE_MAX_BYTES is read.
-// A folder, a named pipe or a device in place of a scenario file is a player's
-// (or an attacker's) mistake, and gives 0 with the reason in kit_file_failure.
+// and never throws: only a regular file within its kind's cap is read. A
+// folder, a named pipe or a device in place of a game file is a player's (or
+// an attacker's) mistake, and is refused with the reason.
 #include "kit/kit.h"
+#include "kit/file_open.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,8 +19,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -26,12 +26,12 @@ namespace {
 
 struct OpenFile {
     bool in_use = false;
-    std::string bytes;
+    std::vector<unsigned char> bytes;
     std::size_t pos = 0;
 };
 
 std::vector<OpenFile> open_files;  // handle h lives at index h - 1
-char failure[128];
+char failure[KIT_REFUSAL_BYTES];
 
 bool stop_before_rename = false;
 
@@ -93,11 +93,6 @@ OpenFile* file_of(int handle) {
     return f.in_use ? &f : nullptr;
 }
 
-int fail(const char* reason) {
-    std::snprintf(failure, sizeof failure, "%s", reason);
-    return 0;
-}
-
 const char* kind_of(mode_t mode) {
     if (S_ISDIR(mode)) return "is a folder, not a file";
     if (S_ISFIFO(mode)) return "is a named pipe, not a file";
@@ -106,57 +101,19 @@ const char* kind_of(mode_t mode) {
     return "is not a regular file";
 }
 
-// Reads the whole of an open regular file, refusing one that is (or grows
-// while read) larger than the limit: st_size is only a hint, so the read
-// itself is bounded too.
-bool read_bounded(int fd, std::string& bytes) {
-    char chunk[4096];
-    for (;;) {
-        const ssize_t n = read(fd, chunk, sizeof chunk);
-        if (n == 0) return true;
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            std::snprintf(failure, sizeof failure, "cannot be read (%s)", std::strerror(errno));
-            return false;
-        }
-        if (bytes.size() + static_cast<std::size_t>(n) > KIT_FILE_MAX_BYTES) {
-            std::snprintf(failure, sizeof failure, "is larger than %d bytes", KIT_FILE_MAX_BYTES);
-            return false;
-        }
-        bytes.append(chunk, static_cast<std::size_t>(n));
-    }
-}
-
 }  // namespace
 
 const char* kit_file_failure() { return failure; }
 
 int kit_open_file(const char* path) {
     failure[0] = '\0';
-    if (path == nullptr) return fail("no file name");
-    // O_NONBLOCK: opening a named pipe for reading would otherwise wait for
-    // a writer forever. It changes nothing for a regular file.
-    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        if (errno == ENOENT) return fail("does not exist");
-        std::snprintf(failure, sizeof failure, "cannot be opened (%s)", std::strerror(errno));
-        return 0;
-    }
-    struct stat st {};
     OpenFile f;
+    if (!kit_read_regular(path, KIT_TEXT_MAX_BYTES, f.bytes, failure, sizeof failure)) return 0;
     f.in_use = true;
-    bool ok = false;
-    if (fstat(fd, &st) != 0) {
-        std::snprintf(failure, sizeof failure, "cannot be read (%s)", std::strerror(errno));
-    } else if (!S_ISREG(st.st_mode)) {
-        fail(kind_of(st.st_mode));
-    } else if (st.st_size > KIT_FILE_MAX_BYTES) {
-        std::snprintf(failure, sizeof failure, "is larger than %d bytes", KIT_FILE_MAX_BYTES);
-    } else {
-        ok = read_bounded(fd, f.bytes);
-    }
-    close(fd);
-    if (!ok) return 0;
+    // The mark says only that the text is UTF-8, which the game's files are
+    // anyway; left in, it would read as three bytes of the first line.
+    static const unsigned char BOM[] = {0xEF, 0xBB, 0xBF};
+    if (f.bytes.size() >= sizeof BOM && std::memcmp(f.bytes.data(), BOM, sizeof BOM) == 0) f.pos = sizeof BOM;
     for (std::size_t i = 0; i < open_files.size(); ++i) {
         if (!open_files[i].in_use) {
             open_files[i] = std::move(f);
@@ -170,13 +127,13 @@ int kit_open_file(const char* path) {
 int kit_read_line(char* buffer, int size, int handle) {
     OpenFile* f = file_of(handle);
     if (f == nullptr || buffer == nullptr || size < 1) return -1;
-    const std::string& b = f->bytes;
+    const std::vector<unsigned char>& b = f->bytes;
     if (f->pos >= b.size()) return -1;  // nothing left: the buffer stays as it was
     auto line_end_at = [&](std::size_t i) { return i + 1 < b.size() && b[i] == '\r' && b[i + 1] == '\n'; };
     std::size_t length = 0;
     const std::size_t room = static_cast<std::size_t>(size - 1);
     while (f->pos < b.size() && !line_end_at(f->pos) && length < room) {
-        buffer[length++] = b[f->pos++];
+        buffer[length++] = static_cast<char>(b[f->pos++]);
     }
     // A line end right after the stored bytes belongs to this line, also when
     // the buffer is full, so a line of exactly size - 1 bytes leaves no empty
@@ -226,11 +183,12 @@ int kit_data_folder(char* out, int size) {
 }
 
 int kit_read_file(const char* path, char* buffer, int size) {
-    if (path == nullptr || buffer == nullptr || size < 0) {
+    failure[0] = '\0';
+    if (buffer == nullptr || size < 0) {
         errno = EINVAL;
         return -1;
     }
-    const int fd = open(path, O_RDONLY | O_CLOEXEC);
+    const int fd = kit_open_regular(path, KIT_TEXT_MAX_BYTES, failure, sizeof failure);
     if (fd < 0) return -1;
     int done = 0;
     while (done < size) {
@@ -238,6 +196,7 @@ int kit_read_file(const char* path, char* buffer, int size) {
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             const int err = errno;
+            std::snprintf(failure, sizeof failure, "cannot be read (%s)", std::strerror(err));
             close(fd);
             errno = err;
             return -1;
@@ -286,4 +245,84 @@ int kit_write_file(const char* path, const char* bytes, int size) {
     // the rename less certain to survive a power cut, and is not reported.
     sync_folder_of(path);
     return 0;
+}
+
+int kit_open_regular(const char* path, long long max_bytes, char* why, std::size_t why_size) {
+    auto refuse = [&](int err, const char* reason) {
+        if (why != nullptr && why_size > 0) std::snprintf(why, why_size, "%s", reason);
+        errno = err;
+        return -1;
+    };
+    auto too_large = [&] {
+        char reason[64];
+        std::snprintf(reason, sizeof reason, "is larger than %lld bytes", max_bytes);
+        return refuse(EFBIG, reason);
+    };
+    if (path == nullptr || path[0] == '\0') return refuse(EINVAL, "no file name");
+    // Looked at before it is opened: opening a device can do things of its
+    // own (a tape rewinds), and the kind is known without opening anything.
+    struct stat st {};
+    if (stat(path, &st) != 0) {
+        const int err = errno;
+        if (err == ENOENT) return refuse(err, "does not exist");
+        char reason[KIT_REFUSAL_BYTES];
+        std::snprintf(reason, sizeof reason, "cannot be opened (%s)", std::strerror(err));
+        return refuse(err, reason);
+    }
+    if (!S_ISREG(st.st_mode)) return refuse(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, kind_of(st.st_mode));
+    if (st.st_size > max_bytes) return too_large();
+    // O_NONBLOCK: should the name have been swapped for a named pipe since it
+    // was looked at, the open still returns at once, and the check below
+    // refuses it. It changes nothing for a regular file.
+    const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        const int err = errno;
+        if (err == ENOENT) return refuse(err, "does not exist");
+        char reason[KIT_REFUSAL_BYTES];
+        std::snprintf(reason, sizeof reason, "cannot be opened (%s)", std::strerror(err));
+        return refuse(err, reason);
+    }
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > max_bytes) {
+        close(fd);
+        if (!S_ISREG(st.st_mode)) return refuse(EINVAL, kind_of(st.st_mode));
+        return too_large();
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    if (flags != -1) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    return fd;
+}
+
+bool kit_read_regular(const char* path, long long max_bytes, std::vector<unsigned char>& bytes, char* why,
+                      std::size_t why_size) {
+    bytes.clear();
+    const int fd = kit_open_regular(path, max_bytes, why, why_size);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (fstat(fd, &st) == 0 && st.st_size > 0) bytes.reserve(static_cast<std::size_t>(st.st_size));
+    // st_size is only a hint (a file may grow while it is read), so the read
+    // itself stops at the cap too.
+    unsigned char chunk[16 * 1024];
+    for (;;) {
+        const ssize_t n = read(fd, chunk, sizeof chunk);
+        if (n == 0) break;
+        if (n < 0) {
+            const int err = errno;
+            if (err == EINTR) continue;
+            if (why != nullptr && why_size > 0) std::snprintf(why, why_size, "cannot be read (%s)", std::strerror(err));
+            close(fd);
+            bytes.clear();
+            errno = err;
+            return false;
+        }
+        if (static_cast<long long>(bytes.size()) + n > max_bytes) {
+            if (why != nullptr && why_size > 0) std::snprintf(why, why_size, "is larger than %lld bytes", max_bytes);
+            close(fd);
+            bytes.clear();
+            errno = EFBIG;
+            return false;
+        }
+        bytes.insert(bytes.end(), chunk, chunk + n);
+    }
+    close(fd);
+    return true;
 }

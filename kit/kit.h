@@ -179,13 +179,35 @@ int kit_delete_sound(int handle);
 int kit_random(int n);
 
 // ---- files -----------------------------------------------------------------
-// Opens a file for reading: a handle, or 0 when it cannot be opened. Only a
-// regular file of at most KIT_FILE_MAX_BYTES opens; a folder, a named pipe, a
-// device or a larger file gives 0 at once (never blocks, never throws).
-constexpr int KIT_FILE_MAX_BYTES = 64 * 1024;
+// Every file the kit reads (scenario files, saves, pictures, sounds and
+// tunes, the movie, the font) is opened one way: never blocking, and only
+// when it is a regular file (a folder, a named pipe, a device or a socket,
+// also behind a link, is refused before it is opened) no larger than the cap
+// of its kind. A refused file is a missing file to whoever asked for it.
+//
+// The caps, in one place: a few times the largest file of each kind the game
+// ships, so that redrawn art or longer music still fits, while a wrong file
+// (a disk image, a video, a copy of /dev/zero) is refused before a byte of it
+// is read into memory or handed to a decoder.
+// Scenario files are 624 bytes, a save at most 8 KiB.
+constexpr long long KIT_TEXT_MAX_BYTES = 64 * 1024;
+// The largest picture is back.dat, 45 KB (1.1 MB as an uncompressed PNG).
+constexpr long long KIT_PICTURE_MAX_BYTES = 4 * 1024 * 1024;
+// The largest tune is bgm7.dat, 0.87 MB of Ogg Vorbis (40 s).
+constexpr long long KIT_SOUND_MAX_BYTES = 8 * 1024 * 1024;
+// The demo movie is 5.0 MB.
+constexpr long long KIT_MOVIE_MAX_BYTES = 32 * 1024 * 1024;
+// The font is the system's: IPA Gothic is 6.2 MB, a CJK font collection
+// about 20 MB.
+constexpr long long KIT_FONT_MAX_BYTES = 64 * 1024 * 1024;
+
+// Opens a text file for reading (a scenario file): a handle, or 0 when it
+// cannot be opened or is refused, at once. A UTF-8 byte-order mark at its
+// start is skipped: editors on some systems write one.
 int kit_open_file(const char* path);
-// Why the latest kit_open_file gave 0, in a few words that follow the file's
-// name ("does not exist", "is a folder, not a file", ...); "" after a success.
+// Why the latest kit_open_file or kit_read_file failed, in a few words that
+// follow the file's name ("does not exist", "is a folder, not a file", ...);
+// "" after a success.
 const char* kit_file_failure();
 // Reads the next line into buffer without its CR LF and NUL-terminates it.
 // Only CR LF ends a line; a lone LF is an ordinary byte. A line longer than
@@ -201,9 +223,11 @@ int kit_close_file(int handle);
 // into out (NUL-terminated); 0 on success, -1 when it cannot be made or does
 // not fit (the reason is in errno).
 int kit_data_folder(char* out, int size);
-// Reads a whole file into buffer, at most size bytes: the number of bytes
-// read, or -1 when the file cannot be opened or read (errno says why). A file
-// longer than size fills the buffer and returns size.
+// Reads a whole text file (a save) into buffer, at most size bytes: the
+// number of bytes read, or -1 when the file cannot be opened, is refused or
+// cannot be read (errno says which, ENOENT for a missing file, and
+// kit_file_failure why). A file longer than size fills the buffer and
+// returns size.
 int kit_read_file(const char* path, char* buffer, int size);
 // Replaces a file as a whole, so that a crash or a full disk at any moment
 // leaves either the old file or the new one, never a mixture: the bytes go to

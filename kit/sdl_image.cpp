@@ -1,11 +1,13 @@
 // Images: loading (format recognised by content), cutting into tiles, drawing.
 #include "kit/kit.h"
+#include "kit/file_open.h"
 #include "kit/sdl_internal.h"
 
 #include "kit/sdl_test_hooks.h"
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -65,18 +67,17 @@ void report_unloadable(const char* path, const char* why) {
 // gigabytes, and decoding it would stall the game, deaf to every signal.
 SDL_Surface* load_surface(const char* path) {
     if (path == nullptr) return nullptr;
-    SDL_RWops* rw = SDL_RWFromFile(path, "rb");
-    if (rw == nullptr) {
-        report_unloadable(path, SDL_GetError());
+    std::vector<unsigned char> bytes;
+    char refused[KIT_REFUSAL_BYTES];
+    if (!kit_read_regular(path, KIT_PICTURE_MAX_BYTES, bytes, refused, sizeof refused)) {
+        report_unloadable(path, refused);
         return nullptr;
     }
-    std::vector<unsigned char> head(HEADER_BYTES);
-    const std::size_t got = SDL_RWread(rw, head.data(), 1, head.size());
     int w = 0;
     int h = 0;
-    const int kind = kit_sdl_image_declared_size(head.data(), static_cast<int>(got), &w, &h);
+    const int head = static_cast<int>(std::min<std::size_t>(bytes.size(), HEADER_BYTES));
+    const int kind = kit_sdl_image_declared_size(bytes.data(), head, &w, &h);
     if (kind == -1 || w < 1 || h < 1 || w > KIT_IMAGE_MAX_SIDE || h > KIT_IMAGE_MAX_SIDE) {
-        SDL_RWclose(rw);
         char why[96];
         if (kind == -1) {
             std::snprintf(why, sizeof why, "neither a PNG nor a JPEG picture");
@@ -87,8 +88,7 @@ SDL_Surface* load_surface(const char* path) {
         report_unloadable(path, why);
         return nullptr;
     }
-    SDL_RWseek(rw, 0, RW_SEEK_SET);
-    SDL_Surface* loaded = IMG_Load_RW(rw, 1);
+    SDL_Surface* loaded = IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1);
     if (loaded == nullptr) {
         report_unloadable(path, IMG_GetError());
         return nullptr;

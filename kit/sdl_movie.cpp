@@ -15,10 +15,12 @@
 // touches the mixer's music, so the hook is free; one movie at a time holds
 // it (the latest started), any other plays silent.
 #include "kit/kit.h"
+#include "kit/file_open.h"
 #include "kit/sdl_internal.h"
 #include "kit/sdl_test_hooks.h"
 
 #include <SDL_mixer.h>
+#include <unistd.h>
 #include <ogg/ogg.h>
 #include <theora/theoradec.h>
 #include <vorbis/codec.h>
@@ -57,6 +59,9 @@ constexpr int SOUND_AHEAD_SECONDS = 2;
 // calling thread for a plain decode.
 struct MovieStream {
     std::FILE* file = nullptr;
+    // Bytes read so far: the file was within its cap when it was opened, and
+    // the reading stops there too, should it grow while it plays.
+    long long read_bytes = 0;
     ogg_sync_state sync{};
     ogg_stream_state video{};
     ogg_stream_state audio{};
@@ -101,8 +106,11 @@ bool mixer_spec(MixSpec& mix_spec) {
 bool read_chunk(MovieStream& s) {
     char* buffer = ogg_sync_buffer(&s.sync, READ_CHUNK);
     if (buffer == nullptr) return false;
-    const std::size_t n = std::fread(buffer, 1, static_cast<std::size_t>(READ_CHUNK), s.file);
+    const long long room = std::min<long long>(READ_CHUNK, KIT_MOVIE_MAX_BYTES - s.read_bytes);
+    if (room <= 0) return false;
+    const std::size_t n = std::fread(buffer, 1, static_cast<std::size_t>(room), s.file);
     ogg_sync_wrote(&s.sync, static_cast<long>(n));
+    s.read_bytes += static_cast<long long>(n);
     return n > 0;
 }
 
@@ -242,9 +250,14 @@ void start_sound(MovieStream& s, const MixSpec* mix_spec) {
 // Opens a movie file and reads its headers; `sound` is the mixer's format
 // to convert the sound to, nullptr to leave the sound out.
 bool stream_open(MovieStream& s, const char* path, const MixSpec* sound) {
-    if (path == nullptr) return false;
-    s.file = std::fopen(path, "rb");
-    if (s.file == nullptr) return false;
+    char refused[KIT_REFUSAL_BYTES];
+    const int fd = kit_open_regular(path, KIT_MOVIE_MAX_BYTES, refused, sizeof refused);
+    if (fd < 0) return false;
+    s.file = fdopen(fd, "rb");
+    if (s.file == nullptr) {
+        close(fd);
+        return false;
+    }
     ogg_sync_init(&s.sync);
     th_info_init(&s.info);
     th_comment_init(&s.comment);
@@ -577,12 +590,12 @@ void release_movie(SdlMovie* m) {
 }  // namespace
 
 bool sdl_movie_file(const char* path) {
-    if (path == nullptr) return false;
-    std::FILE* f = std::fopen(path, "rb");
-    if (f == nullptr) return false;
+    char refused[KIT_REFUSAL_BYTES];
+    const int fd = kit_open_regular(path, KIT_MOVIE_MAX_BYTES, refused, sizeof refused);
+    if (fd < 0) return false;
     char magic[4] = {};
-    const bool ogg = std::fread(magic, 1, sizeof magic, f) == sizeof magic && std::memcmp(magic, "OggS", 4) == 0;
-    std::fclose(f);
+    const bool ogg = read(fd, magic, sizeof magic) == sizeof magic && std::memcmp(magic, "OggS", 4) == 0;
+    close(fd);
     return ogg;
 }
 

@@ -18,6 +18,7 @@
 // title do not hold it up; a play that comes first waits for that decode,
 // a few milliseconds at most.
 #include "kit/kit.h"
+#include "kit/file_open.h"
 #include "kit/sdl_internal.h"
 
 #include <SDL_mixer.h>
@@ -114,6 +115,9 @@ struct PendingChunk {
     // the file held no sound.
     bool done = false;
     Mix_Chunk* chunk = nullptr;
+    // Under stream_lock: the sound was deleted before the decoder was
+    // through; the decoder frees what it made, and nobody waits for it.
+    bool abandoned = false;
 };
 
 using PendingPtr = std::shared_ptr<PendingChunk>;
@@ -271,12 +275,17 @@ int SDLCALL run_decoder(void* /*unused*/) {
         if (!streams.pending.empty()) {
             const PendingPtr p = streams.pending.front();
             streams.pending.erase(streams.pending.begin());
+            if (p->abandoned) continue;
             hold.unlock();
             // SDL_mixer decodes a sound of any format it knows into its own
             // format; it touches none of the mixer's playing state.
             Mix_Chunk* chunk =
                 decode_chunk(SDL_RWFromConstMem(p->bytes->data(), static_cast<int>(p->bytes->size())));
             hold.lock();
+            if (p->abandoned) {
+                if (chunk != nullptr) Mix_FreeChunk(chunk);
+                chunk = nullptr;
+            }
             p->chunk = chunk;
             p->done = true;
             streams.decoded.notify_all();
@@ -385,24 +394,11 @@ bool slow_to_decode(const std::vector<Uint8>& b) {
     return b.size() >= 2 && b[0] == 0xFF && (b[1] & 0xE0) == 0xE0;  // an MPEG frame
 }
 
-// The whole file, or nothing when it cannot be read.
-FileBytes read_file(const char* path) {
-    if (path == nullptr) return nullptr;
-    std::FILE* f = std::fopen(path, "rb");
-    if (f == nullptr) return nullptr;
+// The whole file, or nothing (with the reason in why) when it cannot be read
+// or is refused.
+FileBytes read_file(const char* path, char* why, std::size_t why_size) {
     auto bytes = std::make_shared<std::vector<Uint8>>();
-    // Room for the whole file from the start where its size is known.
-    if (std::fseek(f, 0, SEEK_END) == 0) {
-        const long size = std::ftell(f);
-        if (size > 0) bytes->reserve(static_cast<std::size_t>(size));
-        std::rewind(f);
-    }
-    Uint8 piece[64 * 1024];
-    std::size_t got = 0;
-    while ((got = std::fread(piece, 1, sizeof piece, f)) > 0) bytes->insert(bytes->end(), piece, piece + got);
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) return nullptr;
+    if (!kit_read_regular(path, KIT_SOUND_MAX_BYTES, *bytes, why, why_size)) return nullptr;
     return bytes;
 }
 
@@ -476,14 +472,15 @@ void report_unloadable(const char* path, const char* why) {
 
 Mix_Chunk* load_chunk(const char* path) {
     if (path == nullptr) return nullptr;
-    SDL_RWops* rw = SDL_RWFromFile(path, "rb");
-    if (rw == nullptr) {
-        report_unloadable(path, SDL_GetError());
+    char refused[KIT_REFUSAL_BYTES];
+    const FileBytes bytes = read_file(path, refused, sizeof refused);
+    if (!bytes || bytes->empty()) {
+        report_unloadable(path, bytes ? "the file is empty" : refused);
         return nullptr;
     }
     // Recognises WAV, Ogg Vorbis, MP3 ... by content; the ".dat" names say
-    // nothing.
-    Mix_Chunk* chunk = decode_chunk(rw);
+    // nothing. The chunk keeps its own copy of the samples.
+    Mix_Chunk* chunk = decode_chunk(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())));
     if (chunk == nullptr) report_unloadable(path, Mix_GetError());
     return chunk;
 }
@@ -492,14 +489,24 @@ bool channel_playing(int channel) { return Mix_Playing(channel) != 0; }
 
 // A short sound's chunk, once the decoder has it: waits for the decoder if
 // the sound is asked for before it is ready (a few milliseconds of an
-// effect's decoding at most), then applies the volume set meanwhile.
+// effect's decoding), then applies the volume set meanwhile. The wait goes
+// in slices with the window answering, and gives up (nullptr: nothing plays)
+// once the window is closing, however long a damaged file keeps the decoder.
 Mix_Chunk* settled_chunk(SdlSound& s) {
     if (s.pending) {
-        {
-            std::unique_lock<std::mutex> hold(streams.lock);
-            streams.decoded.wait(hold, [&s] { return s.pending->done; });
-            s.chunk = s.pending->chunk;
-            s.pending->chunk = nullptr;
+        for (;;) {
+            {
+                std::unique_lock<std::mutex> hold(streams.lock);
+                streams.decoded.wait_for(hold, std::chrono::milliseconds(WAIT_SLICE_MS),
+                                         [&s] { return s.pending->done; });
+                if (s.pending->done) {
+                    s.chunk = s.pending->chunk;
+                    s.pending->chunk = nullptr;
+                    break;
+                }
+            }
+            if (sdl_kit.closing) return nullptr;
+            sdl_pump_events();
         }
         s.pending.reset();
         if (s.chunk != nullptr) Mix_VolumeChunk(s.chunk, s.mix_volume);
@@ -645,9 +652,10 @@ void sdl_sound_end() {
 int kit_load_sound(const char* path, int copies, int /*option*/) {
     if (!sound.open) return -1;
     const int n = std::clamp(copies, 1, MAX_COPIES);
-    FileBytes bytes = read_file(path);
+    char refused[KIT_REFUSAL_BYTES];
+    FileBytes bytes = read_file(path, refused, sizeof refused);
     if (!bytes || bytes->empty()) {
-        if (path != nullptr) report_unloadable(path, bytes ? "the file is empty" : "cannot read the file");
+        if (path != nullptr) report_unloadable(path, bytes ? "the file is empty" : refused);
         return -1;
     }
     if (streams_well(*bytes)) return load_long_sound(bytes, n);
@@ -755,7 +763,17 @@ int kit_delete_sound(int handle) {
     SdlSound* s = sound_of(handle);
     if (s == nullptr) return -1;
     for (int c : s->channels) give_back_channel(c);
-    if (s->is_short() && settled_chunk(*s) != nullptr) Mix_FreeChunk(s->chunk);
+    if (s->pending) {
+        // Not waited for: the decoder frees it if it is still at work.
+        std::lock_guard<std::mutex> hold(streams.lock);
+        if (s->pending->done) {
+            s->chunk = s->pending->chunk;
+            s->pending->chunk = nullptr;
+        } else {
+            s->pending->abandoned = true;
+        }
+    }
+    if (s->chunk != nullptr) Mix_FreeChunk(s->chunk);
     if (!s->voices.empty()) {
         std::lock_guard<std::mutex> hold(streams.lock);
         for (const VoicePtr& v : s->voices) {

@@ -3,10 +3,12 @@
 // texture: a frame redraws all its text, and rasterising it again each time
 // would cost more than the rest of the frame together.
 #include "kit/kit.h"
+#include "kit/file_open.h"
 #include "kit/sdl_internal.h"
 
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
+#include <unistd.h>
 
 #include <cstdarg>
 #include <cstdio>
@@ -88,9 +90,19 @@ TTF_Font* font_for(int size, int style) {
     const int key = size * 2 + (anti_aliased(style) ? 1 : 0);
     auto it = text.fonts.find(key);
     if (it != text.fonts.end()) return it->second;
-    TTF_Font* f = TTF_OpenFont(text.font_path.c_str(), size);
+    // Through the kit's own opening, as every file it reads: fontconfig's
+    // answer is a name like any other. The face reads the file as it needs
+    // glyphs and closes it with itself.
+    char refused[KIT_REFUSAL_BYTES] = "cannot be opened";
+    const int fd = kit_open_regular(text.font_path.c_str(), KIT_FONT_MAX_BYTES, refused, sizeof refused);
+    std::FILE* file = fd < 0 ? nullptr : fdopen(fd, "rb");
+    if (file == nullptr && fd >= 0) close(fd);
+    SDL_RWops* rw = file == nullptr ? nullptr : SDL_RWFromFP(file, SDL_TRUE);
+    if (rw == nullptr && file != nullptr) std::fclose(file);
+    TTF_Font* f = rw == nullptr ? nullptr : TTF_OpenFontRW(rw, 1, size);
     if (f == nullptr) {
-        report_font_failure("cannot open the font");
+        std::string what = "cannot open the font " + text.font_path + ": " + (rw == nullptr ? refused : TTF_GetError());
+        report_font_failure(what.c_str());
         text.font_path.clear();
         return nullptr;
     }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -359,6 +360,47 @@ TEST_F(SaveFolder, AMissingSaveIsSaidAsMissing) {
     EXPECT_FALSE(load_saved_battle(turn, why));
     EXPECT_STREQ(why.headline, "セーブがありません");
     EXPECT_EQ(kept_state(), before);
+}
+
+// Whatever sits at the save's name, F9 answers at once: refused with its
+// reason, the battle untouched. A named pipe once held the game in open()
+// for ever, deaf even to SIGTERM.
+TEST_F(SaveFolder, AnythingButAFileAtTheSavesNameIsRefusedWithItsReason) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"a folder", [](const std::string& p) { std::filesystem::create_directory(p); }, "is a folder"},
+        {"a named pipe", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0600), 0); }, "is a named pipe"},
+        {"a link to /dev/zero", [](const std::string& p) { std::filesystem::create_symlink("/dev/zero", p); },
+         "is a device"},
+        {"a sparse gigabyte",
+         [](const std::string& p) {
+             std::ofstream{p};
+             std::filesystem::resize_file(p, 1u << 30);
+         },
+         "is larger than"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        remove_saves();
+        c.make(slot_path(SAVE_SLOT_QUICK));
+        lay_out_battle();
+        map_count = SCENARIOS;
+        const Kept before = kept_state();
+        // It is there, so F9 tries it and says why, rather than passing it
+        // over for the automatic save in silence.
+        EXPECT_TRUE(save_exists(SAVE_SLOT_QUICK));
+        int turn = 4;
+        SaveProblem why{};
+        EXPECT_FALSE(load_saved_battle(turn, why));
+        EXPECT_STREQ(why.headline, "セーブを読めません");
+        EXPECT_NE(std::string(why.detail).find(c.reason), std::string::npos) << why.detail;
+        EXPECT_EQ(turn, 4);
+        EXPECT_EQ(kept_state(), before);
+    }
 }
 
 // ---- writing ------------------------------------------------------------------

@@ -345,7 +345,7 @@ TEST_F(ScenarioTest, UnusableFilesFailWithTheirNameAndReason) {
         {"endless device", [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); },
          "is a device"},
         {"oversized",
-         [](const std::filesystem::path& p) { std::ofstream(p) << std::string(KIT_FILE_MAX_BYTES + 1, '1'); },
+         [](const std::filesystem::path& p) { std::ofstream(p) << std::string(KIT_TEXT_MAX_BYTES + 1, '1'); },
          "larger than 65536 bytes"},
     };
     for (const char* file : {"mapnum.txt", "map1.txt", "unit1.txt"}) {
