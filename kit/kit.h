@@ -193,8 +193,14 @@ int kit_random(int n);
 constexpr long long KIT_TEXT_MAX_BYTES = 64 * 1024;
 // The largest picture is back.dat, 45 KB (1.1 MB as an uncompressed PNG).
 constexpr long long KIT_PICTURE_MAX_BYTES = 4 * 1024 * 1024;
-// The largest tune is bgm7.dat, 0.87 MB of Ogg Vorbis (40 s).
+// The largest tune is bgm7.dat, 0.87 MB of Ogg Vorbis (40 s); a long Ogg
+// Vorbis sound streams as it plays.
 constexpr long long KIT_SOUND_MAX_BYTES = 8 * 1024 * 1024;
+// A sound decoded whole into memory before it plays (a WAV or an MP3, an
+// Ogg Vorbis file of 32 KiB or less): the largest is the whistle, 15 KB. A
+// MiB of WAV is six seconds at CD quality, of MP3 a minute; decoded, that
+// stays within a few tens of MB, and the decoding within a blink.
+constexpr long long KIT_EFFECT_MAX_BYTES = 1024 * 1024;
 // The demo movie is 5.0 MB.
 constexpr long long KIT_MOVIE_MAX_BYTES = 32 * 1024 * 1024;
 // The font is the system's: IPA Gothic is 6.2 MB, a CJK font collection

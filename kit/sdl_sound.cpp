@@ -25,6 +25,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
@@ -162,6 +163,66 @@ Mix_Chunk* decode_chunk(SDL_RWops* rw) {
     return Mix_LoadWAV_RW(rw, 1);
 }
 
+// Set once the kit shuts the decoder down. A decode cannot be stopped from
+// outside, but it reads its bytes through reading_until_stopped, which then
+// says the file has ended: kit_end waits for the decoder thread, and must not
+// wait for minutes of sound to be decoded for nothing.
+std::atomic<bool> decoder_stopping{false};
+
+struct StoppableBytes {
+    FileBytes bytes;
+    Sint64 at = 0;
+};
+
+Sint64 SDLCALL stoppable_size(SDL_RWops* rw) {
+    return static_cast<Sint64>(static_cast<StoppableBytes*>(rw->hidden.unknown.data1)->bytes->size());
+}
+
+Sint64 SDLCALL stoppable_seek(SDL_RWops* rw, Sint64 offset, int whence) {
+    auto* b = static_cast<StoppableBytes*>(rw->hidden.unknown.data1);
+    const auto size = static_cast<Sint64>(b->bytes->size());
+    Sint64 to = offset;
+    if (whence == RW_SEEK_CUR) to += b->at;
+    if (whence == RW_SEEK_END) to += size;
+    if (to < 0 || to > size) return SDL_SetError("seek outside the sound's bytes");
+    b->at = to;
+    return to;
+}
+
+size_t SDLCALL stoppable_read(SDL_RWops* rw, void* out, size_t size, size_t count) {
+    auto* b = static_cast<StoppableBytes*>(rw->hidden.unknown.data1);
+    if (decoder_stopping.load() || size == 0) return 0;
+    const auto left = static_cast<std::size_t>(static_cast<Sint64>(b->bytes->size()) - b->at);
+    const std::size_t n = std::min(count, left / size);
+    std::memcpy(out, b->bytes->data() + b->at, n * size);
+    b->at += static_cast<Sint64>(n * size);
+    return n;
+}
+
+size_t SDLCALL stoppable_write(SDL_RWops* /*rw*/, const void* /*in*/, size_t /*size*/, size_t /*count*/) {
+    return 0;
+}
+
+int SDLCALL stoppable_close(SDL_RWops* rw) {
+    delete static_cast<StoppableBytes*>(rw->hidden.unknown.data1);
+    SDL_FreeRW(rw);
+    return 0;
+}
+
+// The bytes as a stream that ends early once the decoder is stopping.
+SDL_RWops* reading_until_stopped(const FileBytes& bytes) {
+    SDL_RWops* rw = SDL_AllocRW();
+    if (rw == nullptr) return nullptr;
+    rw->size = stoppable_size;
+    rw->seek = stoppable_seek;
+    rw->read = stoppable_read;
+    rw->write = stoppable_write;
+    rw->close = stoppable_close;
+    rw->type = SDL_RWOPS_UNKNOWN;
+    rw->hidden.unknown.data1 = new StoppableBytes{bytes, 0};
+    return rw;
+}
+
 size_t read_memory(void* out, size_t size, size_t count, void* source) {
     auto* f = static_cast<MemoryFile*>(source);
     const std::size_t left = f->bytes->size() - f->at;
@@ -279,8 +340,7 @@ int SDLCALL run_decoder(void* /*unused*/) {
             hold.unlock();
             // SDL_mixer decodes a sound of any format it knows into its own
             // format; it touches none of the mixer's playing state.
-            Mix_Chunk* chunk =
-                decode_chunk(SDL_RWFromConstMem(p->bytes->data(), static_cast<int>(p->bytes->size())));
+            Mix_Chunk* chunk = decode_chunk(reading_until_stopped(p->bytes));
             hold.lock();
             if (p->abandoned) {
                 if (chunk != nullptr) Mix_FreeChunk(chunk);
@@ -420,10 +480,18 @@ struct SdlSound {
     int copies() const { return static_cast<int>(is_short() ? channels.size() : voices.size()); }
 };
 
-// A sound played once with kit_play_sound_file, freed after it ends.
+// A sound played once with kit_play_sound_file, freed after it ends. A WAV
+// is decoded at once and plays on a channel; a compressed sound is decoded
+// on the decoder thread (pending) and starts once it is ready; a long Ogg
+// Vorbis one streams as a sound of its own (handle). Neither of the last two
+// is ever decoded on the game's thread, where a long one would keep the
+// window deaf for seconds.
 struct OneShot {
     Mix_Chunk* chunk = nullptr;
     int channel = -1;
+    PendingPtr pending;
+    int handle = 0;
+    std::string path;  // for the report of a pending one that holds no sound
 };
 
 struct SoundState {
@@ -554,6 +622,7 @@ bool start_decoder() {
     streams.ahead_bytes = static_cast<std::size_t>(frequency) * static_cast<std::size_t>(streams.frame_bytes) *
                           AHEAD_MS / 1000;
     streams.stop = false;
+    decoder_stopping = false;
     streams.decoder = SDL_CreateThread(run_decoder, "zv sound", nullptr);
     if (streams.decoder == nullptr) return false;
     Mix_SetPostMix(mix_streams, nullptr);
@@ -564,6 +633,7 @@ void end_decoder() {
     // The hook goes first: afterwards the mixer's thread no longer looks at
     // the copies.
     Mix_SetPostMix(nullptr, nullptr);
+    decoder_stopping = true;
     {
         std::lock_guard<std::mutex> hold(streams.lock);
         streams.stop = true;
@@ -573,6 +643,29 @@ void end_decoder() {
     streams.decoder = nullptr;
     streams.voices.clear();
     streams.pending.clear();
+}
+
+// A sound that does not stream is decoded whole, and a long one would take
+// the decoder and the memory for nothing a game would play: said and refused.
+bool fits_an_effect(const char* path, const std::vector<Uint8>& bytes) {
+    if (static_cast<long long>(bytes.size()) <= KIT_EFFECT_MAX_BYTES) return true;
+    char why[KIT_REFUSAL_BYTES];
+    std::snprintf(why, sizeof why, "is larger than %lld bytes, and is not an Ogg Vorbis sound that streams",
+                  KIT_EFFECT_MAX_BYTES);
+    report_unloadable(path, why);
+    return false;
+}
+
+// Hands a short compressed sound to the decoder thread.
+PendingPtr decode_later(const FileBytes& bytes) {
+    auto p = std::make_shared<PendingChunk>();
+    p->bytes = bytes;
+    {
+        std::lock_guard<std::mutex> hold(streams.lock);
+        streams.pending.push_back(p);
+    }
+    streams.wake.notify_all();
+    return p;
 }
 
 int load_long_sound(const FileBytes& bytes, int copies) {
@@ -621,10 +714,30 @@ void sdl_sound_sweep() {
     if (!sound.open) return;
     auto& shots = sound.one_shots;
     for (std::size_t i = 0; i < shots.size();) {
-        if (!channel_playing(shots[i].channel)) {
-            give_back_channel(shots[i].channel);
-            Mix_FreeChunk(shots[i].chunk);
-            shots[i] = shots.back();
+        OneShot& o = shots[i];
+        bool ended = false;
+        if (o.handle != 0) {
+            ended = kit_sound_playing(o.handle) != 1;
+            if (ended) kit_delete_sound(o.handle);
+        } else if (o.pending) {
+            std::unique_lock<std::mutex> hold(streams.lock);
+            if (o.pending->done) {
+                o.chunk = o.pending->chunk;
+                o.pending->chunk = nullptr;
+                o.pending.reset();
+                hold.unlock();
+                if (o.chunk == nullptr) report_unloadable(o.path.c_str(), "no sound SDL_mixer can play");
+                o.channel = o.chunk == nullptr ? -1 : take_channel();
+                ended = o.chunk == nullptr || Mix_PlayChannel(o.channel, o.chunk, 0) < 0;
+                if (ended && o.channel >= 0) give_back_channel(o.channel);
+            }
+        } else if (!channel_playing(o.channel)) {
+            give_back_channel(o.channel);
+            ended = true;
+        }
+        if (ended) {
+            if (o.chunk != nullptr) Mix_FreeChunk(o.chunk);
+            if (i + 1 != shots.size()) shots[i] = std::move(shots.back());
             shots.pop_back();
         } else {
             ++i;
@@ -641,7 +754,10 @@ void sdl_sound_end() {
             if (s.chunk != nullptr) Mix_FreeChunk(s.chunk);
             if (s.pending && s.pending->chunk != nullptr) Mix_FreeChunk(s.pending->chunk);
         }
-        for (OneShot& o : sound.one_shots) Mix_FreeChunk(o.chunk);
+        for (OneShot& o : sound.one_shots) {
+            if (o.chunk != nullptr) Mix_FreeChunk(o.chunk);
+            if (o.pending && o.pending->chunk != nullptr) Mix_FreeChunk(o.pending->chunk);
+        }
         Mix_CloseAudio();
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -659,15 +775,10 @@ int kit_load_sound(const char* path, int copies, int /*option*/) {
         return -1;
     }
     if (streams_well(*bytes)) return load_long_sound(bytes, n);
+    if (!fits_an_effect(path, *bytes)) return -1;
     SdlSound s;
     if (slow_to_decode(*bytes)) {
-        s.pending = std::make_shared<PendingChunk>();
-        s.pending->bytes = bytes;
-        {
-            std::lock_guard<std::mutex> hold(streams.lock);
-            streams.pending.push_back(s.pending);
-        }
-        streams.wake.notify_all();
+        s.pending = decode_later(bytes);
     } else {
         s.chunk = decode_chunk(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())));
         if (s.chunk == nullptr) {
@@ -746,15 +857,42 @@ int kit_sound_playing(int handle) {
 int kit_play_sound_file(const char* path, int mode) {
     if (!sound.open) return -1;
     sdl_sound_sweep();
-    Mix_Chunk* chunk = load_chunk(path);
-    if (chunk == nullptr) return -1;
+    if (path == nullptr) return -1;
+    char refused[KIT_REFUSAL_BYTES];
+    const FileBytes bytes = read_file(path, refused, sizeof refused);
+    if (!bytes || bytes->empty()) {
+        report_unloadable(path, bytes ? "the file is empty" : refused);
+        return -1;
+    }
+    OneShot shot;
+    shot.path = path;
+    if (streams_well(*bytes)) {
+        shot.handle = load_long_sound(bytes, 1);
+        sound.one_shots.push_back(shot);
+        return kit_play_sound(shot.handle, mode, 1);
+    }
+    if (!fits_an_effect(path, *bytes)) return -1;
+    if (slow_to_decode(*bytes) && mode != 0 && static_cast<long>(bytes->size()) > LONG_SOUND_BYTES) {
+        shot.pending = decode_later(bytes);
+        sound.one_shots.push_back(std::move(shot));
+        return 0;
+    }
+    // A WAV is its samples already; a caller that waits for the end anyway
+    // may as well wait for the decoding.
+    Mix_Chunk* chunk = decode_chunk(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())));
+    if (chunk == nullptr) {
+        report_unloadable(path, Mix_GetError());
+        return -1;
+    }
     const int channel = take_channel();
     if (Mix_PlayChannel(channel, chunk, 0) < 0) {
         give_back_channel(channel);
         Mix_FreeChunk(chunk);
         return -1;
     }
-    sound.one_shots.push_back(OneShot{chunk, channel});
+    shot.chunk = chunk;
+    shot.channel = channel;
+    sound.one_shots.push_back(std::move(shot));
     if (mode == 0) wait_while([channel] { return channel_playing(channel); });
     return 0;
 }

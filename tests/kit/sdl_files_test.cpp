@@ -175,6 +175,16 @@ TEST_F(SdlFilesTest, EveryLoaderRefusesWhatIsNotAFileOfItsKindsSize) {
             EXPECT_NE(said.find(b.reason), std::string::npos) << said;
         }
     }
+    // A sound that would be decoded whole before it plays has the effects'
+    // cap; only an Ogg Vorbis sound, which streams, has the larger one.
+    const std::string long_wav = path("long.wav");
+    std::ofstream(long_wav, std::ios::binary) << "RIFF";
+    std::filesystem::resize_file(long_wav, static_cast<std::uintmax_t>(KIT_EFFECT_MAX_BYTES + 1));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(kit_load_sound(long_wav.c_str(), 3, -1), -1);
+    EXPECT_EQ(kit_play_sound_file(long_wav.c_str(), 1), -1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("is larger than 1048576 bytes"), std::string::npos) << said;
     // The same loaders take the game's own files, so the refusals above are
     // not a loader that refuses everything (or a kit without sound).
     const std::string content = ZV_SOURCE_DIR "/content/data/";
