@@ -8,8 +8,9 @@ set -eu
 # installed menu entry, its metadata and the package.
 # xfonts-intl-japanese: the quit question is drawn by the X server's own
 # fonts, which need Japanese glyphs for its text.
+# libx11-dev: libsdl2-dev brings it too, but the kit calls Xlib itself.
 PACKAGES="build-essential cmake pkg-config googletest libgtest-dev libbenchmark-dev \
-libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libfontconfig-dev \
+libsdl2-dev libx11-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libfontconfig-dev \
 fonts-ipafont-gothic libtheora-dev libogg-dev libvorbis-dev zlib1g-dev \
 clang libclang-rt-14-dev \
 xvfb xdotool x11-utils imagemagick openbox xfonts-base xfonts-intl-japanese time \

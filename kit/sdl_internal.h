@@ -128,6 +128,20 @@ long long sdl_sound_decode_whole(const char* path);
 // Sounds of kit_play_sound_file not yet released.
 int sdl_sound_files_held();
 
+// sdl_x11.cpp
+// Errors about the game's window once another X client has destroyed it are
+// taken as a close request (an SDL_QUIT event) instead of ending the
+// process; under drivers other than x11 nothing happens. In this order:
+// start before SDL_Init; watch once the window is made; destroy the window
+// through sdl_x11_destroy_window; end after SDL_Quit (also on a failed
+// start), which puts back the error handler found at the start.
+void sdl_x11_start();
+void sdl_x11_watch_window(SDL_Window* window);
+// SDL_DestroyWindow, also for a window another client has already
+// destroyed, where SDL's own would wait for ever.
+void sdl_x11_destroy_window(SDL_Window* window);
+void sdl_x11_end();
+
 // sdl_random.cpp
 void sdl_random_seed_from_clock();
 void sdl_random_seed(unsigned seed);

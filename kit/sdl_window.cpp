@@ -262,8 +262,10 @@ int kit_init() {
     // SDL's threads start on the process's default stack, which main has made
     // small (kit_set_thread_defaults); they use a few KiB of it, so
     // SDL_HINT_THREAD_STACK_SIZE is left alone.
+    sdl_x11_start();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "kit: cannot start SDL video: %s\n", SDL_GetError());
+        sdl_x11_end();
         return -1;
     }
     Uint32 flags = SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -276,14 +278,18 @@ int kit_init() {
     if (sdl_kit.window == nullptr) {
         std::fprintf(stderr, "kit: cannot open the window: %s\n", SDL_GetError());
         SDL_Quit();
+        sdl_x11_end();
         return -1;
     }
+    // From here on another client may destroy the window under the game.
+    sdl_x11_watch_window(sdl_kit.window);
     sdl_kit.renderer = create_renderer(sdl_kit.window);
     if (sdl_kit.renderer == nullptr) {
         std::fprintf(stderr, "kit: cannot create a renderer: %s\n", SDL_GetError());
-        SDL_DestroyWindow(sdl_kit.window);
+        sdl_x11_destroy_window(sdl_kit.window);
         sdl_kit.window = nullptr;
         SDL_Quit();
+        sdl_x11_end();
         return -1;
     }
     SDL_SetWindowMinimumSize(sdl_kit.window, MIN_WINDOW_W, MIN_WINDOW_H);
@@ -370,13 +376,14 @@ int kit_end() {
     if (sdl_kit.picture != nullptr) SDL_DestroyTexture(sdl_kit.picture);
     sdl_kit.picture = nullptr;
     SDL_DestroyRenderer(sdl_kit.renderer);
-    SDL_DestroyWindow(sdl_kit.window);
+    sdl_x11_destroy_window(sdl_kit.window);
     sdl_kit.renderer = nullptr;
     sdl_kit.window = nullptr;
     sdl_kit.started = false;
     sdl_kit.closing = false;
     sdl_input_reset();
     SDL_Quit();
+    sdl_x11_end();
     return 0;
 }
 
