@@ -6,7 +6,6 @@
 
 #include "battle/presentation.h"
 #include "battle/rules.h"
-#include "kit/kit.h"
 #include "move/paths.h"
 #include "move/reach.h"
 
@@ -99,10 +98,10 @@ int run_cpu_turn(int turn) {
         if (unit.alive == 0 || unit.acted != 0) continue;
         play_cpu_unit(i, turn);
         // Between units, whether or not this one showed a frame: a unit that
-        // stays put or steps one cell pumps no messages of its own, and a
-        // window closed during the floods must not wait for every other unit
-        // to think.
-        if (kit_process_messages() == -1) return -1;
+        // stays put or steps one cell shows nothing of its own, and a window
+        // closed during the floods must not wait for every other unit to
+        // think.
+        if (presentation.cpu_unit_done() == -1) return -1;
     }
     return 0;
 }

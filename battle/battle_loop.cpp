@@ -193,7 +193,9 @@ int end_player_turn(int& turn, int& pick_state) {
     const int played = run_cpu_turn(turn);
     panel_note = PANEL_NOTE_TERRAIN;
     if (played == -1) return -1;
-    end_turn(turn, pick_state);
+    end_turn(turn);
+    // A new turn starts with nothing selected.
+    deselect(pick_state);
     return 0;
 }
 

@@ -95,7 +95,7 @@ bool reinforce_player() { return reinforce(PLAYER_SIDE); }
 
 void reinforce_cpu() { reinforce(CPU_SIDE); }
 
-void end_turn(int& turn, int& pick_state) {
+void end_turn(int& turn) {
     ++turn;
     for (int s = 0; s < MAX_UNITS; ++s) {
         player_units[s].acted = 0;
@@ -110,6 +110,4 @@ void end_turn(int& turn, int& pick_state) {
     if (reinforce_player()) presentation.play_effect(SE_REINFORCE, PLAY_WAIT);
     reinforce_cpu();
     presentation.play_effect(SE_TURN_END, PLAY_BACKGROUND);
-    pick_state = PICK_UNIT;
-    selection_active = 0;
 }

@@ -1,16 +1,8 @@
 #include "battle/presentation.h"
 #include "battle/rules.h"
 #include "game/state.h"
-#include "kit/kit.h"
 #include "move/paths.h"
 #include "move/vision.h"
-
-namespace {
-
-constexpr int WALK_STEP_MS = 600;
-constexpr int QUICK_WALK_STEP_MS = 200;
-
-}  // namespace
 
 // Every step of a walk comes through here as well as the final cell, so a
 // town passed over is captured just like the one stopped on.
@@ -43,10 +35,10 @@ void place_unit(const Side& side, Unit& u, int x, int y) {
 }
 
 // The final cell is left to the caller's placement, so a one-cell move shows
-// no frame at all.
+// no step at all.
 void walk_unit(const Side& side, int slot, int last, int turn) {
     Unit& u = side.units[slot];
-    u.stamp_ms = kit_now_ms();  // restarts the walking picture's blink
+    presentation.walk_begins(side, slot);
     // Quick moves are the CPU's only: the player always sees its own walk.
     const bool quick = &side == &CPU_SIDE && quick_cpu_moves != 0;
     for (int s = 1; s < last; ++s) {
@@ -59,12 +51,10 @@ void walk_unit(const Side& side, int slot, int last, int turn) {
             update_vision();
             if (u.visible == 0) continue;
         }
-        presentation.walk_frame(side, slot, turn);
-        kit_wait_ms(quick ? QUICK_WALK_STEP_MS : WALK_STEP_MS);
         // A closing window cuts the walk short; the caller still places the
         // unit on its final cell, so the board never keeps a unit half-way
         // along its route.
-        if (kit_process_messages() == -1) break;
+        if (presentation.walk_step(side, slot, turn, quick) == -1) break;
     }
 }
 

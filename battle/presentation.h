@@ -1,8 +1,12 @@
-// What the battle's rules show and play: the sound effects, the attack scene
-// and the frames of a walk. The rules reach pictures and sound only through
-// these hooks, which the screens fill in before a battle runs
-// (install_presentation in view/); until then they do nothing, so the rules
-// alone (a checker, a benchmark of the computer's thinking) need no view.
+// What the battle's rules show and play: the sound effects, the attack scene,
+// the steps of a walk and the end of a CPU unit's play. The rules reach
+// pictures, sound, time and the window only through these hooks, which the
+// screens fill in before a battle runs (install_presentation in view/): a
+// hook draws, plays and waits as long as its picture needs, and says whether
+// the window is closing; the rules never wait and never read the window
+// themselves. Until the hooks are filled in they show nothing, wait nothing
+// and see no window, so the rules alone (a checker, a benchmark of the
+// computer's thinking, the rules' tests) need no view.
 #pragma once
 
 #include "game/state.h"
@@ -28,8 +32,17 @@ struct Presentation {
     // closing.
     int (*attack_scene)(const Side& attacker_side, const Unit& attacker, const Unit& defender, int dealt,
                         int dealt_back, int turn);
-    // One frame of a walk, unit `slot` of `side` drawn walking, presented.
-    void (*walk_frame)(const Side& side, int slot, int turn);
+    // Unit `slot` of `side` is about to walk: its walking picture starts
+    // from its first phase.
+    void (*walk_begins)(const Side& side, int slot);
+    // One step of a walk, unit `slot` of `side` shown walking where it now
+    // stands, for as long as a step lasts (a quick CPU move's step is
+    // shorter). -1 when the window is closing, and the walk stops there;
+    // 0 otherwise.
+    int (*walk_step)(const Side& side, int slot, int turn, bool quick);
+    // A CPU unit has played its part of the turn, whether or not it showed
+    // anything. -1 when the window is closing, and the turn stops there.
+    int (*cpu_unit_done)();
 };
 
 // Written by install_presentation at start-up (and by the tests' set-up);

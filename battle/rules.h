@@ -25,7 +25,7 @@ void resolve_cpu_attack(int target, int attacker, int turn);
 
 // End of turn: turn advances, units may act again, towns pay, units heal and
 // reinforcements arrive.
-void end_turn(int& turn, int& pick_state);
+void end_turn(int& turn);
 void heal_units();
 bool reinforce_player();
 void reinforce_cpu();

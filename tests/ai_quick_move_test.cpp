@@ -126,10 +126,9 @@ GameRecord play_turns(int scenario, int quick, int turns) {
     load_shipped_scenario(scenario);
     quick_cpu_moves = static_cast<std::uint8_t>(quick);
     int turn = 1;
-    int pick_state = PICK_UNIT;
     for (int t = 0; t < turns && player_towns > 0 && cpu_towns > 0; ++t) {
         run_cpu_turn(turn);
-        end_turn(turn, pick_state);
+        end_turn(turn);
     }
     GameRecord r = record_game();
     // The random draws line up only if both games drew as many.

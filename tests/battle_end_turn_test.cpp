@@ -223,15 +223,11 @@ TEST_P(EndTurnTest, AdvancesPaysHealsBuysAndWaitsOnlyForThePlayersFanfare) {
     player_units[30].acted = 1;
     player_funds = 40;  // leftovers never carry over
     cpu_funds = 40;
-    selection_active = 1;
     int turn = 6;
-    int pick_state = PICK_DESTINATION;
 
-    end_turn(turn, pick_state);
+    end_turn(turn);
 
     EXPECT_EQ(turn, 7);
-    EXPECT_EQ(pick_state, PICK_UNIT);
-    EXPECT_EQ(selection_active, 0);
     EXPECT_EQ(p.acted, 0);
     EXPECT_EQ(cpu_units[20].acted, 0);
     EXPECT_EQ(player_units[30].acted, 0);
@@ -270,9 +266,8 @@ TEST_F(BattleTest, HealingTheCpuCostsThePlayerButTheCpuStillBuys) {
     put_cpu(0, 1, 10).hp = 2;
     put_cpu(1, 2, 10).hp = 2;
     int turn = 1;
-    int pick_state = PICK_UNIT;
 
-    end_turn(turn, pick_state);
+    end_turn(turn);
 
     EXPECT_EQ(player_units[0].hp, 3);
     EXPECT_EQ(cpu_units[0].hp, 3);

@@ -430,9 +430,8 @@ private:
         }
         replaying_ = true;
         int turn = turn_;
-        int pick_state = PICK_UNIT;
         run_cpu_turn(turn);
-        end_turn(turn, pick_state);
+        end_turn(turn);
         replaying_ = false;
         replayed_end_ = without_music(save_text(turn));
         put_whole(whole);

@@ -413,14 +413,14 @@ int main() {
     update_vision();
 
     int turn = 1;
-    int pick_state = PICK_UNIT;
     while (turn <= LAST_TURN && !stopped() && !battle_over()) {
         count_sides("start", turn);
         play_player_turn(turn);
         if (stopped() || battle_over()) break;
         hold_board(turn, nullptr, TURN_END_HOLD_MS);
         play_cpu_turn(turn);
-        end_turn(turn, pick_state);
+        end_turn(turn);
+        selection_active = 0;
         hold_board(turn, nullptr, TURN_END_HOLD_MS);
     }
     // A battle that ends before the film does keeps its last picture.
