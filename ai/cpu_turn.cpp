@@ -26,12 +26,6 @@ int chebyshev(int ax, int ay, int bx, int by) {
     return std::max(std::abs(ax - bx), std::abs(ay - by));
 }
 
-// The damage a strike of this attack does to a unit on that terrain, as the
-// exchange itself will compute it: float product, truncated.
-int expected_damage(float attack, int terrain) {
-    return static_cast<int>(terrain_factor[terrain] * attack);
-}
-
 struct StrikeOption {
     std::int32_t unit;
     std::int32_t remaining;
@@ -108,13 +102,13 @@ int run_cpu_turn(int turn) {
 
 int choose_attack_target(int i) {
     const Unit& unit = cpu_units[i];
-    const float attack = static_cast<float>(unit.attack);
     StrikeOption options[DIRECTION_COUNT];
     const int count = unit.target_count;
     if (count <= 0) return NO_UNIT;
     for (int j = 0; j < count; ++j) {
         const Unit& target = player_units[unit.targets[j].index];
-        const int damage = expected_damage(attack, board[target.x][target.y].terrain);
+        // As the exchange itself will count it.
+        const int damage = strike_damage(unit.attack, board[target.x][target.y].terrain);
         options[j] = {target.index, target.hp - damage};
     }
     sort_strike_options(options, count);

@@ -6,6 +6,11 @@
 #include "game/save.h"
 #include "game/state.h"
 
+// What the battle screen waits for: an own unit to select, or the order for
+// the selected one.
+constexpr int PICK_UNIT = 0;
+constexpr int PICK_DESTINATION = 1;
+
 // Returns after the game-over screen, after the player quit, or as soon as
 // the window is closing.
 void battle_loop();

@@ -4,14 +4,14 @@
 #include "battle/rules.h"
 #include "game/state.h"
 
+int strike_damage(int attack, int terrain) {
+    return static_cast<int>(terrain_factor[terrain] * static_cast<float>(attack));
+}
+
 namespace {
 
-// The striker's attack weighed by the terrain under the unit struck, truncated
-// toward zero (2.5 is 2, 4.5 is 4). The product is taken in single precision,
-// as the factors are stored.
 int damage_to(const Unit& struck, const Unit& striker) {
-    const float factor = terrain_factor[board[struck.x][struck.y].terrain];
-    return static_cast<int>(factor * static_cast<float>(striker.attack));
+    return strike_damage(striker.attack, board[struck.x][struck.y].terrain);
 }
 
 void take_damage(Unit& u, int damage) {

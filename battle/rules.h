@@ -4,9 +4,6 @@
 
 #include "game/state.h"
 
-constexpr int PICK_UNIT = 0;
-constexpr int PICK_DESTINATION = 1;
-
 // One step of a move of a unit of `side`: the unit stands on (x, y), and a
 // town there that is not the side's becomes its own.
 void place_unit(const Side& side, Unit& u, int x, int y);
@@ -18,6 +15,13 @@ void place_player_unit(Unit& u, int x, int y);
 void place_cpu_unit(Unit& unit, int x, int y);
 void animate_player_move(int unit, int last, int turn);
 void animate_cpu_move(int i, int last, int turn);
+
+// The damage one strike of `attack` does to a unit standing on `terrain`:
+// the attack weighed by the terrain's factor, the product taken in single
+// precision as the factors are stored, truncated toward zero (2.5 is 2, 4.5
+// is 4). Both blows of an exchange, and whoever weighs a strike beforehand,
+// count with this.
+int strike_damage(int attack, int terrain);
 
 // Combat: target and attacker are slots of live units.
 void resolve_player_attack(int target, int attacker, int turn);

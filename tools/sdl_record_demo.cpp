@@ -228,7 +228,7 @@ int pick_target(const Unit& u) {
     int lowest = INT_MAX;
     for (int t = 0; t < u.target_count; ++t) {
         const Unit& c = cpu_units[u.targets[t].index];
-        const int dealt = static_cast<int>(terrain_factor[board[c.x][c.y].terrain] * static_cast<float>(u.attack));
+        const int dealt = strike_damage(u.attack, board[c.x][c.y].terrain);
         if (c.hp - dealt < lowest) {
             lowest = c.hp - dealt;
             target = c.index;
