@@ -3,7 +3,7 @@
 
 #include "app/command_line.h"
 #include "app/screens.h"
-#include "battle/battle.h"
+#include "app/battle.h"
 #include "game/scenario.h"
 #include "game/state.h"
 #include "kit/kit.h"

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "app/screens.h"
-#include "battle/battle.h"
+#include "app/battle.h"
 #include "game/save.h"
 #include "game/scenario.h"
 #include "game/state.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "ai/cpu_turn.h"
-#include "battle/battle.h"
+#include "app/battle.h"
 #include "tests/ai_board.h"
 #include "tests/shipped_scenario.h"
 #include "view/assets.h"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "ai/cpu_turn.h"
-#include "battle/battle.h"
+#include "app/battle.h"
 #include "game/state.h"
 #include "kit/fake_kit.h"
 #include "tests/test_board.h"

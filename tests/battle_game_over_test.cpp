@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "battle/battle.h"
+#include "app/battle.h"
 #include "tests/battle_fixture.h"
 #include "game/state.h"
 #include "kit/fake_kit.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/battle.h"
+#include "app/battle.h"
 #include "game/state.h"
 #include "kit/fake_kit.h"
 #include "tests/battle_fixture.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/screens.h"
-#include "battle/battle.h"
+#include "app/battle.h"
 #include "game/save.h"
 #include "game/state.h"
 #include "kit/fake_kit.h"

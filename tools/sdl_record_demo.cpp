@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "ai/cpu_turn.h"
-#include "battle/battle.h"
+#include "app/battle.h"
 #include "game/scenario.h"
 #include "game/state.h"
 #include "kit/kit.h"

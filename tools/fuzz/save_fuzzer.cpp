@@ -16,7 +16,7 @@
 
 #include <string>
 
-#include "battle/battle.h"
+#include "app/battle.h"
 #include "game/save.h"
 #include "game/state.h"
 #include "tools/fuzz/board_checks.h"

@@ -1,7 +1,7 @@
 #include <cstdint>
 
 #include "ai/cpu_turn.h"
-#include "battle/battle.h"
+#include "app/battle.h"
 #include "game/state.h"
 #include "kit/kit.h"
 #include "move/paths.h"

@@ -1,4 +1,4 @@
-#include "battle/battle.h"
+#include "app/battle.h"
 #include "game/state.h"
 #include "kit/kit.h"
 #include "view/audio.h"

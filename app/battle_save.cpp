@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "battle/battle.h"
+#include "app/battle.h"
 #include "game/save.h"
 #include "game/state.h"
 #include "kit/kit.h"
