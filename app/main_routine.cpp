@@ -1,5 +1,6 @@
 #include <cstdio>
-#include <unistd.h>
+#include <filesystem>
+#include <string>
 
 #include "app/command_line.h"
 #include "app/screens.h"
@@ -41,16 +42,28 @@ void load_sounds() {
     if (kit_process_messages() != -1) load_audio();
 }
 
+// The folder the game plays from (start-up changed into the content folder),
+// for the messages that name a file in it.
+std::string working_folder() {
+    std::error_code ec;
+    const std::filesystem::path cwd = std::filesystem::current_path(ec);
+    return ec ? std::string("(unknown folder)") : cwd.string();
+}
+
 }  // namespace
 
+// 0 after a close, wherever it comes; 1 for whatever keeps the game from
+// starting, always with a line on standard error saying what and why. main
+// ends with the status as it is, so no other value may come back.
 int run_game() {
     kit_set_window_title("ZORVANE 2");
     kit_set_windowed(start_windowed);
     kit_set_log_file(0);
     kit_set_run_in_background(1);
     if (kit_init() == -1) {
+        // The kit has said why on the line before.
         std::fprintf(stderr, "zorvane2: the window and the platform layer could not be started\n");
-        return -1;
+        return 1;
     }
     kit_set_screen_mode(SCREEN_WIDTH, SCREEN_HEIGHT, 32, 60);
     kit_draw_to_back_buffer();
@@ -63,10 +76,16 @@ int run_game() {
     install_presentation();
     if (load_image_sheet(TERRAIN_SHEET, terrain_tiles) == -1) {
         // Without the terrain there is no board to show; the other images are
-        // decoration and the game runs without them.
-        std::fprintf(stderr, "zorvane2: cannot load the terrain tiles %s\n", TERRAIN_SHEET.path);
+        // decoration and the game runs without them. The kit says why a file
+        // cannot be read as a picture, but not that a picture is too small
+        // for the sheet's cut: the size needed is said here.
+        std::fprintf(stderr,
+                     "zorvane2: the terrain tiles %s in %s cannot be loaded (a PNG or JPEG picture of "
+                     "%d x %d pixels or more)\n",
+                     TERRAIN_SHEET.path, working_folder().c_str(), sheet_width(TERRAIN_SHEET),
+                     sheet_height(TERRAIN_SHEET));
         kit_end();
-        return -1;
+        return 1;
     }
     if (closed_while_loading()) return 0;
     money_icon = kit_load_image(MONEY_IMAGE);
@@ -82,10 +101,8 @@ int run_game() {
     if (map_count == -1) {
         // Without the count there is nothing to choose from: say which file
         // and where it was looked for, and end with a failure status.
-        char cwd[512];
-        if (getcwd(cwd, sizeof cwd) == nullptr) std::snprintf(cwd, sizeof cwd, "(unknown folder)");
-        std::fprintf(stderr, "zorvane2: the scenario file %s in %s %s\n", scenario_failure.file, cwd,
-                     scenario_failure.reason);
+        std::fprintf(stderr, "zorvane2: the scenario file %s in %s %s\n", scenario_failure.file,
+                     working_folder().c_str(), scenario_failure.reason);
         kit_end();
         return 1;
     }

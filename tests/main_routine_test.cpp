@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/screens.h"
 #include "game/state.h"
@@ -37,15 +38,43 @@ protected:
     TempDir dir;
 };
 
-TEST_F(MainRoutineTest, KitThatCannotStartGivesMinusOneAndDrawsNothing) {
-    fake_fail_init(true);
-    EXPECT_EQ(run_game(), -1);
-    EXPECT_EQ(fake_present_count(), 0);
+// What keeps the game from starting ends it with status 1 and a line on
+// standard error naming what failed; the kit has said why on the line before
+// (the SDL kit does, for SDL and for each image it cannot read).
+TEST_F(MainRoutineTest, StartUpThatCannotGoOnEndsWithStatusOneSayingWhat) {
+    struct Case {
+        const char* what;
+        void (*fail)();
+        std::vector<std::string> said;
+        int presents;  // the loading text comes before the terrain is loaded
+    };
+    const std::string folder = dir.path().string();
+    const std::vector<Case> cases = {
+        {"the kit cannot start", [] { fake_fail_init(true); },
+         {"zorvane2: the window and the platform layer could not be started\n"}, 0},
+        {"the terrain tiles cannot be loaded", [] { fake_fail_image("geography.dat"); },
+         {"zorvane2: the terrain tiles data/graphics/geography.dat in " + folder + " cannot be loaded",
+          "288 x 64 pixels"},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fake_reset();
+        c.fail();
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(run_game(), 1);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        for (const std::string& part : c.said) EXPECT_NE(said.find(part), std::string::npos) << said;
+        EXPECT_EQ(fake_present_count(), c.presents);
+        EXPECT_FALSE(drew_text("ZORVANE 2"));
+    }
 }
 
-TEST_F(MainRoutineTest, MissingTerrainTilesGiveMinusOneAfterTheLoadingText) {
+TEST_F(MainRoutineTest, MissingTerrainTilesFailAfterTheLoadingText) {
     fake_fail_image("geography.dat");
-    EXPECT_EQ(run_game(), -1);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run_game(), 1);
+    ::testing::internal::GetCapturedStderr();
     ASSERT_EQ(fake_frames().size(), 1u);
     const auto frame = fake_frames()[0];
     ASSERT_EQ(frame.size(), 2u);  // clear, then the text
