@@ -1,5 +1,6 @@
 #include "app/command_line.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -28,8 +29,13 @@ const char USAGE[] =
     "its build folder, else its installed data (share/zorvane2 of the prefix it\n"
     "is installed under).\n"
     "\n"
-    "Exit status: 0 after a normal end, 1 when no content folder is found,\n"
-    "2 for a wrong command line.\n";
+    "Exit status:\n"
+    " 0  the game was closed: from its title, by closing or destroying its\n"
+    "    window, by SIGTERM or SIGINT; or --help or --version was answered\n"
+    " 1  it could not start or go on (no content folder, no window, a terrain\n"
+    "    sheet or scenario count it cannot read, its X server gone); standard\n"
+    "    error says what and why\n"
+    " 2  the command line is wrong\n";
 
 const char* source_name(DataSource s) {
     switch (s) {
@@ -59,6 +65,17 @@ std::filesystem::path find_exe_dir(const char* argv0) {
     }
     if (ec || exe.empty()) return {};
     return exe.parent_path();
+}
+
+// The status after --help or --version. Printed text sits in stdout's buffer
+// until the exit flushes it, too late to change the status: a help sent to a
+// full disk would end with 0 and say nothing. Flushed here, a failed write
+// ends with 1 and says so.
+int answered(LaunchAction action) {
+    if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return 0;
+    const char* what = action == LaunchAction::show_help ? "the help" : "the version";
+    std::fprintf(stderr, "%s: cannot write %s: %s\n", PROGRAM, what, std::strerror(errno));
+    return 1;
 }
 
 }  // namespace
@@ -138,10 +155,10 @@ int prepare_launch(int argc, const char* const* argv, const BuildInfo& build) {
     switch (options.action) {
     case LaunchAction::show_help:
         std::fputs(USAGE, stdout);
-        return 0;
+        return answered(options.action);
     case LaunchAction::show_version:
         std::printf("%s %s\n", PROGRAM, build.version);
-        return 0;
+        return answered(options.action);
     case LaunchAction::usage_error:
         std::fprintf(stderr, "%s: %s\n\n%s", PROGRAM, options.error.c_str(), USAGE);
         return 2;

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -176,7 +182,53 @@ TEST_F(PrepareLaunchTest, EnvironmentNamesTheFolderWhenTheOptionDoesNot) {
     EXPECT_EQ(start_windowed, 1);
 }
 
-TEST_F(PrepareLaunchTest, FolderWithoutContentEndsWithStatusOneSayingWhereItLooked) {
+// Every way the command line ends the program, with its status: 0 after an
+// answer on standard output, 1 when the game cannot start (no content), 2
+// for a wrong command line; 1 and 2 say why on standard error and print
+// nothing on standard output. None of them leaves the working folder.
+TEST_F(PrepareLaunchTest, EachWayOutEndsWithItsStatusAndSaysWhy) {
+    std::filesystem::create_directories(dir.path() / "empty");
+    struct Case {
+        std::vector<const char*> args;
+        int status;
+        const char* said;  // on standard output for 0, standard error otherwise
+    };
+    const std::vector<Case> cases = {
+        {{"--help"}, 0, "Usage: zorvane2 [OPTION]...\n"},
+        {{"--version"}, 0, "zorvane2 9.8.7\n"},
+        {{"--data", "mine", "--version"}, 0, "zorvane2 9.8.7\n"},
+        {{"--data=empty"}, 1, "zorvane2: no content folder"},
+        {{"--data", "missing", "--fullscreen"}, 1, "zorvane2: no content folder"},
+        {{"--bogus"}, 2, "zorvane2: unknown option '--bogus'\n"},
+        {{"--help", "--bogus"}, 2, "zorvane2: unknown option '--bogus'\n"},
+        {{"--data"}, 2, "zorvane2: option '--data' needs a folder\n"},
+        {{"--data="}, 2, "zorvane2: option '--data' needs a folder\n"},
+        {{"--window=yes"}, 2, "zorvane2: option '--window' takes no value\n"},
+        {{"mine"}, 2, "zorvane2: unexpected argument 'mine'\n"},
+        {{"--", "--help"}, 2, "zorvane2: unexpected argument '--help'\n"},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const char* a : c.args) shown += std::string(" ") + a;
+        SCOPED_TRACE("zorvane2" + shown);
+        ::testing::internal::CaptureStdout();
+        ::testing::internal::CaptureStderr();
+        const int status = launch(c.args);
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        const std::string out = ::testing::internal::GetCapturedStdout();
+        EXPECT_EQ(status, c.status);
+        if (c.status == 0) {
+            EXPECT_EQ(out.rfind(c.said, 0), 0u) << out;
+            EXPECT_EQ(err, "");
+        } else {
+            EXPECT_EQ(out, "");
+            EXPECT_EQ(err.rfind(c.said, 0), 0u) << err;
+        }
+        EXPECT_EQ(std::filesystem::current_path(), dir.path());
+    }
+}
+
+TEST_F(PrepareLaunchTest, FolderWithoutContentSaysWhereItLooked) {
     // The environment names good content, but the option wins and is the
     // only folder tried.
     setenv("ZORVANE2_DATA", (dir.path() / "mine").c_str(), 1);
@@ -186,32 +238,80 @@ TEST_F(PrepareLaunchTest, FolderWithoutContentEndsWithStatusOneSayingWhereItLook
     const std::string err = ::testing::internal::GetCapturedStderr();
     EXPECT_NE(err.find((dir.path() / "empty").string() + " (--data)"), std::string::npos) << err;
     EXPECT_EQ(err.find("mine"), std::string::npos) << err;
-    EXPECT_EQ(std::filesystem::current_path(), dir.path());
 }
 
-TEST_F(PrepareLaunchTest, HelpAndVersionPrintAndEndWithZero) {
+TEST_F(PrepareLaunchTest, HelpListsTheOptionsAndTheThreeExitStatuses) {
     ::testing::internal::CaptureStdout();
-    EXPECT_EQ(launch({"--help"}), 0);
+    ASSERT_EQ(launch({"--help"}), 0);
     const std::string help = ::testing::internal::GetCapturedStdout();
-    EXPECT_EQ(help.rfind("Usage: zorvane2 [OPTION]...\n", 0), 0u) << help;
     for (const char* option : {"--data", "--fullscreen", "--window", "--help", "--version", "ZORVANE2_DATA"}) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
-    ::testing::internal::CaptureStdout();
-    EXPECT_EQ(launch({"--version"}), 0);
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "zorvane2 9.8.7\n");
-    EXPECT_EQ(std::filesystem::current_path(), dir.path());
+    const std::size_t statuses = help.find("\nExit status:\n");
+    ASSERT_NE(statuses, std::string::npos) << help;
+    std::size_t at = statuses;
+    for (const char* status : {"\n 0  ", "\n 1  ", "\n 2  "}) {
+        at = help.find(status, at);
+        EXPECT_NE(at, std::string::npos) << status;
+    }
 }
 
-TEST_F(PrepareLaunchTest, UnknownOptionPrintsTheUsageToStandardErrorAndEndsWithTwo) {
-    ::testing::internal::CaptureStdout();
+TEST_F(PrepareLaunchTest, UsageErrorShowsTheUsageOnStandardError) {
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(launch({"--data", "mine", "--bogus"}), 2);
     const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(err.rfind("zorvane2: unknown option '--bogus'\n", 0), 0u) << err;
-    EXPECT_NE(err.find("Usage: zorvane2"), std::string::npos) << err;
-    EXPECT_EQ(std::filesystem::current_path(), dir.path());
+    EXPECT_NE(err.find("\n\nUsage: zorvane2 [OPTION]...\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("Exit status:"), std::string::npos) << err;
+}
+
+// Standard output on a full disk for one call: every write to it fails with
+// ENOSPC. The text left in stdout's buffer is dropped with the error.
+class FullStandardOutput {
+public:
+    FullStandardOutput() {
+        std::fflush(stdout);
+        kept_ = dup(STDOUT_FILENO);
+        const int full = open("/dev/full", O_WRONLY);
+        if (full >= 0) {
+            dup2(full, STDOUT_FILENO);
+            close(full);
+        }
+        ok_ = full >= 0 && kept_ >= 0;
+    }
+    ~FullStandardOutput() {
+        std::fflush(stdout);
+        std::clearerr(stdout);
+        dup2(kept_, STDOUT_FILENO);
+        close(kept_);
+    }
+    FullStandardOutput(const FullStandardOutput&) = delete;
+    FullStandardOutput& operator=(const FullStandardOutput&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    int kept_ = -1;
+    bool ok_ = false;
+};
+
+// An answer that never reached its reader is no normal end: status 1.
+TEST_F(PrepareLaunchTest, HelpOrVersionThatCannotBeWrittenEndsWithStatusOne) {
+    for (const char* option : {"--help", "--version"}) {
+        SCOPED_TRACE(option);
+        int status = -1;
+        ::testing::internal::CaptureStderr();
+        {
+            FullStandardOutput full;
+            if (!full.ok()) {
+                ::testing::internal::GetCapturedStderr();
+                GTEST_SKIP() << "no /dev/full";
+            }
+            status = launch({option});
+        }
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(status, 1);
+        EXPECT_EQ(err.rfind("zorvane2: cannot write the ", 0), 0u) << err;
+        EXPECT_NE(err.find(std::strerror(ENOSPC)), std::string::npos) << err;
+    }
 }
 
 }  // namespace
