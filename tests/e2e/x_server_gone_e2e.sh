@@ -3,7 +3,7 @@
 # display's server ended): Xlib ends the process from inside the title's
 # frame loop, with the sound decoder, the mixer and the movie's worker still
 # running. The game must end within a few seconds, without a crash and
-# without hanging in its exit.
+# without hanging in its exit, with status 1 (it could not go on).
 #   tests/e2e/x_server_gone_e2e.sh path/to/zorvane2
 set -u
 
@@ -35,5 +35,8 @@ await_game_end "$gone_ms" 5000
 [ "$close_status" != -1 ] || fail "the game still runs $closed_in ms after its X server went away"
 echo "X server gone: the game ended with status $close_status after $closed_in ms"
 [ "$close_status" -lt 128 ] || fail "ended by signal $((close_status - 128))"
+# The game could not go on: status 1, with Xlib's word on standard error.
+[ "$close_status" -eq 1 ] || fail "status $close_status, not 1"
+grep -q -i -E 'X connection|X server|XIO' "$out/game.log" || fail "nothing said about the X server on standard error"
 grep -q -E 'Sanitizer|runtime error' "$out/game.log" && fail "a sanitizer report"
 echo "PASS"
