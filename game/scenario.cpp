@@ -177,6 +177,20 @@ char cell_char(const ScenarioLines& lines, int x, int y) {
 void scenario_map_name(int index, char* out, int size) { build_name("map", index + 1, out, size); }
 void scenario_unit_name(int index, char* out, int size) { build_name("unit", index + 1, out, size); }
 
+FirstTurnEnd first_turn_end() {
+    FirstTurnEnd end{};
+    end.player_town = player_towns > 0;
+    end.cpu_town = cpu_towns > 0;
+    // The battle ends at the first check, which is seldom what an author
+    // meant: the loader reports these words and map selection shows them,
+    // but the scenario still starts and plays as written.
+    if (!end.player_town) {
+        end.reasons[end.reason_count++] = "no player town ('7'): the battle is lost on the first turn";
+    }
+    if (!end.cpu_town) end.reasons[end.reason_count++] = "no CPU town ('8'): the battle is won on the first turn";
+    return end;
+}
+
 int load_map() {
     clear_problems();
     char name[SCENARIO_LINE_BYTES];
@@ -201,10 +215,8 @@ int load_map() {
         }
     }
     if (!opened) return -1;
-    // A side without towns has lost before its first move: the battle ends
-    // at the first check, which is never what the author meant.
-    if (player_towns == 0) report(name, 0, 0, "no player town ('7'): the battle is lost on the first turn");
-    if (cpu_towns == 0) report(name, 0, 0, "no CPU town ('8'): the battle is won on the first turn");
+    const FirstTurnEnd end = first_turn_end();
+    for (int i = 0; i < end.reason_count; ++i) report(name, 0, 0, "%s", end.reasons[i]);
     finish_report(name);
     return 0;
 }

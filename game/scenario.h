@@ -52,6 +52,19 @@ int load_units();
 // one naming scenarios whose files are not there, is a problem found, not a
 // failure: the missing scenarios show as broken in map selection.
 int read_map_count();
+// Whether a battle on the board as it stands ends at its first check, and
+// why: a side without towns has lost before its first move. Right after a
+// load_map that worked this is what the loader found, and its reasons are
+// the loader's own reports, word for word. After a failed load_map the void
+// board has no towns either, but the failure is what to tell; once a battle
+// runs, the town counters it reads have moved on.
+struct FirstTurnEnd {
+    bool player_town;        // the player holds a town ('7')
+    bool cpu_town;           // the CPU holds a town ('8')
+    int reason_count;        // 0 when both sides hold one: the battle plays on
+    const char* reasons[2];  // the player's first when both apply; static text
+};
+FirstTurnEnd first_turn_end();
 // The file names of scenario map_index (0-based), as the screens show them.
 void scenario_map_name(int index, char* out, int size);
 void scenario_unit_name(int index, char* out, int size);

@@ -210,6 +210,7 @@ TEST_F(ScenarioTest, LoaderNamesWhatItFound) {
         const char* what;
         std::string bytes;
         std::vector<std::pair<int, std::string>> problems;  // (line, fragment), all of them
+        bool player_town = true, cpu_town = true;           // as first_turn_end says
     };
     std::vector<std::string> nul_rows = good;
     nul_rows[4][6] = '\0';
@@ -229,9 +230,10 @@ TEST_F(ScenarioTest, LoaderNamesWhatItFound) {
         {"NUL bytes are named as such, once a line", crlf(nul_rows), {{5, "a NUL byte"}, {10, "a NUL byte"}}},
         {"LF-only line ends from line 6 on", lf_later, {{0, "LF alone from line 6 on"}}},
         {"an LF in the skipped part of a long line", lf_long_line, {{0, "LF alone from line 9 on"}}},
-        {"no player town", crlf(no_player), {{0, "no player town"}}},
-        {"no CPU town", crlf(no_cpu), {{0, "no CPU town"}}},
-        {"no towns at all", crlf(std::vector<std::string>(24, row)), {{0, "no player town"}, {0, "no CPU town"}}},
+        {"no player town", crlf(no_player), {{0, "no player town"}}, false, true},
+        {"no CPU town", crlf(no_cpu), {{0, "no CPU town"}}, true, false},
+        {"no towns at all", crlf(std::vector<std::string>(24, row)), {{0, "no player town"}, {0, "no CPU town"}},
+         false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -243,6 +245,18 @@ TEST_F(ScenarioTest, LoaderNamesWhatItFound) {
             EXPECT_NE(std::string(scenario_problems[i].message).find(c.problems[i].second), std::string::npos)
                 << scenario_problems[i].message;
         }
+        // Map selection shows first_turn_end's reasons as the loader's own
+        // words: they are the town reports, in their order, and nothing else.
+        const FirstTurnEnd end = first_turn_end();
+        EXPECT_EQ(end.player_town, c.player_town);
+        EXPECT_EQ(end.cpu_town, c.cpu_town);
+        std::vector<std::string> town_reports;
+        for (int i = 0; i < scenario_problem_count; ++i) {
+            const std::string message = scenario_problems[i].message;
+            if (message.find(" town ('") != std::string::npos) town_reports.push_back(message);
+        }
+        ASSERT_EQ(end.reason_count, static_cast<int>(town_reports.size()));
+        for (int i = 0; i < end.reason_count; ++i) EXPECT_EQ(end.reasons[i], town_reports[i]);
         for (int y = 0; y < BOARD_SIZE; ++y) {
             for (int x = 0; x < BOARD_SIZE; ++x) ASSERT_LE(board[x][y].terrain, TOWN_CPU);
         }
