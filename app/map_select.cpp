@@ -1,6 +1,7 @@
 #include "app/screens.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "game/scenario.h"
 #include "game/state.h"
@@ -29,6 +30,11 @@ void note_failure(char* line, std::size_t size) {
 
 bool scenario_broken() { return broken_lines[0][0] != '\0' || broken_lines[1][0] != '\0'; }
 
+// Why the chosen scenario, though it loads, is decided at the battle's first
+// check (a side without towns). Only a warning: unlike a broken scenario it
+// still starts, and plays as written.
+FirstTurnEnd first_turn;
+
 // Each change reloads from the files, so the preview is always the real
 // starting position of the chosen scenario. A file that went missing or was
 // replaced by something unreadable leaves an empty board and a note in the
@@ -36,6 +42,7 @@ bool scenario_broken() { return broken_lines[0][0] != '\0' || broken_lines[1][0]
 void load_scenario() {
     load_map();
     note_failure(broken_lines[0], sizeof broken_lines[0]);
+    first_turn = first_turn_end();
     reset_units();
     load_units();
     note_failure(broken_lines[1], sizeof broken_lines[1]);
@@ -70,6 +77,34 @@ bool start_battle() {
     return true;
 }
 
+// Half-width characters a line of the note box holds between its indents of
+// one full-width character each; a full-width character takes two.
+constexpr int NOTE_LINE_HALF_WIDTHS = (BROKEN_RIGHT - BROKEN_LEFT - 2 * BROKEN_LINE_PIXELS) / (BROKEN_LINE_PIXELS / 2);
+
+// Draws a note line cut at the last whole character that fits, so that a
+// longer reason (or, later, a translated one) never runs past the box. Every
+// character outside ASCII counts as full-width: half-width katakana would be
+// cut a little early, never late.
+void draw_note_line(int y, const char* text, KitColor color) {
+    char fitted[4 * NOTE_LINE_HALF_WIDTHS + 1];
+    std::size_t kept = 0;
+    int width = 0;
+    for (std::size_t i = 0; text[i] != '\0';) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t bytes = 1;
+        // A lead byte and the continuation bytes after it make one character.
+        while (lead >= 0x80 && bytes < 4 && (static_cast<unsigned char>(text[i + bytes]) & 0xC0) == 0x80) ++bytes;
+        const int advance = lead < 0x80 ? 1 : 2;
+        if (width + advance > NOTE_LINE_HALF_WIDTHS) break;
+        std::memcpy(fitted + kept, text + i, bytes);
+        kept += bytes;
+        width += advance;
+        i += bytes;
+    }
+    fitted[kept] = '\0';
+    kit_draw_text(BROKEN_LEFT + BROKEN_LINE_PIXELS, y, fitted, color);
+}
+
 void draw_frame() {
     const KitColor white = kit_rgb(255, 255, 255);
     char map_name[NAME_BYTES];
@@ -91,6 +126,18 @@ void draw_frame() {
         kit_draw_text(BROKEN_LEFT + line, BROKEN_TOP + line / 2, "このシナリオは読み込めません", red);
         kit_draw_text(BROKEN_LEFT + line, BROKEN_TOP + line / 2 + line, broken_lines[0], white);
         kit_draw_text(BROKEN_LEFT + line, BROKEN_TOP + line / 2 + 2 * line, broken_lines[1], white);
+    } else if (first_turn.reason_count > 0) {
+        // The same box and places as a broken scenario's note, one line per
+        // reason. Its heading is orange: red says "cannot be loaded" and
+        // refuses the start, yellow is the titles' and the resume line's
+        // colour, and this scenario can be started.
+        constexpr int line = BROKEN_LINE_PIXELS;
+        const int bottom = BROKEN_TOP + (2 + first_turn.reason_count) * line;
+        kit_draw_box(BROKEN_LEFT, BROKEN_TOP, BROKEN_RIGHT, bottom, kit_rgb(0, 0, 0), 1);
+        draw_note_line(BROKEN_TOP + line / 2, "このシナリオは最初のターンで勝敗が決まります", kit_rgb(255, 160, 0));
+        for (int i = 0; i < first_turn.reason_count; ++i) {
+            draw_note_line(BROKEN_TOP + line / 2 + (1 + i) * line, first_turn.reasons[i], white);
+        }
     }
     draw_resume_line();
     kit_present();

@@ -26,13 +26,16 @@ const KitColor WHITE = 0xFFFFFF;
 const KitColor BLUE = 0x0000FF;
 const char* const WHISTLE = "data/se/tm2_whistle000.dat";
 
-// Scenario n: open ground with a player town at (n, 0), a player unit at
-// (n, 1), a CPU unit next to it at (n, 2) and a CPU unit far away at (20, 20),
-// beyond sight. Where the player unit stands tells which scenario is loaded.
-void write_scenario(const TempDir& dir, int n) {
+// Scenario n: open ground with a player town at (n, 0), a CPU town in the far
+// corner, a player unit at (n, 1), a CPU unit next to it at (n, 2) and a CPU
+// unit far away at (20, 20), beyond sight. Where the player unit stands tells
+// which scenario is loaded. Without either town the battle is decided at its
+// first check, which map selection warns of.
+void write_scenario(const TempDir& dir, int n, bool player_town = true, bool cpu_town = true) {
     std::vector<std::string> terrain(BOARD_SIZE, std::string(BOARD_SIZE, '1'));
     std::vector<std::string> placing(BOARD_SIZE, std::string(BOARD_SIZE, '0'));
-    terrain[0][n] = '7';
+    if (player_town) terrain[0][n] = '7';
+    if (cpu_town) terrain[23][23] = '8';
     placing[1][n] = '1';
     placing[2][n] = '2';
     placing[20][20] = '4';
@@ -413,6 +416,7 @@ bool frame_has_text(const std::vector<FakeDraw>& frame, const std::string& text)
 }
 
 const char* const CANNOT_LOAD = "このシナリオは読み込めません";
+const char* const DECIDED_AT_ONCE = "このシナリオは最初のターンで勝敗が決まります";
 
 // Browsing onto a scenario whose file went missing or was replaced: the
 // preview says which files and why, the screen stays usable, and starting
@@ -434,6 +438,8 @@ TEST_F(MapSelectTest, BrowsingOntoABrokenScenarioShowsWhyAndRefusesToStartIt) {
         EXPECT_TRUE(frame_has_text(frames[k], "map2.txt is a folder, not a file"));
         EXPECT_TRUE(frame_has_text(frames[k], "map2.txt"));
         EXPECT_TRUE(frame_has_text(frames[k], "unit2.txt"));
+        // The void board left behind has no towns, but that is not the news.
+        EXPECT_FALSE(frame_has_text(frames[k], DECIDED_AT_ONCE));
     }
     EXPECT_FALSE(frame_has_text(frames[3], CANNOT_LOAD));
     EXPECT_EQ(whistles(), 0);
@@ -459,5 +465,102 @@ TEST_F(MapSelectTest, BrowsingBackFromTheFirstOntoMissingFilesGoesOn) {
     EXPECT_EQ(map_index, 0);
     EXPECT_EQ(loaded_scenario(), 1);
 }
+
+// ---- scenarios decided at the first check ---------------------------------
+
+const KitColor BLACK = 0x000000;
+const KitColor ORANGE = 0xFFA000;
+const char* const NO_PLAYER_TOWN = "no player town ('7'): the battle is lost on the first turn";
+const char* const NO_CPU_TOWN = "no CPU town ('8'): the battle is won on the first turn";
+
+// Half-width cells a text takes on the kit's fixed pitch: every character of
+// our texts outside ASCII takes a full one.
+int half_widths(const std::string& text) {
+    int n = 0;
+    for (const char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x80) n += 1;
+        else if ((b & 0xC0) != 0x80) n += 2;
+    }
+    return n;
+}
+
+struct FirstTurnCase {
+    const char* what;
+    bool player_town, cpu_town;
+    bool empty_map;  // an empty map file reads as all void
+    std::vector<std::string> reasons;
+    friend void PrintTo(const FirstTurnCase& c, std::ostream* os) { *os << c.what; }
+};
+
+class MapSelectFirstTurnTest : public MapSelectTest, public testing::WithParamInterface<FirstTurnCase> {};
+
+// Browsing onto a scenario that loads but has a side without towns: the
+// preview says so in the broken scenarios' box, in the loader's words, and
+// the start button still starts it.
+TEST_P(MapSelectFirstTurnTest, WarnsInTheNoteBoxAndStillStarts) {
+    const FirstTurnCase c = GetParam();
+    write_scenario(dir_, 2, c.player_town, c.cpu_town);
+    if (c.empty_map) dir_.write("map2.txt", "");
+    click(50, 850, 10, L);    // on to scenario 2
+    click(150, 850, 296, L);  // start
+    EXPECT_TRUE(map_select_screen());
+    EXPECT_EQ(whistles(), 1);
+    EXPECT_EQ(map_index, 1);
+    EXPECT_TRUE(player_units[0].alive && player_units[0].x == 2 && player_units[0].y == 1)
+        << "the units of scenario 2 are not the ones started";
+
+    const auto frames = fake_frames();
+    ASSERT_EQ(frames.size(), 2u);  // the start ends the screen before frame 2 is drawn
+    // Scenario 1 holds both towns: only the start box, and no note.
+    int boxes = 0;
+    for (const FakeDraw& d : frames[0]) boxes += d.op == FakeOp::box ? 1 : 0;
+    EXPECT_EQ(boxes, 1);
+    EXPECT_FALSE(frame_has_text(frames[0], DECIDED_AT_ONCE));
+
+    const std::vector<FakeDraw>& frame = frames[1];
+    EXPECT_FALSE(frame_has_text(frame, CANNOT_LOAD));
+    const int line = BROKEN_LINE_PIXELS;
+    const int bottom = BROKEN_TOP + (2 + static_cast<int>(c.reasons.size())) * line;
+    int box_at = -1, heading_at = -1;
+    std::vector<std::string> reasons;
+    for (int i = 0; i < static_cast<int>(frame.size()); ++i) {
+        const FakeDraw& d = frame[i];
+        if (d.op == FakeOp::box && d.color == BLACK) {
+            EXPECT_EQ(box_at, -1) << "a second note box";
+            box_at = i;
+            EXPECT_EQ(d.x, BROKEN_LEFT);
+            EXPECT_EQ(d.y, BROKEN_TOP);
+            EXPECT_EQ(d.x2, BROKEN_RIGHT);
+            EXPECT_EQ(d.y2, bottom);
+            EXPECT_EQ(d.filled, 1);
+        }
+        if (d.op != FakeOp::text || d.y < BROKEN_TOP || d.y >= bottom || d.x >= BROKEN_RIGHT) continue;
+        SCOPED_TRACE(d.text);
+        EXPECT_EQ(d.x, BROKEN_LEFT + line);
+        EXPECT_EQ(d.text_size, 16);
+        EXPECT_LE(d.x + half_widths(d.text) * line / 2, BROKEN_RIGHT - line) << "runs past the box";
+        if (d.text == DECIDED_AT_ONCE) {
+            EXPECT_EQ(heading_at, -1) << "a second heading";
+            heading_at = i;
+            EXPECT_EQ(d.y, BROKEN_TOP + line / 2);
+            EXPECT_EQ(d.color, ORANGE);
+        } else {
+            EXPECT_EQ(d.y, BROKEN_TOP + line / 2 + (1 + static_cast<int>(reasons.size())) * line);
+            EXPECT_EQ(d.color, WHITE);
+            reasons.push_back(d.text);
+        }
+    }
+    EXPECT_GE(box_at, 0);
+    EXPECT_GT(heading_at, box_at) << "the heading is hidden under the box";
+    EXPECT_EQ(reasons, c.reasons);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SidesWithoutTowns, MapSelectFirstTurnTest,
+    testing::Values(FirstTurnCase{"no player town", false, true, false, {NO_PLAYER_TOWN}},
+                    FirstTurnCase{"no CPU town", true, false, false, {NO_CPU_TOWN}},
+                    FirstTurnCase{"neither town", false, false, false, {NO_PLAYER_TOWN, NO_CPU_TOWN}},
+                    FirstTurnCase{"an empty map file", true, true, true, {NO_PLAYER_TOWN, NO_CPU_TOWN}}));
 
 }  // namespace
