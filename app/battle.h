@@ -5,11 +5,63 @@
 #include "battle/rules.h"
 #include "game/save.h"
 #include "game/state.h"
+#include "kit/kit.h"
 
 // What the battle screen waits for: an own unit to select, or the order for
 // the selected one.
 constexpr int PICK_UNIT = 0;
 constexpr int PICK_DESTINATION = 1;
+
+// The note about the latest save or refusal, under the status panel for a
+// few seconds.
+struct SaveNote {
+    char headline[64];
+    char detail[64];
+    KitColor color;
+    int until_ms;
+    bool shown;
+};
+
+// What the battle screen keeps from one frame to the next, besides the
+// board, the units and the selection the board view marks. One record, set
+// up in one place when a battle starts (start_battle_screen); a battle taken
+// back from a save goes on through resume_battle_screen.
+struct BattleScreen {
+    // Set by map selection when the player resumes a kept battle: the turn
+    // the next battle starts at instead of 1, taken once.
+    int resume_turn;
+    int turn;
+    int pick_state;
+    // The unit the info panel names: the last own unit clicked, also one
+    // that has acted (the panel shows only while a selection is active).
+    int selected_unit;
+    // The orders at the top of a pass read the snapshot of the frame the
+    // previous pass showed. There is none before the first frame, and none
+    // after a turn has ended: the snapshot then current was taken over the
+    // computer's frames, or is the one whose input ended the turn.
+    bool own_snapshot;
+    // The turn whose start has been saved; 0 before the first. A battle
+    // taken back from a save counts as saved: its automatic save would
+    // overwrite a turn's start with whatever the save held, the middle of a
+    // turn perhaps.
+    int autosaved_turn;
+    // F3, F5 and F9 act when pressed, not for as long as they are held: a
+    // held key would otherwise switch quick moves back and forth, save (and
+    // sync the disk) in every frame, or ask again as soon as the question
+    // is answered.
+    bool f3_was_down;
+    bool f5_was_down;
+    bool f9_was_down;
+    SaveNote note;
+};
+
+extern BattleScreen battle_screen;
+
+// A new battle on the screen: the resumed turn (or 1), nothing selected, no
+// note, the panel's note on the terrain under the pointer.
+void start_battle_screen();
+// The battle on the board was just taken back from a save at `turn`.
+void resume_battle_screen(int turn);
 
 // Returns after the game-over screen, after the player quit, or as soon as
 // the window is closing.
@@ -29,16 +81,14 @@ bool load_saved_battle(int& turn, SaveProblem& why);
 // The next battle_loop goes on from this turn of a battle already on the
 // board, instead of starting at turn 1.
 void resume_battle_at(int turn);
-// The turn battle_loop starts with: the resumed one once, else 1.
-int take_resumed_turn();
 // The automatic save at the start of a player turn: called every pass, it
 // saves once per turn (not the turn a battle was resumed in). A failure
 // shows in the panel's note.
 void autosave_battle(int turn);
 // F5 saves (between orders only), F9 asks and goes back to the saved battle.
 // Once a pass, after the window's messages. True when the battle on the
-// board was replaced (turn and pick_state then belong to the save).
-bool battle_save_keys(int& turn, int& pick_state);
+// board was replaced (the screen's turn then belongs to the save).
+bool battle_save_keys();
 // The note about the latest save or refusal, for a few seconds.
 void draw_save_note();
 

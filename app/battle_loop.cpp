@@ -201,6 +201,28 @@ int end_player_turn(int& turn, int& pick_state) {
 
 }  // namespace
 
+BattleScreen battle_screen;
+
+void start_battle_screen() {
+    const int resumed = battle_screen.resume_turn;
+    battle_screen = BattleScreen{};
+    battle_screen.turn = 1;
+    // A key held when the battle starts has not been pressed in it.
+    battle_screen.f5_was_down = true;
+    battle_screen.f9_was_down = true;
+    // A selection left over from a battle that was quit must not show.
+    selection_active = 0;
+    panel_note = PANEL_NOTE_TERRAIN;
+    if (resumed > 0) resume_battle_screen(resumed);
+}
+
+void resume_battle_screen(int turn) {
+    battle_screen.turn = turn;
+    battle_screen.pick_state = PICK_UNIT;
+    battle_screen.autosaved_turn = turn;
+    selection_active = 0;
+}
+
 namespace {
 
 void play_battle();
@@ -210,7 +232,7 @@ void play_battle();
 // The panel's note belongs to the battle: every screen outside it shows the
 // panel as it always was.
 void battle_loop() {
-    panel_note = PANEL_NOTE_TERRAIN;
+    start_battle_screen();
     play_battle();
     panel_note = PANEL_NOTE_NONE;
 }
@@ -218,21 +240,13 @@ void battle_loop() {
 namespace {
 
 void play_battle() {
-    int turn = take_resumed_turn();
-    int pick_state = PICK_UNIT;
-    int selected_unit = 0;
+    BattleScreen& screen = battle_screen;
+    int& turn = screen.turn;
+    int& pick_state = screen.pick_state;
+    int& selected_unit = screen.selected_unit;
+    bool& own_snapshot = screen.own_snapshot;
     std::int32_t dest_x = 0;
     std::int32_t dest_y = 0;
-    // A selection left over from a battle that was quit must not show.
-    selection_active = 0;
-    // The orders at the top of a pass read the snapshot of the frame the
-    // previous pass showed. There is none before the first frame, and none
-    // after a turn has ended: the snapshot then current was taken over the
-    // computer's frames, or is the one whose input ended the turn.
-    bool own_snapshot = false;
-    // F3 switches quick CPU moves once per press: read as state like every
-    // key, a press held over several frames would switch it back and forth.
-    bool f3_was_down = false;
 
     for (;;) {
         // At the start of a player turn, before any order of it.
@@ -268,15 +282,15 @@ void play_battle() {
             kit_stop_sound(current_track);
             return;
         }
-        battle_save_keys(turn, pick_state);
+        battle_save_keys();
         if (kit_key_down(KEY_F1)) music_on = static_cast<std::uint8_t>(1 - music_on);
         if (music_on == 0) kit_stop_sound(current_track);
         // Read here, in the loop's own frame, and nowhere in the CPU's turn,
         // which reads no input: a press while the computer plays belongs to
         // frames nobody read, and the switch takes effect from its next turn.
         const bool f3_down = kit_key_down(KEY_F3) != 0;
-        if (f3_down && !f3_was_down) quick_cpu_moves = static_cast<std::uint8_t>(1 - quick_cpu_moves);
-        f3_was_down = f3_down;
+        if (f3_down && !screen.f3_was_down) quick_cpu_moves = static_cast<std::uint8_t>(1 - quick_cpu_moves);
+        screen.f3_was_down = f3_down;
 
         // Both read before either acts: held keys and buttons count on every
         // pass, one whole turn per pass for as long as they stay down, two

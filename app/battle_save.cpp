@@ -9,6 +9,7 @@
 #include "game/state.h"
 #include "kit/kit.h"
 #include "view/audio.h"
+#include "view/board_view.h"
 #include "view/layout.h"
 
 static_assert(SAVE_TRACK_COUNT == TRACK_COUNT, "a save keeps the whole music order");
@@ -22,30 +23,13 @@ constexpr int DONE_NOTE_MS = 2000;
 // A refusal carries a reason worth reading to the end.
 constexpr int PROBLEM_NOTE_MS = 5000;
 
-char note_headline[64];
-char note_detail[64];
-KitColor note_color;
-int note_until_ms;
-bool note_shown;
-
-// F5 and F9 act when pressed, not for as long as they are held: a held key
-// would otherwise save (and sync the disk) in every frame, or ask again as
-// soon as the question is answered.
-bool f5_was_down;
-bool f9_was_down;
-
-int resumed_turn;
-// The turn whose start has been saved; 0 before the first. A battle taken
-// back from a save counts as saved: its automatic save would overwrite a
-// turn's start with whatever the save held, the middle of a turn perhaps.
-int autosaved_turn;
-
 void set_note(const char* headline, const char* detail, bool problem) {
-    std::snprintf(note_headline, sizeof note_headline, "%s", headline);
-    std::snprintf(note_detail, sizeof note_detail, "%.*s", NOTE_DETAIL_CHARS, detail);
-    note_color = problem ? kit_rgb(255, 128, 128) : kit_rgb(255, 255, 255);
-    note_until_ms = kit_now_ms() + (problem ? PROBLEM_NOTE_MS : DONE_NOTE_MS);
-    note_shown = true;
+    SaveNote& note = battle_screen.note;
+    std::snprintf(note.headline, sizeof note.headline, "%s", headline);
+    std::snprintf(note.detail, sizeof note.detail, "%.*s", NOTE_DETAIL_CHARS, detail);
+    note.color = problem ? kit_rgb(255, 128, 128) : kit_rgb(255, 255, 255);
+    note.until_ms = kit_now_ms() + (problem ? PROBLEM_NOTE_MS : DONE_NOTE_MS);
+    note.shown = true;
 }
 
 bool pressed(int scan_code, bool& was_down) {
@@ -144,22 +128,11 @@ bool load_saved_battle(int& turn, SaveProblem& why) {
     return true;
 }
 
-void resume_battle_at(int turn) { resumed_turn = turn; }
-
-int take_resumed_turn() {
-    const int turn = resumed_turn > 0 ? resumed_turn : 1;
-    autosaved_turn = resumed_turn > 0 ? turn : 0;
-    resumed_turn = 0;
-    // A key held when the battle starts has not been pressed in it.
-    f5_was_down = true;
-    f9_was_down = true;
-    note_shown = false;
-    return turn;
-}
+void resume_battle_at(int turn) { battle_screen.resume_turn = turn; }
 
 void autosave_battle(int turn) {
-    if (turn == autosaved_turn) return;
-    autosaved_turn = turn;
+    if (turn == battle_screen.autosaved_turn) return;
+    battle_screen.autosaved_turn = turn;
     // A battle already decided is not worth coming back to.
     if (player_towns == 0 || cpu_towns == 0) return;
     BattleSave save;
@@ -168,37 +141,39 @@ void autosave_battle(int turn) {
     if (!write_save(SAVE_SLOT_AUTO, save, why)) set_note(why.headline, why.detail, true);
 }
 
-bool battle_save_keys(int& turn, int& pick_state) {
-    if (pressed(KEY_F5, f5_was_down)) {
+bool battle_save_keys() {
+    BattleScreen& screen = battle_screen;
+    if (pressed(KEY_F5, screen.f5_was_down)) {
         // Only between orders: a save in the middle of a move or an attack
         // would keep half of it.
-        if (pick_state == PICK_UNIT && selection_active == 0) {
-            save_now(turn);
+        if (screen.pick_state == PICK_UNIT && selection_active == 0) {
+            save_now(screen.turn);
         } else {
             set_note("セーブできません", "a unit is selected", true);
         }
     }
-    if (!pressed(KEY_F9, f9_was_down)) return false;
+    if (!pressed(KEY_F9, screen.f9_was_down)) return false;
     if (kit_ask_yes_no("セーブした戦闘に戻りますか？", "システム") != 1) return false;
+    int turn = screen.turn;
     SaveProblem why{};
     if (!load_saved_battle(turn, why)) {
         set_note(why.headline, why.detail, true);
         return false;
     }
-    pick_state = PICK_UNIT;
-    autosaved_turn = turn;
+    resume_battle_screen(turn);
     set_note("再開しました", "", false);
     return true;
 }
 
 void draw_save_note() {
-    if (!note_shown) return;
-    if (kit_now_ms() >= note_until_ms) {
-        note_shown = false;
+    SaveNote& note = battle_screen.note;
+    if (!note.shown) return;
+    if (kit_now_ms() >= note.until_ms) {
+        note.shown = false;
         return;
     }
-    kit_draw_text(SAVE_NOTE_X, SAVE_NOTE_Y, note_headline, note_color);
-    if (note_detail[0] != '\0') {
-        kit_draw_text(SAVE_NOTE_X, SAVE_NOTE_Y + SAVE_NOTE_LINE_PIXELS, note_detail, note_color);
+    kit_draw_text(SAVE_NOTE_X, SAVE_NOTE_Y, note.headline, note.color);
+    if (note.detail[0] != '\0') {
+        kit_draw_text(SAVE_NOTE_X, SAVE_NOTE_Y + SAVE_NOTE_LINE_PIXELS, note.detail, note.color);
     }
 }

@@ -45,10 +45,6 @@ std::int32_t map_index;
 std::int32_t map_count;
 std::uint8_t music_on = 1;
 std::uint8_t quick_cpu_moves;
-std::uint8_t selection_active;
-std::int32_t selected_x;
-std::int32_t selected_y;
-std::int32_t cursor_stamp;
 std::int32_t game_lost;
 
 void init_directions() {

@@ -152,16 +152,6 @@ extern std::uint8_t music_on;
 // 1: a CPU unit's walk shows only the steps the player can see, at a third
 // of the usual time each. Off at start; F3 in the battle switches it.
 extern std::uint8_t quick_cpu_moves;
-// The player's selection: the battle loop; the end of turn clears
-// selection_active. Read by draw_selection_cursor, which the battle loop,
-// the battle animation and the game-over screen call.
-extern std::uint8_t selection_active;
-extern std::int32_t selected_x;
-extern std::int32_t selected_y;
-// Start of the selection cursor's blink cycle: set by the battle loop on a
-// selection, and also by drawing, which restarts the cycle when
-// draw_selection_cursor finds it over.
-extern std::int32_t cursor_stamp;
 // Written by the battle loop when a side runs out of towns; read by the
 // game-over screen.
 extern std::int32_t game_lost;

@@ -9,6 +9,7 @@
 #include "game/state.h"
 #include "kit/fake_kit.h"
 #include "view/audio.h"
+#include "view/board_view.h"
 #include "view/battle_anim.h"
 #include "view/layout.h"
 

@@ -16,6 +16,7 @@
 #include "tests/test_board.h"
 #include "view/assets.h"
 #include "view/audio.h"
+#include "view/board_view.h"
 #include "view/image_files.h"
 #include "view/layout.h"
 

@@ -10,6 +10,7 @@
 #include "game/state.h"
 #include "kit/fake_kit.h"
 #include "view/audio.h"
+#include "view/board_view.h"
 #include "view/layout.h"
 
 namespace battle_test {

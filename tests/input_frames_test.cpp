@@ -18,6 +18,7 @@
 #include "kit/fake_kit.h"
 #include "tests/battle_fixture.h"
 #include "view/audio.h"
+#include "view/board_view.h"
 
 namespace battle_test {
 namespace {

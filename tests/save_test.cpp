@@ -25,6 +25,7 @@
 #include "tests/kept_state.h"
 #include "tests/temp_dir.h"
 #include "view/audio.h"
+#include "view/board_view.h"
 #include "view/layout.h"
 
 namespace save_test {
@@ -641,8 +642,10 @@ TEST_F(MapSelectResume, ShowsWhatThereIsToResumeAndF9StartsItAtItsTurn) {
     BattleSave now;
     capture_battle(12, now);
     EXPECT_EQ(std::memcmp(&now, &saved, sizeof now), 0);
-    EXPECT_EQ(take_resumed_turn(), 12);
-    EXPECT_EQ(take_resumed_turn(), 1);  // once only
+    start_battle_screen();
+    EXPECT_EQ(battle_screen.turn, 12);
+    start_battle_screen();
+    EXPECT_EQ(battle_screen.turn, 1);  // once only
 }
 
 TEST_F(MapSelectResume, TheQuickSaveComesBeforeTheAutomaticOne) {
@@ -684,7 +687,8 @@ TEST_F(MapSelectResume, ABrokenSaveIsSaidAndF9LeavesTheChoiceAlone) {
     EXPECT_EQ(map_index, 0);
     EXPECT_EQ(player_units[0].x, 1);
     EXPECT_EQ(board[1][1].player_unit, 0);
-    EXPECT_EQ(take_resumed_turn(), 1);
+    start_battle_screen();
+    EXPECT_EQ(battle_screen.turn, 1);
     EXPECT_EQ(read_bytes(slot_path(SAVE_SLOT_QUICK)), text);
 }
 

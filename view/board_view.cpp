@@ -5,6 +5,10 @@
 #include "view/layout.h"
 
 int panel_note = PANEL_NOTE_NONE;
+std::uint8_t selection_active;
+std::int32_t selected_x;
+std::int32_t selected_y;
+std::int32_t cursor_stamp;
 
 namespace {
 

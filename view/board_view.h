@@ -3,6 +3,8 @@
 // Every operation leaves the text size at 16.
 #pragma once
 
+#include <cstdint>
+
 #include "game/state.h"
 #include "move/vision.h"
 
@@ -33,6 +35,17 @@ constexpr int PANEL_NOTE_TERRAIN = 1;
 constexpr int PANEL_NOTE_CPU_TURN = 2;
 constexpr int PANEL_NOTE_ATTACK = 3;
 extern int panel_note;
+// The player's selection, as the board marks it: set by the battle screen
+// (which drops it when a turn ends, a battle starts or a save is taken
+// back), read by draw_selection_cursor, which the battle loop, the battle
+// animation and the game-over screen call.
+extern std::uint8_t selection_active;
+extern std::int32_t selected_x;
+extern std::int32_t selected_y;
+// Start of the selection cursor's blink cycle: set by the battle screen on a
+// selection, and also by drawing, which restarts the cycle when
+// draw_selection_cursor finds it over.
+extern std::int32_t cursor_stamp;
 // The blinking selection cursor on the selected cell (shown for the first
 // half of every second counted from cursor_stamp).
 void draw_selection_cursor();
