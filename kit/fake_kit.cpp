@@ -1,5 +1,7 @@
 #include "kit/fake_kit.h"
 
+#include "kit/input_snapshot.h"
+
 #include <algorithm>
 #include <cstdarg>
 #include <cstdio>
@@ -19,28 +21,17 @@ struct TimedValue {
 // message check) at or after the change's time.
 struct Timeline {
     std::vector<TimedValue> changes;
-    // After the question, a state set by a change at or before this time
-    // reads as up until the next change (the SDL kit forgets what is down).
-    int forgotten_until = -1;
 
-    int state_at(int now) const {
-        int v = 0;
-        int best = -1;
+    // The changes after `from` and up to `to`, in the order they happen; of
+    // two at the same time, the one scripted later comes later.
+    std::vector<TimedValue> between(int from, int to) const {
+        std::vector<TimedValue> due;
         for (const TimedValue& c : changes) {
-            if (c.at_ms <= now && c.at_ms >= best) {
-                v = c.value;
-                best = c.at_ms;
-            }
+            if (c.at_ms > from && c.at_ms <= to) due.push_back(c);
         }
-        return best <= forgotten_until ? 0 : v;
-    }
-    // Bits set by a change after `from` and up to `to`.
-    int pressed_between(int from, int to) const {
-        int bits = 0;
-        for (const TimedValue& c : changes) {
-            if (c.at_ms > from && c.at_ms <= to) bits |= c.value;
-        }
-        return bits;
+        std::stable_sort(due.begin(), due.end(),
+                         [](const TimedValue& a, const TimedValue& b) { return a.at_ms < b.at_ms; });
+        return due;
     }
 };
 
@@ -67,20 +58,14 @@ struct FakeState {
     int close_at = -1;
     int close_after_loads = -1;
     int loads = 0;  // images, grids and sounds loaded so far, failed ones too
-    int mouse_x = 0, mouse_y = 0;
     std::vector<TimedValue> mouse_x_changes, mouse_y_changes;
     Timeline buttons;
     std::map<int, Timeline> keys;
-    // Input is delivered up to this time; what was pressed since the last
-    // kit_present, and the frame's snapshot, as in the SDL kit.
+    // Buttons and keys are reported to the input snapshot up to this time.
     int pumped_until = -1;
-    int buttons_pressed = 0;
-    std::map<int, int> keys_pressed;
-    bool snapshot_due = true;
-    int snapshot_buttons = 0;
-    std::map<int, int> snapshot_keys;
     std::vector<TimedValue> wheel;
-    int wheel_consumed_until = -1;
+    // Wheel turns are reported up to this time.
+    int wheel_reported_until = -1;
     std::deque<int> answers;
     std::vector<FakeQuestion> questions;
 
@@ -138,22 +123,42 @@ int value_at(const std::vector<TimedValue>& changes, int now, int fallback) {
     return v;
 }
 
-// Delivers the scripted input up to now, as the SDL kit's event pump does.
+// Reports the scripted buttons and keys up to now, as the SDL kit's event
+// pump reports SDL's events. A change is a press of every button it holds,
+// as a script gives the whole state at each change.
 void pump() {
     FakeState& s = st();
     if (s.now <= s.pumped_until) return;
-    s.buttons_pressed |= s.buttons.pressed_between(s.pumped_until, s.now);
-    for (auto& [code, line] : s.keys) s.keys_pressed[code] |= line.pressed_between(s.pumped_until, s.now);
+    for (const TimedValue& c : s.buttons.between(s.pumped_until, s.now)) {
+        kit_input_buttons(c.value, true);
+        kit_input_buttons(~c.value, false);
+    }
+    for (const auto& [code, line] : s.keys) {
+        for (const TimedValue& c : line.between(s.pumped_until, s.now)) kit_input_key(code, c.value != 0);
+    }
     s.pumped_until = s.now;
 }
 
-void take_snapshot() {
+// The pointer and the wheel, unlike buttons and keys, are reported whenever
+// the clock or their script changes, not only when the kit pumps: tests
+// place the pointer and draw a view that reads it at once, or turn the wheel
+// before a screen whose first act, before any message check, is to clear
+// it. A screen loop's clock moves only in its waits, which pump anyway, so
+// the loop reads them as it would on the SDL kit.
+void report_pointer_and_wheel() {
     FakeState& s = st();
-    if (!s.snapshot_due) return;
-    s.snapshot_due = false;
-    s.snapshot_buttons = s.buttons.state_at(s.now) | s.buttons_pressed;
-    s.snapshot_keys.clear();
-    for (auto& [code, line] : s.keys) s.snapshot_keys[code] = line.state_at(s.now) | s.keys_pressed[code];
+    kit_input_pointer(value_at(s.mouse_x_changes, s.now, 0), value_at(s.mouse_y_changes, s.now, 0));
+    if (s.now <= s.wheel_reported_until) return;
+    for (const TimedValue& w : s.wheel) {
+        if (w.at_ms > s.wheel_reported_until && w.at_ms <= s.now) kit_input_wheel(w.value);
+    }
+    s.wheel_reported_until = s.now;
+}
+
+void set_clock(int ms) {
+    if (st().now == ms) return;
+    st().now = ms;
+    report_pointer_and_wheel();
 }
 
 FakeDraw draw_of(FakeOp op) {
@@ -181,19 +186,26 @@ int new_image(const std::string& path, bool movie) {
 
 // ---- test controls ----
 
-void fake_reset() { st() = FakeState{}; }
+void fake_reset() {
+    st() = FakeState{};
+    kit_input = KitInput{};
+}
 void fake_fail_init(bool fail) { st().fail_init = fail; }
 int fake_windowed() { return st().windowed; }
-void fake_advance(int ms) { st().now += ms; }
-void fake_set_now(int ms) { st().now = ms; }
+void fake_advance(int ms) { set_clock(st().now + ms); }
+void fake_set_now(int ms) { set_clock(ms); }
 void fake_set_tick_per_read(int ms) { st().tick_per_read = ms; }
 
 void fake_mouse_at(int at_ms, int x, int y) {
     st().mouse_x_changes.push_back({at_ms, x});
     st().mouse_y_changes.push_back({at_ms, y});
+    report_pointer_and_wheel();
 }
 void fake_buttons_at(int at_ms, int buttons) { st().buttons.changes.push_back({at_ms, buttons}); }
-void fake_wheel_at(int at_ms, int delta) { st().wheel.push_back({at_ms, delta}); }
+void fake_wheel_at(int at_ms, int delta) {
+    st().wheel.push_back({at_ms, delta});
+    report_pointer_and_wheel();
+}
 void fake_key_at(int at_ms, int scan_code, bool down) {
     st().keys[scan_code].changes.push_back({at_ms, down ? 1 : 0});
 }
@@ -253,11 +265,16 @@ void fake_random_seed(unsigned seed) { st().rng.seed(seed); }
 
 struct FakeCheckpoint {
     FakeState state;
+    KitInput input;
 };
 
-std::shared_ptr<FakeCheckpoint> fake_checkpoint() { return std::make_shared<FakeCheckpoint>(FakeCheckpoint{st()}); }
+std::shared_ptr<FakeCheckpoint> fake_checkpoint() {
+    return std::make_shared<FakeCheckpoint>(FakeCheckpoint{st(), kit_input});
+}
 void fake_restore(const std::shared_ptr<FakeCheckpoint>& checkpoint) {
-    if (checkpoint) st() = checkpoint->state;
+    if (!checkpoint) return;
+    st() = checkpoint->state;
+    kit_input = checkpoint->input;
 }
 
 // ---- life cycle ----
@@ -275,7 +292,7 @@ int kit_draw_to_back_buffer() { return 0; }
 int kit_process_messages() {
     FakeState& s = st();
     pump();
-    take_snapshot();
+    kit_input_take_snapshot();
     if (s.close_at >= 0 && s.now >= s.close_at) s.closing = true;
     if (s.close_after_loads >= 0 && s.loads >= s.close_after_loads) s.closing = true;
     return s.closing ? -1 : 0;
@@ -297,11 +314,7 @@ int kit_clear_screen() {
 int kit_present() {
     ++st().presents;
     record(draw_of(FakeOp::present));
-    // As in the SDL kit: presses delivered before this frame was on screen
-    // are not this frame's.
-    st().buttons_pressed = 0;
-    st().keys_pressed.clear();
-    st().snapshot_due = true;
+    kit_input_frame_presented();
     // A copy: the hook may replace itself, or reset the kit, while it runs.
     if (st().on_present) {
         const std::function<void()> hook = st().on_present;
@@ -379,38 +392,15 @@ int kit_set_text_style(int style) {
 // ---- time ----
 
 int kit_now_ms() {
-    int t = st().now;
-    st().now += st().tick_per_read;
+    const int t = st().now;
+    set_clock(t + st().tick_per_read);
     return t;
 }
 int kit_wait_ms(int ms) {
-    if (ms > 0) st().now += ms;
+    if (ms > 0) set_clock(st().now + ms);
     // The SDL kit pumps while it waits.
     pump();
     return 0;
-}
-
-// ---- input ----
-
-int kit_mouse_buttons() { return st().snapshot_buttons; }
-int kit_mouse_pos(int* x, int* y) {
-    if (x != nullptr) *x = value_at(st().mouse_x_changes, st().now, 0);
-    if (y != nullptr) *y = value_at(st().mouse_y_changes, st().now, 0);
-    return 0;
-}
-int kit_mouse_wheel(int clear) {
-    FakeState& s = st();
-    int sum = 0;
-    for (const TimedValue& w : s.wheel) {
-        if (w.at_ms > s.wheel_consumed_until && w.at_ms <= s.now) sum += w.value;
-    }
-    if (clear) s.wheel_consumed_until = s.now;
-    return sum;
-}
-int kit_key_down(int scan_code) {
-    auto it = st().snapshot_keys.find(scan_code);
-    if (it == st().snapshot_keys.end()) return 0;
-    return it->second != 0 ? 1 : 0;
 }
 
 // ---- images and the movie ----
@@ -494,7 +484,7 @@ int kit_play_sound(int handle, int mode, int) {
         // Waits for the end, or until the window starts closing.
         int end = s->playing_until;
         if (fs.close_at >= 0 && fs.close_at >= fs.now && fs.close_at < end) end = fs.close_at;
-        fs.now = end;
+        set_clock(end);
         pump();
     }
     return 0;
@@ -549,17 +539,9 @@ int kit_ask_yes_no(const char* text, const char* caption) {
         a = s.answers.front();
         s.answers.pop_front();
     }
-    // As the SDL kit: input given to the question stays with it. The frame
-    // that asked reads nothing more, and whatever is down now counts again
-    // only from its next change.
-    s.buttons.forgotten_until = s.now;
-    for (auto& entry : s.keys) entry.second.forgotten_until = s.now;
-    s.buttons_pressed = 0;
-    s.keys_pressed.clear();
-    s.snapshot_buttons = 0;
-    s.snapshot_keys.clear();
-    s.snapshot_due = false;
-    s.wheel_consumed_until = s.now;
+    // Input given to the question stays with it; whatever is down now counts
+    // again only from its next change.
+    kit_input_forget();
     if (a == FAKE_ANSWER_CLOSE) {
         // The window was closed while the question was open: No, and every
         // loop returns at its next message check.

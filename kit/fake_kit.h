@@ -6,9 +6,13 @@
 // The clock only moves when the game waits (kit_wait_ms) or when a test moves
 // it (fake_advance); kit_now_ms can also be told to tick on every read, so a
 // loop that polls the clock still ends. Input is a timeline of events,
-// delivered when the kit pumps (kit_wait_ms, kit_process_messages, a waiting
-// sound, the question) and read through the frame's snapshot exactly as the
-// SDL kit reads it (kit.h): a read sees what kit_process_messages took.
+// reported to the input snapshot the SDL kit uses too (kit/input_snapshot.h),
+// so it is read exactly as the SDL kit reads it (kit.h): a read sees what
+// kit_process_messages took. Buttons and keys are reported when the kit pumps
+// (kit_wait_ms, kit_process_messages, a waiting sound, the question), at or
+// after their time, never for a time already pumped; the pointer and the
+// wheel as soon as the clock reaches their time (a wheel turn, too, never for
+// a time already reported).
 #pragma once
 
 #include "kit/kit.h"

@@ -1,40 +1,8 @@
-// Mouse and keyboard, read as a snapshot per frame (the rule is stated in
-// kit.h). SDL delivers a short tap's press and release in the same batch of
-// events, so a screen that reads its input every 60 or 100 ms would never see
-// a quick click as down; each button and key therefore also remembers a press
-// made while the frame on screen was showing, and the frame's snapshot counts
-// it as held.
+// Mouse and keyboard: SDL's events reported to the input snapshot the two
+// kits share (kit/common_input.cpp), which answers the reads of kit.h.
+#include "kit/input_snapshot.h"
 #include "kit/kit.h"
 #include "kit/sdl_internal.h"
-
-#include <array>
-
-namespace {
-
-// Scan codes of the PC keyboard (set 1); keys of the extended set carry
-// 0x80, as DirectInput numbers them.
-constexpr int KEY_CODES = 256;
-
-struct InputState {
-    // What the events say now.
-    int buttons_held = 0;
-    int buttons_pressed = 0;  // pressed since the last kit_present
-    int mouse_x = 0;
-    int mouse_y = 0;
-    int wheel = 0;
-    std::array<bool, KEY_CODES> key_held{};
-    std::array<bool, KEY_CODES> key_pressed{};  // pressed since the last kit_present
-    // What every read of the frame sees.
-    int snapshot_buttons = 0;
-    std::array<bool, KEY_CODES> snapshot_keys{};
-    // A frame has been presented since the snapshot was taken (and at the
-    // start): the next kit_process_messages takes a new one.
-    bool snapshot_due = true;
-};
-
-InputState input;
-
-}  // namespace
 
 int sdl_pc_scan_code(SDL_Scancode s) {
     if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F10) return 59 + (s - SDL_SCANCODE_F1);
@@ -140,94 +108,37 @@ void sdl_input_event(const SDL_Event& e) {
         case SDL_KEYUP: {
             const int code = sdl_pc_scan_code(e.key.keysym.scancode);
             if (code == 0) break;
-            const bool down = e.type == SDL_KEYDOWN;
-            // Auto-repeat is not a new press.
-            if (down && e.key.repeat == 0) input.key_pressed[static_cast<std::size_t>(code)] = true;
-            input.key_held[static_cast<std::size_t>(code)] = down;
+            // Auto-repeat is no new press.
+            if (e.type == SDL_KEYDOWN && e.key.repeat != 0) {
+                kit_input_key_still_down(code);
+            } else {
+                kit_input_key(code, e.type == SDL_KEYDOWN);
+            }
             break;
         }
         case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP: {
-            const int bit = button_bit(e.button.button);
-            input.mouse_x = e.button.x;
-            input.mouse_y = e.button.y;
-            if (bit == 0) break;
-            if (e.type == SDL_MOUSEBUTTONDOWN) {
-                input.buttons_held |= bit;
-                input.buttons_pressed |= bit;
-            } else {
-                input.buttons_held &= ~bit;
-            }
+        case SDL_MOUSEBUTTONUP:
+            kit_input_pointer(e.button.x, e.button.y);
+            kit_input_buttons(button_bit(e.button.button), e.type == SDL_MOUSEBUTTONDOWN);
             break;
-        }
         case SDL_MOUSEMOTION:
-            input.mouse_x = e.motion.x;
-            input.mouse_y = e.motion.y;
+            kit_input_pointer(e.motion.x, e.motion.y);
             break;
-        case SDL_MOUSEWHEEL: {
-            const int steps = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
-            input.wheel += steps;
+        case SDL_MOUSEWHEEL:
+            kit_input_wheel(e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y);
             break;
-        }
         case SDL_WINDOWEVENT:
-            // Focus gone: the releases will be seen by another window.
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                input.buttons_held = 0;
-                input.key_held.fill(false);
-            }
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) kit_input_focus_lost();
             break;
         default:
             break;
     }
 }
 
-void sdl_input_reset() {
-    // The pointer stays where it is: no event may come to say so again.
-    InputState fresh;
-    fresh.mouse_x = input.mouse_x;
-    fresh.mouse_y = input.mouse_y;
-    input = fresh;
-}
+void sdl_input_reset() { kit_input_reset(); }
 
-void sdl_input_forget() {
-    sdl_input_reset();
-    // The frame that asked goes on reading this empty snapshot; the next one
-    // comes with the next presented frame.
-    input.snapshot_due = false;
-}
+void sdl_input_forget() { kit_input_forget(); }
 
-void sdl_input_frame_presented() {
-    // Presses made before this frame was on screen were made at a frame that
-    // has had its snapshot, or at none: they are not this frame's.
-    input.buttons_pressed = 0;
-    input.key_pressed.fill(false);
-    input.snapshot_due = true;
-}
+void sdl_input_frame_presented() { kit_input_frame_presented(); }
 
-void sdl_input_take_snapshot() {
-    if (!input.snapshot_due) return;
-    input.snapshot_due = false;
-    input.snapshot_buttons = input.buttons_held | input.buttons_pressed;
-    for (std::size_t i = 0; i < input.snapshot_keys.size(); ++i) {
-        input.snapshot_keys[i] = input.key_held[i] || input.key_pressed[i];
-    }
-}
-
-int kit_mouse_buttons() { return input.snapshot_buttons; }
-
-int kit_mouse_pos(int* x, int* y) {
-    if (x != nullptr) *x = input.mouse_x;
-    if (y != nullptr) *y = input.mouse_y;
-    return 0;
-}
-
-int kit_mouse_wheel(int clear) {
-    const int result = input.wheel;
-    if (clear != 0) input.wheel = 0;
-    return result;
-}
-
-int kit_key_down(int scan_code) {
-    if (scan_code < 0 || scan_code >= KEY_CODES) return 0;
-    return input.snapshot_keys[static_cast<std::size_t>(scan_code)] ? 1 : 0;
-}
+void sdl_input_take_snapshot() { kit_input_take_snapshot(); }

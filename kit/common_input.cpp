@@ -1,0 +1,105 @@
+// The per-frame input snapshot (kit.h, "input"), the same for the SDL kit and
+// the test double: each reports its platform's input here, and every read of
+// kit.h's input section is answered from here.
+//
+// A short tap's press and release come in the same batch of reports, so a
+// screen that reads its input every 60 or 100 ms would never see a quick
+// click as down; each button and key therefore also remembers a press made
+// while the frame on screen was showing, and the frame's snapshot counts it
+// as held.
+#include "kit/input_snapshot.h"
+
+#include "kit/kit.h"
+
+#include <cstddef>
+
+KitInput kit_input;
+
+namespace {
+
+bool is_key(int scan_code) { return scan_code >= 0 && scan_code < KIT_KEY_CODES; }
+
+std::size_t key_index(int scan_code) { return static_cast<std::size_t>(scan_code); }
+
+}  // namespace
+
+void kit_input_buttons(int bits, bool down) {
+    if (down) {
+        kit_input.buttons_held |= bits;
+        kit_input.buttons_pressed |= bits;
+    } else {
+        kit_input.buttons_held &= ~bits;
+    }
+}
+
+void kit_input_key(int scan_code, bool down) {
+    if (!is_key(scan_code)) return;
+    if (down) kit_input.keys_pressed[key_index(scan_code)] = true;
+    kit_input.keys_held[key_index(scan_code)] = down;
+}
+
+void kit_input_key_still_down(int scan_code) {
+    if (is_key(scan_code)) kit_input.keys_held[key_index(scan_code)] = true;
+}
+
+void kit_input_pointer(int x, int y) {
+    kit_input.pointer_x = x;
+    kit_input.pointer_y = y;
+}
+
+void kit_input_wheel(int steps) { kit_input.wheel += steps; }
+
+void kit_input_focus_lost() {
+    kit_input.buttons_held = 0;
+    kit_input.keys_held.fill(false);
+}
+
+void kit_input_frame_presented() {
+    // Presses made before this frame was on screen were made at a frame that
+    // has had its snapshot, or at none: they are not this frame's.
+    kit_input.buttons_pressed = 0;
+    kit_input.keys_pressed.fill(false);
+    kit_input.snapshot_due = true;
+}
+
+void kit_input_take_snapshot() {
+    if (!kit_input.snapshot_due) return;
+    kit_input.snapshot_due = false;
+    kit_input.snapshot_buttons = kit_input.buttons_held | kit_input.buttons_pressed;
+    for (std::size_t i = 0; i < kit_input.snapshot_keys.size(); ++i) {
+        kit_input.snapshot_keys[i] = kit_input.keys_held[i] || kit_input.keys_pressed[i];
+    }
+}
+
+void kit_input_reset() {
+    const int x = kit_input.pointer_x;
+    const int y = kit_input.pointer_y;
+    kit_input = KitInput{};
+    kit_input.pointer_x = x;
+    kit_input.pointer_y = y;
+}
+
+void kit_input_forget() {
+    kit_input_reset();
+    kit_input.snapshot_due = false;
+}
+
+int kit_mouse_buttons() { return kit_input.snapshot_buttons; }
+
+int kit_mouse_pos(int* x, int* y) {
+    if (x != nullptr) *x = kit_input.pointer_x;
+    if (y != nullptr) *y = kit_input.pointer_y;
+    return 0;
+}
+
+int kit_mouse_wheel(int clear) {
+    const int turned = kit_input.wheel;
+    if (clear != 0) kit_input.wheel = 0;
+    return turned;
+}
+
+int kit_key_down(int scan_code) {
+    if (!is_key(scan_code)) return 0;
+    return kit_input.snapshot_keys[key_index(scan_code)] ? 1 : 0;
+}
+

@@ -1,0 +1,67 @@
+// The per-frame input snapshot of kit.h ("input"), written once for both
+// kits. Each kit only reports what its platform says, when it says it (the
+// SDL kit from SDL's events, the test double from its scripted timelines),
+// and the moments of its own frame; kit_mouse_buttons, kit_mouse_pos,
+// kit_mouse_wheel and kit_key_down are answered from here
+// for both, so the two cannot read input differently. Nothing outside kit/
+// includes this.
+#pragma once
+
+#include <array>
+
+// PC keyboard scan codes (set 1); keys of the extended set carry 0x80, as
+// DirectInput numbers them. A code outside 0..255 is no key: reports of it
+// are dropped and reads of it answer 0.
+constexpr int KIT_KEY_CODES = 256;
+
+struct KitInput {
+    // What the platform has reported up to now.
+    int buttons_held = 0;
+    int buttons_pressed = 0;  // went down since the last kit_present
+    std::array<bool, KIT_KEY_CODES> keys_held{};
+    std::array<bool, KIT_KEY_CODES> keys_pressed{};  // went down since the last kit_present
+    int pointer_x = 0;
+    int pointer_y = 0;
+    int wheel = 0;  // outside the snapshot: summed until a clearing read
+    // What every read of the frame sees.
+    int snapshot_buttons = 0;
+    std::array<bool, KIT_KEY_CODES> snapshot_keys{};
+    // A frame has been presented since the snapshot was taken (and at the
+    // start): the next message check takes a new one.
+    bool snapshot_due = true;
+};
+
+// The one input record; a kit that keeps checkpoints of itself (the test
+// double) copies it with them.
+extern KitInput kit_input;  // common_input.cpp
+
+// ---- what the platform reports, in the order it happened ----
+// Buttons (bits as kit_mouse_buttons) went down or up. Down is always a new
+// press, also for a bit already held.
+void kit_input_buttons(int bits, bool down);
+// A key went down (a new press) or up.
+void kit_input_key(int scan_code, bool down);
+// The platform repeats a key held down (auto-repeat): held, but no new press.
+// It also makes a key held again that the question made the kit forget.
+void kit_input_key_still_down(int scan_code);
+void kit_input_pointer(int x, int y);
+void kit_input_wheel(int steps);
+// The window lost the focus: the releases will go to another window, so
+// nothing counts as held any more. Presses of the frame still count in it.
+void kit_input_focus_lost();
+
+// ---- the kit's own moments ----
+// kit_present: a new frame is on screen; presses count for it from now on.
+void kit_input_frame_presented();
+// kit_process_messages, once the platform's reports are in: the frame's
+// snapshot, taken once per presented frame.
+void kit_input_take_snapshot();
+// After the question: whatever was held, pressed or turned belongs to it. The
+// frame that asked reads nothing more, a button or key still down counts
+// again only once pressed anew, and the next snapshot comes with the next
+// presented frame. The pointer stays where it is.
+void kit_input_forget();
+// A fresh start (the SDL kit's kit_init and kit_end): everything but the
+// pointer, which no event may come to report again, and the next message
+// check takes a snapshot.
+void kit_input_reset();
