@@ -66,6 +66,7 @@ void kit_input_take_snapshot() {
     if (!kit_input.snapshot_due) return;
     kit_input.snapshot_due = false;
     kit_input.snapshot_buttons = kit_input.buttons_held | kit_input.buttons_pressed;
+    kit_input.previous_keys = kit_input.snapshot_keys;
     for (std::size_t i = 0; i < kit_input.snapshot_keys.size(); ++i) {
         kit_input.snapshot_keys[i] = kit_input.keys_held[i] || kit_input.keys_pressed[i];
     }
@@ -80,6 +81,9 @@ void kit_input_reset() {
 }
 
 void kit_input_forget() {
+    // The snapshot before the next one is this empty one too: a key still
+    // down and pressed anew is a new press, whatever the frame that asked
+    // had seen.
     kit_input_reset();
     kit_input.snapshot_due = false;
 }
@@ -103,3 +107,8 @@ int kit_key_down(int scan_code) {
     return kit_input.snapshot_keys[key_index(scan_code)] ? 1 : 0;
 }
 
+int kit_key_pressed(int scan_code) {
+    if (!is_key(scan_code)) return 0;
+    const std::size_t i = key_index(scan_code);
+    return kit_input.snapshot_keys[i] && !kit_input.previous_keys[i] ? 1 : 0;
+}

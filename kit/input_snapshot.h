@@ -2,7 +2,7 @@
 // kits. Each kit only reports what its platform says, when it says it (the
 // SDL kit from SDL's events, the test double from its scripted timelines),
 // and the moments of its own frame; kit_mouse_buttons, kit_mouse_pos,
-// kit_mouse_wheel and kit_key_down are answered from here
+// kit_mouse_wheel, kit_key_down and kit_key_pressed are answered from here
 // for both, so the two cannot read input differently. Nothing outside kit/
 // includes this.
 #pragma once
@@ -26,6 +26,9 @@ struct KitInput {
     // What every read of the frame sees.
     int snapshot_buttons = 0;
     std::array<bool, KIT_KEY_CODES> snapshot_keys{};
+    // The keys of the snapshot before, for kit_key_pressed: held there means
+    // no new press here.
+    std::array<bool, KIT_KEY_CODES> previous_keys{};
     // A frame has been presented since the snapshot was taken (and at the
     // start): the next message check takes a new one.
     bool snapshot_due = true;
