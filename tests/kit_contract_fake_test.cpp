@@ -6,8 +6,13 @@
 
 namespace {
 
+// The buttons the contract holds down: the double's script takes the whole
+// state at each change.
+int buttons_given = 0;
+
 bool start_fake() {
     fake_reset();
+    buttons_given = 0;
     // Long enough to pause in, short enough to wait out on the virtual clock.
     fake_set_movie_length(2000);
     return kit_init() == 0 && kit_set_screen_mode(1024, 768, 32, 60) == 0 && kit_draw_to_back_buffer() == 0;
@@ -35,7 +40,21 @@ std::string fake_frame() {
 // file.
 std::string fake_movie() { return "data/graphics/demo.dat"; }
 
-const KitContractSetup FAKE_KIT{"test_double", start_fake, fake_frame, fake_movie};
+// A millisecond on before each change: the double reports a change only for
+// a time after its last pump, as a real event comes after the pump that
+// missed it.
+void give_fake_button(int bit, bool down) {
+    fake_advance(1);
+    buttons_given = down ? buttons_given | bit : buttons_given & ~bit;
+    fake_buttons_at(kit_now_ms(), buttons_given);
+}
+
+void give_fake_key(int scan_code, bool down) {
+    fake_advance(1);
+    fake_key_at(kit_now_ms(), scan_code, down);
+}
+
+const KitContractSetup FAKE_KIT{"test_double", start_fake, fake_frame, fake_movie, give_fake_button, give_fake_key};
 
 }  // namespace
 

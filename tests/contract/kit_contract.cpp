@@ -7,6 +7,7 @@
 #include "tests/temp_dir.h"
 
 #include <climits>
+#include <cstddef>
 #include <cstring>
 #include <set>
 #include <string>
@@ -282,6 +283,158 @@ TEST_P(KitContract, RandomStaysInItsRangeAndReachesEveryValue) {
         high_half = high_half || v > INT_MAX / 2;
     }
     EXPECT_TRUE(high_half) << "64 draws from 0..INT_MAX all in its lower half";
+}
+
+// ---- input: a snapshot per frame ----
+
+namespace {
+
+// A button or a key, given and read the same way.
+struct Input {
+    const char* name;
+    bool key;
+    int code;
+};
+
+const Input INPUTS[] = {
+    {"left", false, MOUSE_LEFT}, {"right", false, MOUSE_RIGHT}, {"esc", true, KEY_ESC}, {"enter", true, KEY_ENTER},
+    {"space", true, KEY_SPACE},  {"f1", true, KEY_F1},          {"f2", true, KEY_F2},   {"f3", true, KEY_F3},
+    {"f5", true, KEY_F5},        {"f9", true, KEY_F9},          {"a", true, 30},
+};
+
+bool held(const Input& input) {
+    return input.key ? kit_key_down(input.code) == 1 : (kit_mouse_buttons() & input.code) != 0;
+}
+
+// One frame of a screen: shown, then its messages processed (the snapshot).
+int next_frame() {
+    kit_present();
+    return kit_process_messages();
+}
+
+// A frame of a script: what the player does while it shows, before its
+// message check and after it ('d' down, 'u' up), and what its snapshot
+// says: held, and (for a key) pressed.
+struct ScriptFrame {
+    const char* before;
+    const char* after;
+    int held;
+    int pressed;
+};
+
+struct InputScript {
+    const char* what;
+    std::vector<ScriptFrame> frames;  // each ends with the input up
+};
+
+const InputScript INPUT_SCRIPTS[] = {
+    {"a tap during a frame counts in that frame only", {{"du", "", 1, 1}, {"", "", 0, 0}}},
+    {"two taps in one frame are one press", {{"dudu", "", 1, 1}, {"", "", 0, 0}}},
+    {"held, it counts in every frame and is pressed in the first",
+     {{"d", "", 1, 1}, {"", "", 1, 0}, {"", "", 1, 0}, {"u", "", 0, 0}}},
+    {"released after the message check, it stays held in that frame", {{"d", "u", 1, 1}, {"", "", 0, 0}}},
+    {"a tap after the message check is no later frame's", {{"", "du", 0, 0}, {"", "", 0, 0}}},
+    {"pressed after the message check and still down, held and pressed in the next frame",
+     {{"", "d", 0, 0}, {"", "", 1, 1}, {"u", "", 0, 0}}},
+    {"released and pressed again within a frame it was held in: no new press",
+     {{"d", "", 1, 1}, {"ud", "", 1, 0}, {"u", "", 0, 0}}},
+    {"released for one frame and pressed again: a new press",
+     {{"d", "", 1, 1}, {"u", "", 0, 0}, {"d", "", 1, 1}, {"u", "", 0, 0}}},
+};
+
+}  // namespace
+
+TEST_P(KitContract, EachFrameReadsItsOwnSnapshotOfButtonsAndKeys) {
+    for (const InputScript& script : INPUT_SCRIPTS) {
+        SCOPED_TRACE(script.what);
+        for (const Input& input : INPUTS) {
+            SCOPED_TRACE(input.name);
+            auto give = [&](const char* moves) {
+                for (const char* m = moves; *m != '\0'; ++m) {
+                    if (input.key) {
+                        give_key(input.code, *m == 'd');
+                    } else {
+                        give_button(input.code, *m == 'd');
+                    }
+                }
+            };
+            auto expect_snapshot = [&](const ScriptFrame& f, const char* when) {
+                SCOPED_TRACE(when);
+                EXPECT_EQ(held(input), f.held == 1);
+                if (input.key) {
+                    EXPECT_EQ(kit_key_pressed(input.code), f.pressed);
+                }
+            };
+            for (std::size_t i = 0; i < script.frames.size(); ++i) {
+                SCOPED_TRACE("frame " + std::to_string(i));
+                const ScriptFrame& f = script.frames[i];
+                kit_present();
+                give(f.before);
+                ASSERT_EQ(kit_process_messages(), 0);
+                expect_snapshot(f, "at the first read");
+                expect_snapshot(f, "at a second read");
+                // Input seen by later message checks before the next
+                // present, or by a wait, changes nothing in this frame.
+                give(f.after);
+                kit_wait_ms(5);
+                ASSERT_EQ(kit_process_messages(), 0);
+                expect_snapshot(f, "after another message check");
+            }
+        }
+    }
+}
+
+TEST_P(KitContract, AfterTheQuestionWhatIsStillDownCountsOnlyOncePressedAnew) {
+    give_key(KEY_F5, true);
+    give_key(KEY_F9, true);
+    give_button(MOUSE_LEFT, true);
+    ASSERT_EQ(next_frame(), 0);
+    ASSERT_EQ(kit_key_pressed(KEY_F9), 1);
+    // Esc answers No on both kits; the double answers No when told nothing.
+    give_key(KEY_ESC, true);
+    give_key(KEY_ESC, false);
+    EXPECT_EQ(kit_ask_yes_no("終了しますか？", "システム"), 0);
+    // The frame that asked reads nothing more, also after a message check
+    // of its own. On the SDL kit that check also takes in what the question
+    // left in SDL's queue, where a pump would otherwise stop short of what
+    // comes after it.
+    for (bool checked : {false, true}) {
+        SCOPED_TRACE(checked ? "after a message check" : "at once");
+        if (checked) {
+            ASSERT_EQ(kit_process_messages(), 0);
+        }
+        for (int key : {KEY_F5, KEY_F9, KEY_ESC}) {
+            EXPECT_EQ(kit_key_down(key), 0) << key;
+            EXPECT_EQ(kit_key_pressed(key), 0) << key;
+        }
+        EXPECT_EQ(kit_mouse_buttons(), 0);
+    }
+
+    // F5 released and pressed anew within the next frame: a press, though the
+    // frame that asked saw it held. F9 and the button stay down: nothing.
+    kit_present();
+    give_key(KEY_F5, false);
+    give_key(KEY_F5, true);
+    ASSERT_EQ(kit_process_messages(), 0);
+    EXPECT_EQ(kit_key_down(KEY_F5), 1);
+    EXPECT_EQ(kit_key_pressed(KEY_F5), 1);
+    EXPECT_EQ(kit_key_down(KEY_F9), 0);
+    EXPECT_EQ(kit_key_pressed(KEY_F9), 0);
+    EXPECT_EQ(kit_mouse_buttons(), 0);
+    ASSERT_EQ(next_frame(), 0);
+    EXPECT_EQ(kit_key_down(KEY_F9), 0);
+    EXPECT_EQ(kit_mouse_buttons(), 0);
+
+    give_key(KEY_F9, false);
+    give_key(KEY_F9, true);
+    give_button(MOUSE_LEFT, false);
+    give_button(MOUSE_LEFT, true);
+    ASSERT_EQ(next_frame(), 0);
+    EXPECT_EQ(kit_key_down(KEY_F9), 1);
+    EXPECT_EQ(kit_key_pressed(KEY_F9), 1);
+    EXPECT_EQ(kit_mouse_buttons(), MOUSE_LEFT);
+    for (int key : {KEY_F5, KEY_F9}) give_key(key, false);
+    give_button(MOUSE_LEFT, false);
 }
 
 // ---- files: one reader for both kits today, checked on both so that it

@@ -26,6 +26,11 @@ struct KitContractSetup {
     // A short movie this kit can load and play to its end (a couple of
     // seconds), or "" when there is none: those tests are skipped.
     std::string (*movie_path)();
+    // Input given now, as a player gives it: the kit sees it at its next
+    // message check or wait, never at one before. A button by its bit of
+    // kit_mouse_buttons, a key by its scan code.
+    void (*button)(int bit, bool down);
+    void (*key)(int scan_code, bool down);
 };
 
 // Names the kit in test names and messages (rather than an address, which
@@ -37,5 +42,7 @@ protected:
     void SetUp() override;
     void TearDown() override;
     std::string frame() const { return GetParam()->frame(); }
+    void give_button(int bit, bool down) const { GetParam()->button(bit, down); }
+    void give_key(int scan_code, bool down) const { GetParam()->key(scan_code, down); }
     bool started_ = false;
 };

@@ -48,7 +48,17 @@ std::string sdl_frame() {
 // Two seconds of eight frames, made once per test run (see movie_clips.h).
 std::string sdl_movie() { return movie_clip_path("m420.ogv"); }
 
-const KitContractSetup SDL_KIT{"sdl_kit", start_sdl, sdl_frame, sdl_movie};
+// Through SDL's own event queue, as the platform hands the kit a player's
+// input.
+void give_sdl_button(int bit, bool down) {
+    if (kit_sdl_push_mouse_button(bit, down, 5, 5) != 0) ADD_FAILURE() << "cannot push button " << bit;
+}
+
+void give_sdl_key(int scan_code, bool down) {
+    if (kit_sdl_push_key(scan_code, down) != 0) ADD_FAILURE() << "cannot push key " << scan_code;
+}
+
+const KitContractSetup SDL_KIT{"sdl_kit", start_sdl, sdl_frame, sdl_movie, give_sdl_button, give_sdl_key};
 
 }  // namespace
 

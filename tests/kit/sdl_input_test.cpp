@@ -1,4 +1,5 @@
-// Input read as a snapshot per frame, fed through SDL's real event queue;
+// Input fed through SDL's real event queue (the snapshot rule itself, the
+// same for both kits, is checked by the kit contract in tests/contract/);
 // the close request; the question, answered through the same queue; random
 // numbers.
 #include "tests/kit/sdl_kit_fixture.h"
@@ -19,86 +20,6 @@ int next_frame() {
     return kit_process_messages();
 }
 
-// A button or a key, pushed and read the same way.
-struct InputCase {
-    const char* name;
-    bool key;
-    int code;
-};
-
-const InputCase INPUTS[] = {
-    {"left", false, MOUSE_LEFT}, {"right", false, MOUSE_RIGHT}, {"esc", true, KEY_ESC},
-    {"enter", true, KEY_ENTER},  {"space", true, KEY_SPACE},    {"f1", true, KEY_F1},
-    {"f2", true, KEY_F2},        {"a", true, 30},
-};
-
-void push(const InputCase& c, bool down) {
-    if (c.key) {
-        ASSERT_EQ(kit_sdl_push_key(c.code, down), 0);
-    } else {
-        ASSERT_EQ(kit_sdl_push_mouse_button(c.code, down, 5, 5), 0);
-    }
-}
-
-bool held(const InputCase& c) { return c.key ? kit_key_down(c.code) == 1 : (kit_mouse_buttons() & c.code) != 0; }
-
-TEST_F(SdlInputTest, ATapCountsInTheFrameItWasGivenInAtEveryReadAndInNoOther) {
-    for (const InputCase& c : INPUTS) {
-        SCOPED_TRACE(c.name);
-        kit_present();
-        // Pressed and released during the frame's wait.
-        push(c, true);
-        push(c, false);
-        kit_wait_ms(5);
-        ASSERT_EQ(kit_process_messages(), 0);
-        EXPECT_TRUE(held(c));
-        EXPECT_TRUE(held(c));  // every read of the frame agrees
-        // A second message check in the same frame keeps the snapshot.
-        kit_process_messages();
-        EXPECT_TRUE(held(c));
-        next_frame();
-        EXPECT_FALSE(held(c));
-    }
-}
-
-TEST_F(SdlInputTest, AHeldInputCountsInEveryFrameUntilReleased) {
-    for (const InputCase& c : INPUTS) {
-        SCOPED_TRACE(c.name);
-        push(c, true);
-        for (int frame = 0; frame < 3; ++frame) {
-            next_frame();
-            EXPECT_TRUE(held(c));
-        }
-        push(c, false);
-        next_frame();
-        EXPECT_FALSE(held(c));
-    }
-}
-
-TEST_F(SdlInputTest, APressMadeBeforeTheFrameWasShownIsNotItsTap) {
-    for (const InputCase& c : INPUTS) {
-        SCOPED_TRACE(c.name);
-        next_frame();
-        // Given while nothing read it: pumped by a wait after the snapshot,
-        // as in the computer's turn or an end-of-turn sound.
-        push(c, true);
-        push(c, false);
-        kit_wait_ms(5);
-        EXPECT_FALSE(held(c));  // the frame's snapshot was taken before it
-        kit_process_messages();
-        EXPECT_FALSE(held(c));  // and a second check in that frame keeps it
-        next_frame();
-        EXPECT_FALSE(held(c));  // nor does the next frame take it
-        // Still down when the next frame comes, it counts as held.
-        push(c, true);
-        kit_wait_ms(5);
-        next_frame();
-        EXPECT_TRUE(held(c));
-        push(c, false);
-        next_frame();
-    }
-}
-
 TEST_F(SdlInputTest, BothButtonsAtOnce) {
     kit_present();
     kit_sdl_push_mouse_button(MOUSE_LEFT, true, 0, 0);
@@ -110,6 +31,8 @@ TEST_F(SdlInputTest, BothButtonsAtOnce) {
     EXPECT_EQ(kit_mouse_buttons(), MOUSE_LEFT);
     EXPECT_EQ(kit_key_down(-1), 0);
     EXPECT_EQ(kit_key_down(100000), 0);
+    EXPECT_EQ(kit_key_pressed(-1), 0);
+    EXPECT_EQ(kit_key_pressed(100000), 0);
 }
 
 TEST_F(SdlInputTest, InputArrivesWhileWaiting) {
