@@ -11,6 +11,7 @@
 
 #include "kit/kit.h"
 
+#include <array>
 #include <cstddef>
 
 KitInput kit_input;
@@ -66,10 +67,11 @@ void kit_input_take_snapshot() {
     if (!kit_input.snapshot_due) return;
     kit_input.snapshot_due = false;
     kit_input.snapshot_buttons = kit_input.buttons_held | kit_input.buttons_pressed;
-    kit_input.previous_keys = kit_input.snapshot_keys;
+    kit_input.previous_keys = kit_input.taken_keys;
     for (std::size_t i = 0; i < kit_input.snapshot_keys.size(); ++i) {
         kit_input.snapshot_keys[i] = kit_input.keys_held[i] || kit_input.keys_pressed[i];
     }
+    kit_input.taken_keys = kit_input.snapshot_keys;
 }
 
 void kit_input_reset() {
@@ -81,10 +83,14 @@ void kit_input_reset() {
 }
 
 void kit_input_forget() {
-    // The snapshot before the next one is this empty one too: a key still
-    // down and pressed anew is a new press, whatever the frame that asked
-    // had seen.
+    // The asking frame's snapshot stays what the next one is compared with:
+    // a key held through the question and held again (the SDL kit's
+    // auto-repeat makes it so without a new press) is no new press, so the
+    // key that asked, still held while the question is answered, does not
+    // ask again.
+    const std::array<bool, KIT_KEY_CODES> taken = kit_input.taken_keys;
     kit_input_reset();
+    kit_input.taken_keys = taken;
     kit_input.snapshot_due = false;
 }
 

@@ -26,8 +26,10 @@ struct KitInput {
     // What every read of the frame sees.
     int snapshot_buttons = 0;
     std::array<bool, KIT_KEY_CODES> snapshot_keys{};
-    // The keys of the snapshot before, for kit_key_pressed: held there means
-    // no new press here.
+    // For kit_key_pressed: the keys of the latest snapshot as it was taken
+    // (the question empties what its frame reads, not these), and of the one
+    // before it. Held there means no new press here.
+    std::array<bool, KIT_KEY_CODES> taken_keys{};
     std::array<bool, KIT_KEY_CODES> previous_keys{};
     // A frame has been presented since the snapshot was taken (and at the
     // start): the next message check takes a new one.
@@ -62,7 +64,8 @@ void kit_input_take_snapshot();
 // After the question: whatever was held, pressed or turned belongs to it. The
 // frame that asked reads nothing more, a button or key still down counts
 // again only once pressed anew, and the next snapshot comes with the next
-// presented frame. The pointer stays where it is.
+// presented frame and is compared, for kit_key_pressed, with the asking
+// frame's snapshot as it was taken. The pointer stays where it is.
 void kit_input_forget();
 // A fresh start (the SDL kit's kit_init and kit_end): everything but the
 // pointer, which no event may come to report again, and the next message

@@ -119,15 +119,16 @@ int kit_mouse_wheel(int clear);
 // else 0.
 int kit_key_down(int scan_code);
 // 1 when the key went down into the frame's snapshot: it is held in it (as
-// kit_key_down says) and was not held in the snapshot before, whichever loop
-// presented that frame (nothing counts as held before the first snapshot, nor
-// in the one kit_ask_yes_no empties); else 0. So each press counts in exactly
-// one snapshot, a quick tap and a key held over many frames alike; a key held
-// in both snapshots is no new press, even when released and pressed again
-// within the frame; and a key pressed during frames nobody reads (a walk, the
-// computer's turn) and still down is held, not pressed, in the next frame a
-// screen reads. Like kit_key_down, every read until the next snapshot gives
-// the same answer.
+// kit_key_down says) and was not held in the snapshot taken before, whichever
+// loop presented that frame (nothing counts as held before the first one;
+// kit_ask_yes_no empties what its own frame reads, not what the next frame is
+// compared with); else 0. So each press counts in exactly one snapshot, a
+// quick tap and a key held over many frames alike; a key held in both
+// snapshots is no new press, even when released and pressed again within the
+// frame; and a key pressed during frames nobody reads (a walk, the computer's
+// turn) and still down is held, not pressed, in the next frame a screen
+// reads. Like kit_key_down, every read until the next snapshot gives the same
+// answer.
 int kit_key_pressed(int scan_code);
 
 constexpr int KEY_ESC = 1;

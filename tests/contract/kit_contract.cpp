@@ -410,14 +410,15 @@ TEST_P(KitContract, AfterTheQuestionWhatIsStillDownCountsOnlyOncePressedAnew) {
         EXPECT_EQ(kit_mouse_buttons(), 0);
     }
 
-    // F5 released and pressed anew within the next frame: a press, though the
-    // frame that asked saw it held. F9 and the button stay down: nothing.
+    // F5 released and pressed anew within the next frame is held again, but
+    // it was held in the asking frame's snapshot too: no new press. F9 and
+    // the button, never released, stay forgotten.
     kit_present();
     give_key(KEY_F5, false);
     give_key(KEY_F5, true);
     ASSERT_EQ(kit_process_messages(), 0);
     EXPECT_EQ(kit_key_down(KEY_F5), 1);
-    EXPECT_EQ(kit_key_pressed(KEY_F5), 1);
+    EXPECT_EQ(kit_key_pressed(KEY_F5), 0);
     EXPECT_EQ(kit_key_down(KEY_F9), 0);
     EXPECT_EQ(kit_key_pressed(KEY_F9), 0);
     EXPECT_EQ(kit_mouse_buttons(), 0);
@@ -425,6 +426,7 @@ TEST_P(KitContract, AfterTheQuestionWhatIsStillDownCountsOnlyOncePressedAnew) {
     EXPECT_EQ(kit_key_down(KEY_F9), 0);
     EXPECT_EQ(kit_mouse_buttons(), 0);
 
+    // Pressed anew after a frame without them: counted, and a new press.
     give_key(KEY_F9, false);
     give_key(KEY_F9, true);
     give_button(MOUSE_LEFT, false);
@@ -432,6 +434,8 @@ TEST_P(KitContract, AfterTheQuestionWhatIsStillDownCountsOnlyOncePressedAnew) {
     ASSERT_EQ(next_frame(), 0);
     EXPECT_EQ(kit_key_down(KEY_F9), 1);
     EXPECT_EQ(kit_key_pressed(KEY_F9), 1);
+    EXPECT_EQ(kit_key_down(KEY_F5), 1);
+    EXPECT_EQ(kit_key_pressed(KEY_F5), 0);
     EXPECT_EQ(kit_mouse_buttons(), MOUSE_LEFT);
     for (int key : {KEY_F5, KEY_F9}) give_key(key, false);
     give_button(MOUSE_LEFT, false);
