@@ -1,7 +1,9 @@
 // A small battle laid out by hand for the battle tests: one terrain
 // everywhere, towns and units placed as the scenario loader places them, the
-// counters kept true to the board, every image table and sound effect loaded
-// through the kit's test double so that draws and plays are recorded.
+// counters kept true to the board. The rules' tests (BattleRulesTest) see
+// what the rules would show in the recorder; the screens' tests (BattleTest)
+// run the real view, with every image table and sound effect loaded through
+// the kit's test double so that draws and plays are recorded.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,12 +15,14 @@
 #include "app/battle.h"
 #include "game/state.h"
 #include "kit/fake_kit.h"
+#include "tests/recording_presentation.h"
 #include "tests/test_board.h"
 #include "view/assets.h"
 #include "view/audio.h"
 #include "view/board_view.h"
 #include "view/image_files.h"
 #include "view/layout.h"
+#include "view/presentation_view.h"
 
 namespace battle_test {
 
@@ -139,7 +143,9 @@ inline void press_key(int at_ms, int scan_code, int hold_ms = 30) {
     fake_key_at(at_ms + hold_ms, scan_code, false);
 }
 
-class BattleTest : public ::testing::Test {
+// The board of a fresh battle: every cell of one terrain, no units, no
+// funds. What the rules show is left to the fixtures below.
+class BattleBoard : public ::testing::Test {
 protected:
     void SetUp() override {
         fake_reset();
@@ -148,6 +154,30 @@ protected:
         fill_board(TERRAIN_OPEN);
         player_funds = 0;
         cpu_funds = 0;
+    }
+
+    static void fill_board(int terrain) {
+        test_board::clear_board(terrain);
+    }
+};
+
+// The rules alone: what they would show and play is recorded, nothing is
+// drawn and no time passes.
+class BattleRulesTest : public BattleBoard {
+protected:
+    void SetUp() override {
+        BattleBoard::SetUp();
+        recording::install_recording_presentation();
+    }
+};
+
+// The battle on the screen: the real view behind the rules, as the main
+// routine installs it, with its pictures and sounds.
+class BattleTest : public BattleBoard {
+protected:
+    void SetUp() override {
+        BattleBoard::SetUp();
+        install_presentation();
         selection_active = 0;
         selected_x = 0;
         selected_y = 0;
@@ -174,10 +204,6 @@ protected:
         // Whatever a test scripts, a loop under test ends by then at the
         // latest instead of hanging the run.
         fake_close_at(20000);
-    }
-
-    static void fill_board(int terrain) {
-        test_board::clear_board(terrain);
     }
 };
 
