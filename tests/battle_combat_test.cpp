@@ -1,18 +1,22 @@
 // The exchange of blows: damage weighed by the terrain under the unit struck,
 // both blows computed before either lands, the fallen removed with one sound.
-// The battle scene runs on the virtual clock (3000 ms each call).
+// The scene and the sound are read from the recorder: what the view draws of
+// a scene is tested with the view.
 #include <gtest/gtest.h>
 
-#include <string>
+#include <vector>
 
-#include "app/battle.h"
-#include "tests/battle_fixture.h"
+#include "battle/presentation.h"
+#include "battle/rules.h"
 #include "game/state.h"
-#include "kit/fake_kit.h"
-#include "view/audio.h"
+#include "tests/battle_fixture.h"
+#include "tests/recording_presentation.h"
 
 namespace battle_test {
 namespace {
+
+using recording::Cell;
+using recording::Shown;
 
 // Type 2 has 10 hit points: enough to take any blow and show its size.
 constexpr int STURDY_TYPE = 2;
@@ -23,7 +27,7 @@ struct DamageCase {
     int damage;
 };
 
-class DamageTest : public BattleTest, public testing::WithParamInterface<DamageCase> {};
+class DamageTest : public BattleRulesTest, public testing::WithParamInterface<DamageCase> {};
 
 // The striker stands on terrain that takes no damage, so only the struck
 // unit's loss shows; the same blow is dealt once by each side.
@@ -36,6 +40,9 @@ TEST_P(DamageTest, StrikerAttackTimesTheFactorUnderTheStruckUnitTruncated) {
     put_cpu(0, 5, 4, STURDY_TYPE);
     resolve_player_attack(0, 0, 1);
     EXPECT_EQ(cpu_units[0].hp, 10 - c.damage) << "player strikes";
+    ASSERT_EQ(recording::count(Shown::attack_scene), 1);
+    EXPECT_EQ(recording::events()[0].dealt, c.damage) << "the player's scene";
+    EXPECT_EQ(recording::events()[0].dealt_back, 0) << "the player's scene";
     EXPECT_EQ(player_units[0].hp, unit_types[c.striker_type].max_hp);
 
     board[4][4].player_unit = NO_UNIT;
@@ -44,6 +51,9 @@ TEST_P(DamageTest, StrikerAttackTimesTheFactorUnderTheStruckUnitTruncated) {
     put_player(0, 5, 4, STURDY_TYPE);
     resolve_cpu_attack(0, 0, 1);
     EXPECT_EQ(player_units[0].hp, 10 - c.damage) << "CPU strikes";
+    ASSERT_EQ(recording::count(Shown::attack_scene), 2);
+    EXPECT_EQ(recording::events()[1].dealt, c.damage) << "the CPU's scene";
+    EXPECT_EQ(recording::events()[1].dealt_back, 0) << "the CPU's scene";
     EXPECT_EQ(cpu_units[0].hp, unit_types[c.striker_type].max_hp);
 }
 
@@ -57,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
                     DamageCase{1, TERRAIN_COVER_A, 2}, DamageCase{1, TOWN_NEUTRAL, 5}, DamageCase{1, TOWN_CPU, 5},
                     DamageCase{1, TERRAIN_EXPOSED, 7}));
 
-TEST_F(BattleTest, EachBlowIsWeighedByTheTerrainUnderItsOwnTarget) {
+TEST_F(BattleRulesTest, EachBlowIsWeighedByTheTerrainUnderItsOwnTarget) {
     put_terrain(4, 4, TERRAIN_EXPOSED);
     put_terrain(5, 4, TERRAIN_COVER_A);
     put_player(0, 4, 4, 1);  // attack 5, hp 8, on x1.5
@@ -67,19 +77,21 @@ TEST_F(BattleTest, EachBlowIsWeighedByTheTerrainUnderItsOwnTarget) {
 
     EXPECT_EQ(cpu_units[0].hp, 6 - 2);     // 2.5 truncated
     EXPECT_EQ(player_units[0].hp, 8 - 4);  // 4.5 truncated
-    // The scene showed the same numbers, each under its own label.
-    bool dealt_shown = false;
-    bool dealt_back_shown = false;
-    for (const FakeDraw& d : fake_draws()) {
-        if (d.op != FakeOp::text || d.x != 272 || d.y != 354) continue;
-        dealt_shown |= d.text == "     2" && d.color == BLUE;
-        dealt_back_shown |= d.text == std::string(21, ' ') + " 4" && d.color == RED;
-    }
-    EXPECT_TRUE(dealt_shown);
-    EXPECT_TRUE(dealt_back_shown);
+    // The scene, shown before the blows land, was given the same numbers,
+    // each as the blow of its own side; nobody fell, so it is all there was.
+    ASSERT_EQ(recording::sequence(), std::vector<Shown>{Shown::attack_scene});
+    const recording::Event& scene = recording::events()[0];
+    EXPECT_FALSE(scene.cpu);
+    EXPECT_EQ(scene.slot, 0);
+    EXPECT_EQ(scene.at, (Cell{4, 4}));
+    EXPECT_EQ(scene.defender_slot, 0);
+    EXPECT_EQ(scene.defender_at, (Cell{5, 4}));
+    EXPECT_EQ(scene.dealt, 2);
+    EXPECT_EQ(scene.dealt_back, 4);
+    EXPECT_EQ(scene.turn, 3);
     EXPECT_EQ(player_unit_count, 1);
     EXPECT_EQ(cpu_unit_count, 1);
-    EXPECT_EQ(plays(sound_effects[SE_DESTROY]), 0);
+    EXPECT_EQ(recording::effect_plays(SE_DESTROY), 0);
 }
 
 struct FallCase {
@@ -89,7 +101,7 @@ struct FallCase {
     bool attacker_falls, target_falls;
 };
 
-class FallTest : public BattleTest, public testing::WithParamInterface<FallCase> {};
+class FallTest : public BattleRulesTest, public testing::WithParamInterface<FallCase> {};
 
 // Attacker type 1 (strikes 5) against type 0 (strikes 3), both on open ground.
 TEST_P(FallTest, TheFallenLeaveTheBoardAndOneSoundMarksIt) {
@@ -128,10 +140,14 @@ TEST_P(FallTest, TheFallenLeaveTheBoardAndOneSoundMarksIt) {
     expect_board_consistent(c.name);
 
     const bool any = c.attacker_falls || c.target_falls;
-    EXPECT_EQ(plays(sound_effects[SE_DESTROY], PLAY_BACKGROUND), any ? 1 : 0);
-    if (any) {
-        EXPECT_GE(first_play_ms(sound_effects[SE_DESTROY]), 3000);  // after the scene
-    }
+    EXPECT_EQ(recording::effect_plays(SE_DESTROY, PLAY_BACKGROUND), any ? 1 : 0);
+    // The sound follows the scene, which shows the side that strikes.
+    const std::vector<Shown> shown = any ? std::vector<Shown>{Shown::attack_scene, Shown::effect}
+                                         : std::vector<Shown>{Shown::attack_scene};
+    ASSERT_EQ(recording::sequence(), shown) << c.name;
+    EXPECT_EQ(recording::events()[0].cpu, c.cpu_attacks);
+    EXPECT_EQ(recording::events()[0].slot, 3);
+    EXPECT_EQ(recording::events()[0].defender_slot, 5);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -144,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FallCase{"nobody_falls", false, 8, 6, false, false}),
     CaseName());
 
-TEST_F(BattleTest, AFallenUnitsCellIsFreeToMoveInAtOnce) {
+TEST_F(BattleRulesTest, AFallenUnitsCellIsFreeToMoveInAtOnce) {
     put_player(0, 4, 4, 1);
     put_cpu(0, 5, 4, 0).hp = 2;
 

@@ -1,23 +1,25 @@
 // The end of a turn: healing on own towns from one budget (the player's
 // funds), reinforcements bought dearest-first onto free towns, and the turn's
-// bookkeeping and sounds.
+// bookkeeping and sounds, read from the recorder.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "app/battle.h"
-#include "tests/battle_fixture.h"
+#include "battle/presentation.h"
+#include "battle/rules.h"
 #include "game/state.h"
 #include "kit/fake_kit.h"
-#include "view/audio.h"
+#include "tests/battle_fixture.h"
+#include "tests/recording_presentation.h"
 
 namespace battle_test {
 namespace {
 
 // ---- healing ----------------------------------------------------------------
 
-TEST_F(BattleTest, HealingGoesPlayerThenCpuSlotBySlotUntilTheBudgetRunsOut) {
+TEST_F(BattleRulesTest, HealingGoesPlayerThenCpuSlotBySlotUntilTheBudgetRunsOut) {
     // Five wounded units, each on a town of its own side.
     struct Wounded {
         Unit* side;
@@ -55,7 +57,7 @@ struct HealCase {
     int funds_left;
 };
 
-class HealTest : public BattleTest, public testing::WithParamInterface<HealCase> {};
+class HealTest : public BattleRulesTest, public testing::WithParamInterface<HealCase> {};
 
 // Slot 0 holds an unhurt player unit on an own town before the case's unit:
 // it must cost nothing and stop nothing.
@@ -97,7 +99,7 @@ struct BuyCase {
     int funds_left;
 };
 
-class BuyTest : public BattleTest, public testing::WithParamInterface<BuyCase> {
+class BuyTest : public BattleRulesTest, public testing::WithParamInterface<BuyCase> {
 protected:
     // Three towns of the buyer, listed in scan order: (3, 1), (1, 2), (7, 2).
     static constexpr int TOWN_X[3] = {3, 1, 7};
@@ -162,7 +164,7 @@ INSTANTIATE_TEST_SUITE_P(Funds, BuyTest,
                                          BuyCase{false, 1, {}, 1}, BuyCase{true, 13, {2, 1}, 0},
                                          BuyCase{true, 3, {0}, 1}));
 
-TEST_F(BattleTest, ASideWith36UnitsBuysNothing) {
+TEST_F(BattleRulesTest, ASideWith36UnitsBuysNothing) {
     put_terrain(1, 1, TOWN_PLAYER);
     for (int s = 0; s < MAX_UNITS; ++s) put_player(s, s % 12 + 5, s / 12 + 5);
     player_funds = 13;
@@ -173,7 +175,7 @@ TEST_F(BattleTest, ASideWith36UnitsBuysNothing) {
     EXPECT_EQ(board[1][1].player_unit, NO_UNIT);
 }
 
-TEST_F(BattleTest, BuyingStopsAtThe36thUnit) {
+TEST_F(BattleRulesTest, BuyingStopsAtThe36thUnit) {
     put_terrain(1, 1, TOWN_CPU);
     put_terrain(2, 1, TOWN_CPU);
     for (int s = 0; s < MAX_UNITS - 1; ++s) put_cpu(s, s % 12 + 5, s / 12 + 5);
@@ -186,7 +188,7 @@ TEST_F(BattleTest, BuyingStopsAtThe36thUnit) {
     EXPECT_EQ(cpu_funds, 5);
 }
 
-TEST_F(BattleTest, EveryOwnTownTakenByAnOwnUnitBuysNothing) {
+TEST_F(BattleRulesTest, EveryOwnTownTakenByAnOwnUnitBuysNothing) {
     put_terrain(1, 1, TOWN_PLAYER);
     put_terrain(2, 1, TOWN_PLAYER);
     put_player(0, 1, 1);
@@ -210,7 +212,18 @@ struct EndTurnCase {
     bool player_buys;
 };
 
-class EndTurnTest : public BattleTest, public testing::WithParamInterface<EndTurnCase> {};
+class EndTurnTest : public BattleRulesTest, public testing::WithParamInterface<EndTurnCase> {};
+
+// Every effect the rules played, as (effect, mode), in order; nothing but
+// effects may have been shown.
+std::vector<std::pair<int, int>> effects_played() {
+    std::vector<std::pair<int, int>> out;
+    for (const recording::Event& e : recording::events()) {
+        EXPECT_EQ(e.what, recording::Shown::effect);
+        if (e.what == recording::Shown::effect) out.emplace_back(e.effect, e.mode);
+    }
+    return out;
+}
 
 TEST_P(EndTurnTest, AdvancesPaysHealsBuysAndWaitsOnlyForThePlayersFanfare) {
     const EndTurnCase c = GetParam();
@@ -236,12 +249,16 @@ TEST_P(EndTurnTest, AdvancesPaysHealsBuysAndWaitsOnlyForThePlayersFanfare) {
     EXPECT_EQ(cpu_funds, 1);  // one town: too little to buy
     EXPECT_EQ(player_unit_count, c.player_buys ? 2 : 1);
 
-    EXPECT_EQ(plays(sound_effects[SE_REINFORCE], PLAY_WAIT), c.player_buys ? 1 : 0);
-    EXPECT_EQ(plays(sound_effects[SE_REINFORCE], PLAY_BACKGROUND), 0);
-    EXPECT_EQ(plays(sound_effects[SE_TURN_END], PLAY_BACKGROUND), 1);
-    EXPECT_EQ(plays(sound_effects[SE_TURN_END], PLAY_WAIT), 0);
-    // The fanfare held the turn up until it ended (1000 ms on this clock).
-    EXPECT_EQ(first_play_ms(sound_effects[SE_TURN_END]), c.player_buys ? 1000 : 0);
+    EXPECT_EQ(recording::effect_plays(SE_REINFORCE, PLAY_WAIT), c.player_buys ? 1 : 0);
+    EXPECT_EQ(recording::effect_plays(SE_REINFORCE, PLAY_BACKGROUND), 0);
+    EXPECT_EQ(recording::effect_plays(SE_TURN_END, PLAY_BACKGROUND), 1);
+    EXPECT_EQ(recording::effect_plays(SE_TURN_END, PLAY_WAIT), 0);
+    // The fanfare holds the turn up until it ends: it is asked to wait, and
+    // the turn's own sound comes only after it.
+    using Played = std::vector<std::pair<int, int>>;
+    const Played fanfare_first = {{SE_REINFORCE, PLAY_WAIT}, {SE_TURN_END, PLAY_BACKGROUND}};
+    const Played turn_end_only = {{SE_TURN_END, PLAY_BACKGROUND}};
+    EXPECT_EQ(effects_played(), c.player_buys ? fanfare_first : turn_end_only);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -257,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The player's three funds go to healing on both sides; the CPU still buys
 // with its own funds.
-TEST_F(BattleTest, HealingTheCpuCostsThePlayerButTheCpuStillBuys) {
+TEST_F(BattleRulesTest, HealingTheCpuCostsThePlayerButTheCpuStillBuys) {
     for (int i = 0; i < 3; ++i) {
         put_terrain(i + 1, 1, TOWN_PLAYER);
         put_player(i, i + 1, 1).hp = 2;
@@ -280,7 +297,7 @@ TEST_F(BattleTest, HealingTheCpuCostsThePlayerButTheCpuStillBuys) {
     EXPECT_EQ(cpu_units[2].type, 0);
     EXPECT_EQ(board[3][10].cpu_unit, 2);
     EXPECT_EQ(cpu_funds, 1);
-    EXPECT_EQ(plays(sound_effects[SE_REINFORCE]), 0);
+    EXPECT_EQ(recording::effect_plays(SE_REINFORCE), 0);
 }
 
 }  // namespace
