@@ -1,15 +1,16 @@
 // A board laid out by hand for the computer's turn with the shared board
-// builder (tests/test_board.h), and the move sound loaded so that its plays
-// can be counted.
+// builder (tests/test_board.h), and the recorder behind the rules' hooks, so
+// that what the turn shows and plays can be read back.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include "ai/cpu_turn.h"
+#include "battle/presentation.h"
 #include "game/state.h"
 #include "kit/fake_kit.h"
+#include "tests/recording_presentation.h"
 #include "tests/test_board.h"
-#include "view/audio.h"
 
 namespace ai_test {
 
@@ -25,13 +26,7 @@ using test_board::put_terrain;
 using test_board::put_unit;
 using test_board::sync_counters;
 
-inline int move_sound_plays() {
-    int n = 0;
-    for (const FakeSound& s : fake_sounds()) {
-        if (s.op == FakeSoundOp::play && s.handle == sound_effects[SE_MOVE]) ++n;
-    }
-    return n;
-}
+inline int move_sound_plays() { return recording::effect_plays(SE_MOVE); }
 
 // A corridor one cell wide: (5,5)..(9,5) east, (10,6), then (9,7)..(5,7)
 // back west, with a CPU unit of move 5 at (5,5), which reaches as far as
@@ -61,9 +56,7 @@ protected:
         // Links as at program start: every cell points at (0, 0).
         clear_board(TERRAIN_OPEN);
         sync_counters();
-        for (int& handle : sound_effects) handle = -1;
-        sound_effects[SE_MOVE] = kit_load_sound("data/se/se1.dat", 3, -1);
-        sound_effects[SE_DESTROY] = kit_load_sound("data/se/se0.dat", 3, -1);
+        recording::install_recording_presentation();
     }
 };
 

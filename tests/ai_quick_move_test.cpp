@@ -1,6 +1,7 @@
-// Quick CPU moves: walks the player cannot see go without their frames and
-// waits, seen ones run at 200 ms a step, and nothing of the game itself
-// changes.
+// Quick CPU moves: walks the player cannot see go without their steps,
+// seen ones are shown as quick steps, and nothing of the game itself
+// changes. What is shown is read from the recorder; how long the view shows
+// a quick step is tested with the view.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -8,47 +9,40 @@
 #include <vector>
 
 #include "ai/cpu_turn.h"
-#include "app/battle.h"
+#include "battle/rules.h"
 #include "tests/ai_board.h"
+#include "tests/recording_presentation.h"
 #include "tests/shipped_scenario.h"
-#include "view/assets.h"
-#include "view/image_files.h"
 
 namespace ai_test {
 namespace {
+
+using recording::Cell;
+using recording::Shown;
 
 constexpr int TURN = 1;
 
 class QuickMoves : public AiTest {
 protected:
-    void SetUp() override {
-        AiTest::SetUp();
-        load_image_sheet(UNIT_SHEET, unit_sprites);
-    }
     void TearDown() override { quick_cpu_moves = 0; }
 };
 
-TEST_F(QuickMoves, SeenStepsKeepTheirFramesAtTwoHundredMillisecondsAndUnseenOnesGo) {
+TEST_F(QuickMoves, SeenStepsAreShownQuickAndUnseenOnesGo) {
     lay_corridor();
     quick_cpu_moves = 1;
-    const int start = kit_now_ms();
-    fake_clear_draws();
 
     run_cpu_turn(TURN);
 
-    const std::vector<std::vector<FakeDraw>> frames = fake_frames();
-    ASSERT_EQ(frames.size(), 3u);
-    EXPECT_EQ(kit_now_ms() - start, 3 * 200);
-    const int walking[2] = {unit_sprites[7], unit_sprites[13]};
-    for (int f = 0; f < 3; ++f) {
-        int walkers_at_cell = 0;
-        for (const FakeDraw& d : frames[f]) {
-            if (d.op != FakeOp::image || (d.handle != walking[0] && d.handle != walking[1])) continue;
-            walkers_at_cell += d.x == 32 * (6 + f) && d.y == 32 * 5 ? 1 : 0;
-        }
-        EXPECT_EQ(walkers_at_cell, 1) << "frame " << f;
-        EXPECT_EQ(frames[f].front().at_ms, start + 200 * f) << "frame " << f;
+    // The corridor's walk has four steps before its last cell; the fourth
+    // takes the player's town, the only sight, and goes unseen.
+    EXPECT_EQ(recording::walk_cells(), (std::vector<Cell>{{6, 5}, {7, 5}, {8, 5}}));
+    for (const recording::Event& step : recording::walk_steps()) {
+        EXPECT_TRUE(step.quick) << step.at;
+        EXPECT_TRUE(step.seen) << step.at;
+        EXPECT_TRUE(step.cpu) << step.at;
+        EXPECT_EQ(step.turn, TURN) << step.at;
     }
+    EXPECT_EQ(recording::count(Shown::walk_begins), 1);
     // The walk itself is the same: both towns on the way taken.
     expect_board_consistent("after the quick corridor");
     EXPECT_EQ(cpu_units[0].x, 10);
@@ -65,10 +59,13 @@ TEST_F(QuickMoves, AWalkOutOfSightShowsNoFrameAndTakesNoTime) {
     put_cpu(0, 20, 0);
     for (int quick : {0, 1}) {
         SCOPED_TRACE(quick);
+        recording::install_recording_presentation();
         quick_cpu_moves = static_cast<std::uint8_t>(quick);
         cpu_units[0].acted = 0;
-        const int frames = fake_present_count();
-        const int start = kit_now_ms();
+        // Seen before the walk: the sight must be worked out afresh on the
+        // way, by the rules themselves on a quick walk, by the steps shown
+        // on a normal one.
+        cpu_units[0].visible = 1;
         const int sx = cpu_units[0].x;
         const int sy = cpu_units[0].y;
 
@@ -76,9 +73,14 @@ TEST_F(QuickMoves, AWalkOutOfSightShowsNoFrameAndTakesNoTime) {
 
         const int steps = chebyshev(sx, sy, cpu_units[0].x, cpu_units[0].y);
         ASSERT_EQ(steps, unit_types[0].move);
-        // Normal: a still 600 ms frame for every step but the last.
-        EXPECT_EQ(fake_present_count() - frames, quick != 0 ? 0 : steps - 1);
-        EXPECT_EQ(kit_now_ms() - start, quick != 0 ? 0 : 600 * (steps - 1));
+        // Normal: a full-length step, unseen, for every step but the last;
+        // quick: none at all.
+        const std::vector<recording::Event> shown = recording::walk_steps();
+        EXPECT_EQ(static_cast<int>(shown.size()), quick != 0 ? 0 : steps - 1);
+        for (const recording::Event& step : shown) {
+            EXPECT_FALSE(step.quick) << step.at;
+            EXPECT_FALSE(step.seen) << step.at;
+        }
         EXPECT_EQ(cpu_units[0].visible, 0);
         expect_board_consistent("after the hidden walk");
     }
@@ -95,7 +97,7 @@ struct GameRecord {
     std::vector<Unit> units;
     std::vector<int> counters;
     std::vector<int> next_draws;
-    int presents = 0;
+    int steps_shown = 0;
 };
 
 GameRecord record_game() {
@@ -112,7 +114,7 @@ GameRecord record_game() {
         }
     }
     r.counters = {player_towns, cpu_towns, player_unit_count, cpu_unit_count, player_funds, cpu_funds};
-    r.presents = fake_present_count();
+    r.steps_shown = recording::count(Shown::walk_step);
     return r;
 }
 
@@ -120,7 +122,7 @@ GameRecord record_game() {
 // its reinforcements, from the scenario's start and the same random seed.
 GameRecord play_turns(int scenario, int quick, int turns) {
     fake_reset();
-    fake_set_recording(false);
+    recording::install_recording_presentation();
     fake_random_seed(1234);
     init_directions();
     load_shipped_scenario(scenario);
@@ -175,7 +177,7 @@ TEST_P(QuickMovesOnShippedScenario, LeaveTheBoardUnitsTownsFundsAndRandomDrawsOf
     EXPECT_EQ(normal.counters, quick.counters);
     EXPECT_EQ(normal.next_draws, quick.next_draws);
     // And the quick game did skip something: the fog hides most walks.
-    EXPECT_LT(quick.presents, normal.presents);
+    EXPECT_LT(quick.steps_shown, normal.steps_shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryScenario, QuickMovesOnShippedScenario, ::testing::Range(0, 6));

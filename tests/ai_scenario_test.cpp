@@ -20,8 +20,6 @@ int live_player_hp() {
 }
 
 TEST_F(AiTest, CpuTurnsOnTheFirstShippedScenarioKeepTheBoardWhole) {
-    // Many strikes with 3-second animations: the record would only grow.
-    fake_set_recording(false);
     load_shipped_scenario(0);
     ASSERT_EQ(scenario_problem_total, 0);
     ASSERT_GT(cpu_unit_count, 0);

@@ -1,5 +1,6 @@
 // Whole CPU turns on small boards: what each unit ends up doing, what it
-// captures, what is shown and heard on the way.
+// captures, what is shown and heard on the way (read from the recorder; what
+// the view makes of a walk step is tested with the view).
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -7,11 +8,13 @@
 #include "ai/cpu_turn.h"
 #include "move/paths.h"
 #include "tests/ai_board.h"
-#include "view/assets.h"
-#include "view/image_files.h"
+#include "tests/recording_presentation.h"
 
 namespace ai_test {
 namespace {
+
+using recording::Cell;
+using recording::Shown;
 
 constexpr int TURN = 3;
 
@@ -104,6 +107,9 @@ TEST_P(NothingToMarchOn, TheUnitStandsSilently) {
     expect_stands(cpu_units[0], 5, 5);
     EXPECT_EQ(cpu_units[0].acted, 1) << c.name;
     EXPECT_EQ(move_sound_plays(), 0) << c.name;
+    // Nothing shown but the unit's end, and the rules neither drew nor waited
+    // on their own.
+    EXPECT_EQ(recording::sequence(), std::vector<Shown>{Shown::cpu_unit_done}) << c.name;
     EXPECT_EQ(fake_present_count(), frames);
     EXPECT_EQ(kit_now_ms(), now);
 }
@@ -111,13 +117,12 @@ TEST_P(NothingToMarchOn, TheUnitStandsSilently) {
 INSTANTIATE_TEST_SUITE_P(Cases, NothingToMarchOn,
                          ::testing::Values(StandCase{"healthy", 0, 6}, StandCase{"hurt, no own town in reach", 1, 3}));
 
-// The corridor of ai_board.h, with the unit pictures for the walk frames.
+// The corridor of ai_board.h.
 class Corridor : public AiTest {
 protected:
     void SetUp() override {
         AiTest::SetUp();
         lay_corridor();
-        load_image_sheet(UNIT_SHEET, unit_sprites);
     }
 };
 
@@ -136,36 +141,45 @@ TEST_F(Corridor, TownsOnTheWayAreCapturedOneByOne) {
     expect_board_consistent("after the corridor");
 }
 
-TEST_F(Corridor, OneFrameEveryStepButTheLast) {
+TEST_F(Corridor, OneStepShownOnEveryCellButTheLast) {
     const int start = kit_now_ms();
-    fake_clear_draws();
 
     run_cpu_turn(TURN);
 
-    // Five steps: frames on the four cells before the last, 600 ms apart.
-    const std::vector<std::vector<FakeDraw>> frames = fake_frames();
-    ASSERT_EQ(frames.size(), 4u);
-    EXPECT_EQ(kit_now_ms() - start, 4 * 600);
-    const int cells[4][2] = {{6, 5}, {7, 5}, {8, 5}, {9, 5}};
-    const int walking[2] = {unit_sprites[7], unit_sprites[13]};  // CPU type 0, both phases
-    for (int f = 0; f < 4; ++f) {
-        int walkers = 0;
-        bool at_cell = false;
-        for (const FakeDraw& d : frames[f]) {
-            if (d.op != FakeOp::image || (d.handle != walking[0] && d.handle != walking[1])) continue;
-            ++walkers;
-            at_cell = d.x == 32 * cells[f][0] && d.y == 32 * cells[f][1];
-        }
+    // Five steps: the four cells before the last shown as full-length steps
+    // of this unit's walk, after the move sound and the walk's start.
+    const std::vector<Shown> shown = {Shown::effect,    Shown::walk_begins, Shown::walk_step, Shown::walk_step,
+                                      Shown::walk_step, Shown::walk_step,   Shown::cpu_unit_done};
+    ASSERT_EQ(recording::sequence(), shown);
+    EXPECT_EQ(recording::events()[1].slot, 0);
+    EXPECT_EQ(recording::events()[1].at, (Cell{5, 5}));
+    EXPECT_EQ(recording::walk_cells(), (std::vector<Cell>{{6, 5}, {7, 5}, {8, 5}, {9, 5}}));
+    const std::vector<recording::Event> steps = recording::walk_steps();
+    for (std::size_t f = 0; f < steps.size(); ++f) {
+        EXPECT_TRUE(steps[f].cpu) << "step " << f;
+        EXPECT_EQ(steps[f].slot, 0) << "step " << f;
+        EXPECT_EQ(steps[f].turn, TURN) << "step " << f;
+        EXPECT_FALSE(steps[f].quick) << "step " << f;
         // The player's town at (9,5) is the only sight: once taken in the
         // fourth step, the walker drops out of view.
-        if (f < 3) {
-            EXPECT_EQ(walkers, 1) << "frame " << f;
-            EXPECT_TRUE(at_cell) << "frame " << f;
-        } else {
-            EXPECT_EQ(walkers, 0) << "frame " << f;
-        }
-        EXPECT_EQ(frames[f].front().at_ms, start + 600 * f) << "frame " << f;
+        EXPECT_EQ(steps[f].seen, f < 3) << "step " << f;
     }
+    // The steps' time and pictures are the view's: the rules drew nothing
+    // and waited nothing themselves.
+    EXPECT_EQ(fake_present_count(), 0);
+    EXPECT_EQ(kit_now_ms(), start);
+}
+
+TEST_F(Corridor, AWindowClosingMidWalkCutsItThereAndTheUnitStillArrives) {
+    recording::close_window_at(Shown::walk_step, 2);
+
+    EXPECT_EQ(run_cpu_turn(TURN), -1);
+
+    EXPECT_EQ(recording::walk_cells(), (std::vector<Cell>{{6, 5}, {7, 5}}));
+    EXPECT_EQ(recording::sequence().back(), Shown::cpu_unit_done);
+    expect_stands(cpu_units[0], 10, 6);
+    EXPECT_EQ(cpu_units[0].acted, 1);
+    expect_board_consistent("after a walk cut short");
 }
 
 TEST_F(AiTest, AOneCellMoveShowsNoFrame) {
@@ -181,6 +195,8 @@ TEST_F(AiTest, AOneCellMoveShowsNoFrame) {
     const Unit& u = cpu_units[0];
     EXPECT_EQ(chebyshev(u.x, u.y, 5, 5), 1);
     EXPECT_EQ(chebyshev(u.x, u.y, 5, 15), 9);
+    EXPECT_EQ(recording::sequence(),
+              (std::vector<Shown>{Shown::effect, Shown::walk_begins, Shown::cpu_unit_done}));
     EXPECT_EQ(fake_present_count(), frames);
     EXPECT_EQ(kit_now_ms(), now);
     EXPECT_EQ(move_sound_plays(), 1);
@@ -265,13 +281,15 @@ TEST_F(AiTest, AClosingWindowCutsTheWalkAndNoOtherUnitThinks) {
     put_terrain(12, 20, TOWN_NEUTRAL);
     put_cpu(0, 2, 2);
     put_cpu(1, 2, 20);
-    fake_close_at(0);
+    recording::close_window_from_start();
 
     EXPECT_EQ(run_cpu_turn(TURN), -1);
 
-    // One frame of the first walk, then nothing: the second unit neither
+    // One step of the first walk, then nothing: the second unit neither
     // plans (no move sound) nor moves.
-    EXPECT_EQ(fake_present_count(), 1);
+    EXPECT_EQ(recording::sequence(), (std::vector<Shown>{Shown::effect, Shown::walk_begins, Shown::walk_step,
+                                                         Shown::cpu_unit_done}));
+    EXPECT_EQ(recording::walk_steps().at(0).slot, 0);
     EXPECT_EQ(move_sound_plays(), 1);
     // The walk cut short still ends where it would have ended.
     EXPECT_EQ(chebyshev(cpu_units[0].x, cpu_units[0].y, 12, 2), 5);
@@ -282,14 +300,14 @@ TEST_F(AiTest, AClosingWindowCutsTheWalkAndNoOtherUnitThinks) {
 }
 
 // What the first unit does while the window is already asked to close. A
-// unit that stays or steps one cell shows no frame and so pumps no messages
-// of its own; the turn must still stop right after it.
+// unit that stays or steps one cell shows no step and so reads no window of
+// its own; the turn must still stop right after it.
 struct CloseCase {
     const char* name;
     int town_x, town_y;   // the neutral town everyone marches on (-1: none)
     int enemy_x, enemy_y;  // a player unit next to the first unit (-1: none)
     bool first_moves;
-    int frames;  // presented before the turn gave up
+    std::vector<Shown> shown;  // everything shown before the turn gave up
 };
 
 class ClosingBetweenUnits : public AiTest, public ::testing::WithParamInterface<CloseCase> {};
@@ -305,11 +323,11 @@ TEST_P(ClosingBetweenUnits, TheTurnStopsAfterTheUnitThatSawTheClose) {
     for (int x = 0; x < BOARD_SIZE; ++x) {
         for (int y = 0; y < BOARD_SIZE; ++y) board[x][y].reach = -7;
     }
-    fake_close_at(0);
+    recording::close_window_from_start();
 
     EXPECT_EQ(run_cpu_turn(TURN), -1) << c.name;
 
-    EXPECT_EQ(fake_present_count(), c.frames) << c.name;
+    EXPECT_EQ(recording::sequence(), c.shown) << c.name;
     EXPECT_EQ(cpu_units[0].acted, 1) << c.name;
     EXPECT_EQ(cpu_units[0].x != 10 || cpu_units[0].y != 10, c.first_moves) << c.name;
     for (int slot : {1, 2}) {
@@ -331,10 +349,35 @@ TEST_P(ClosingBetweenUnits, TheTurnStopsAfterTheUnitThatSawTheClose) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ClosingBetweenUnits,
-                         ::testing::Values(CloseCase{"stays, no town", -1, -1, -1, -1, false, 0},
-                                           CloseCase{"steps one cell", 10, 11, -1, -1, true, 0},
-                                           CloseCase{"walks", 10, 16, -1, -1, true, 1},
-                                           CloseCase{"strikes", -1, -1, 11, 10, false, 1}));
+                         ::testing::Values(CloseCase{"stays, no town", -1, -1, -1, -1, false, {Shown::cpu_unit_done}},
+                                           CloseCase{"steps one cell", 10, 11, -1, -1, true,
+                                                     {Shown::effect, Shown::walk_begins, Shown::cpu_unit_done}},
+                                           CloseCase{"walks", 10, 16, -1, -1, true,
+                                                     {Shown::effect, Shown::walk_begins, Shown::walk_step,
+                                                      Shown::cpu_unit_done}},
+                                           CloseCase{"strikes", -1, -1, 11, 10, false,
+                                                     {Shown::attack_scene, Shown::cpu_unit_done}}));
+
+// Three units marching on towns far apart; the window closes as the second
+// one is done.
+TEST_F(AiTest, AWindowClosingAtTheSecondUnitsEndLeavesTheThirdUnplayed) {
+    put_terrain(12, 2, TOWN_NEUTRAL);
+    put_terrain(12, 12, TOWN_NEUTRAL);
+    put_terrain(12, 22, TOWN_NEUTRAL);
+    put_cpu(0, 2, 2);
+    put_cpu(1, 2, 12);
+    put_cpu(2, 2, 22);
+    recording::close_window_at(Shown::cpu_unit_done, 2);
+
+    EXPECT_EQ(run_cpu_turn(TURN), -1);
+
+    EXPECT_EQ(recording::count(Shown::cpu_unit_done), 2);
+    EXPECT_EQ(move_sound_plays(), 2);
+    EXPECT_EQ(cpu_units[0].acted + cpu_units[1].acted, 2);
+    expect_stands(cpu_units[2], 2, 22);
+    EXPECT_EQ(cpu_units[2].acted, 0);
+    expect_board_consistent("after the second unit");
+}
 
 TEST_F(AiTest, AWholeTurnWithTheWindowOpenReportsIt) {
     put_terrain(12, 2, TOWN_NEUTRAL);
@@ -345,6 +388,7 @@ TEST_F(AiTest, AWholeTurnWithTheWindowOpenReportsIt) {
 
     EXPECT_EQ(cpu_units[0].acted + cpu_units[1].acted, 2);
     EXPECT_EQ(move_sound_plays(), 2);
+    EXPECT_EQ(recording::count(Shown::cpu_unit_done), 2);
 }
 
 TEST_F(AiTest, FallenAndFinishedUnitsAreSkippedAndTheFallenStayMarked) {
