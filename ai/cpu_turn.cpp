@@ -43,20 +43,6 @@ void sort_strike_options(StrikeOption* list, int count) {
     }
 }
 
-// Moves unit i from (sx, sy) towards (tx, ty) as far as this turn allows.
-// False when it cannot take a single step.
-bool march_cpu_unit(int i, int sx, int sy, std::int32_t tx, std::int32_t ty, int turn) {
-    Unit& unit = cpu_units[i];
-    // The sound announces the attempt: it plays even when no step follows.
-    presentation.play_effect(SE_MOVE, PLAY_BACKGROUND);
-    const int n = trace_path(sx, sy, tx, ty);
-    const int last = clip_path_cpu(unit.move, sx, sy, n, tx, ty);
-    if (last == -1) return false;
-    animate_cpu_move(i, last, turn);
-    place_cpu_unit(unit, tx, ty);
-    return true;
-}
-
 void play_cpu_unit(int i, int turn) {
     Unit& unit = cpu_units[i];
     if (list_adjacent_player_units(unit)) {
@@ -65,12 +51,10 @@ void play_cpu_unit(int i, int turn) {
         return;
     }
 
-    const int sx = unit.x;
-    const int sy = unit.y;
     std::int32_t tx = 0;
     std::int32_t ty = 0;
     if (find_retreat_town(i, tx, ty) || find_target_town(i, tx, ty)) {
-        if (!march_cpu_unit(i, sx, sy, tx, ty, turn)) {
+        if (!march_unit(CPU_SIDE, i, tx, ty, turn)) {
             unit.acted = 1;
             return;
         }

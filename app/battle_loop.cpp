@@ -173,14 +173,9 @@ int attack_choice(int u, int dest_x, int dest_y, int turn, int& pick_state) {
 int carry_out_move(std::int32_t& dest_x, std::int32_t& dest_y, int turn, int& pick_state) {
     const int u = board[selected_x][selected_y].player_unit;
     Unit& unit = player_units[u];
-    play_effect(SE_MOVE);
-    const int n = trace_path(selected_x, selected_y, dest_x, dest_y);
-    const int last = clip_path_player(unit.move, selected_x, selected_y, n, dest_x, dest_y);
     // A destination taken from the reach list always has a route; should it
     // not, the unit stays where it is rather than jump to the clicked cell.
-    if (last < 1) return 0;
-    animate_player_move(u, last, turn);
-    place_player_unit(unit, dest_x, dest_y);
+    if (!march_unit(PLAYER_SIDE, u, dest_x, dest_y, turn)) return 0;
     if (list_adjacent_cpu_units(unit) && attack_choice(u, dest_x, dest_y, turn, pick_state) == -1) return -1;
     unit.acted = 1;
     return 0;

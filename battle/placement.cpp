@@ -58,10 +58,15 @@ void walk_unit(const Side& side, int slot, int last, int turn) {
     }
 }
 
-void place_player_unit(Unit& u, int x, int y) { place_unit(PLAYER_SIDE, u, x, y); }
-
-void place_cpu_unit(Unit& unit, int x, int y) { place_unit(CPU_SIDE, unit, x, y); }
-
-void animate_player_move(int unit, int last, int turn) { walk_unit(PLAYER_SIDE, unit, last, turn); }
-
-void animate_cpu_move(int i, int last, int turn) { walk_unit(CPU_SIDE, i, last, turn); }
+bool march_unit(const Side& side, int slot, std::int32_t& tx, std::int32_t& ty, int turn) {
+    Unit& u = side.units[slot];
+    // The sound announces the attempt: it plays even when no step follows.
+    presentation.play_effect(SE_MOVE, PLAY_BACKGROUND);
+    const int n = trace_path(u.x, u.y, tx, ty);
+    const int last = &side == &CPU_SIDE ? clip_path_cpu(u.move, u.x, u.y, n, tx, ty)
+                                        : clip_path_player(u.move, u.x, u.y, n, tx, ty);
+    if (last < 1) return false;
+    walk_unit(side, slot, last, turn);
+    place_unit(side, u, tx, ty);
+    return true;
+}

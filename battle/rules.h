@@ -2,6 +2,8 @@
 // show and sound only through the presentation hooks (battle/presentation.h).
 #pragma once
 
+#include <cstdint>
+
 #include "game/state.h"
 
 // One step of a move of a unit of `side`: the unit stands on (x, y), and a
@@ -10,12 +12,12 @@ void place_unit(const Side& side, Unit& u, int x, int y);
 // Walks unit `slot` of `side` along the route's cells 1 .. last - 1, one
 // frame every 600 ms; the destination itself is the caller's to place.
 void walk_unit(const Side& side, int slot, int last, int turn);
-// The two sides' names for the same two operations.
-void place_player_unit(Unit& u, int x, int y);
-void place_cpu_unit(Unit& unit, int x, int y);
-void animate_player_move(int unit, int last, int turn);
-void animate_cpu_move(int i, int last, int turn);
-
+// A move order: unit `slot` of `side` sets off for (tx, ty) along the links
+// of the latest flood from its cell, as far as its move points take it this
+// turn (the CPU's stepping back off more exposed terrain), with the move
+// sound (also when no step follows), the walk and the placement. (tx, ty)
+// then hold the cell it stopped on. False when it cannot take a step.
+bool march_unit(const Side& side, int slot, std::int32_t& tx, std::int32_t& ty, int turn);
 // The damage one strike of `attack` does to a unit standing on `terrain`:
 // the attack weighed by the terrain's factor, the product taken in single
 // precision as the factors are stored, truncated toward zero (2.5 is 2, 4.5

@@ -282,17 +282,15 @@ void order_unit(int slot, int turn) {
         u.acted = 1;
         return;
     }
-    kit_play_sound(sound_effects[SE_MOVE], PLAY_BACKGROUND, 1);
-    const int n = trace_path(u.x, u.y, dx, dy);
-    const int last = clip_path_player(u.move, u.x, u.y, n, dx, dy);
-    if (last < 1) {
+    // The battle loop's own move order: the sound, the walk, the captures.
+    const int from_x = u.x;
+    const int from_y = u.y;
+    if (!march_unit(PLAYER_SIDE, slot, dx, dy, turn)) {
         u.acted = 1;
         return;
     }
-    std::printf("  [%d] turn %d: player %d (%d,%d) -> (%d,%d), heading for (%d,%d)\n", kit_now_ms(), turn, slot, u.x,
-                u.y, dx, dy, gx, gy);
-    animate_player_move(slot, last, turn);
-    place_player_unit(u, dx, dy);
+    std::printf("  [%d] turn %d: player %d (%d,%d) -> (%d,%d), heading for (%d,%d)\n", kit_now_ms(), turn, slot,
+                from_x, from_y, dx, dy, gx, gy);
     if (list_adjacent_cpu_units(u)) {
         hold_aim(turn, u, AIM_HOLD_MS);
         if (!stopped()) strike(slot, turn);
