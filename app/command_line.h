@@ -69,7 +69,8 @@ extern int start_windowed;
 // Before the kit starts: reads the command line, answers --help and
 // --version, finds the content and changes into it, and sets
 // start_windowed. LAUNCH_PLAY to go on into the game; otherwise the exit
-// status to end with (0 after help or version, 1 when no content folder
-// was found, 2 for a usage error).
+// status to end with: 0 after help or version, 1 when no content folder was
+// found, it cannot be entered or the answer cannot be written, 2 for a
+// usage error.
 constexpr int LAUNCH_PLAY = -1;
 int prepare_launch(int argc, const char* const* argv, const BuildInfo& build);
