@@ -45,13 +45,6 @@ struct BattleScreen {
     // overwrite a turn's start with whatever the save held, the middle of a
     // turn perhaps.
     int autosaved_turn;
-    // F3, F5 and F9 act when pressed, not for as long as they are held: a
-    // held key would otherwise switch quick moves back and forth, save (and
-    // sync the disk) in every frame, or ask again as soon as the question
-    // is answered.
-    bool f3_was_down;
-    bool f5_was_down;
-    bool f9_was_down;
     SaveNote note;
 };
 

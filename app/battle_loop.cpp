@@ -202,9 +202,6 @@ void start_battle_screen() {
     const int resumed = battle_screen.resume_turn;
     battle_screen = BattleScreen{};
     battle_screen.turn = 1;
-    // A key held when the battle starts has not been pressed in it.
-    battle_screen.f5_was_down = true;
-    battle_screen.f9_was_down = true;
     // A selection left over from a battle that was quit must not show.
     selection_active = 0;
     panel_note = PANEL_NOTE_TERRAIN;
@@ -282,10 +279,9 @@ void play_battle() {
         if (music_on == 0) kit_stop_sound(current_track);
         // Read here, in the loop's own frame, and nowhere in the CPU's turn,
         // which reads no input: a press while the computer plays belongs to
-        // frames nobody read, and the switch takes effect from its next turn.
-        const bool f3_down = kit_key_down(KEY_F3) != 0;
-        if (f3_down && !screen.f3_was_down) quick_cpu_moves = static_cast<std::uint8_t>(1 - quick_cpu_moves);
-        screen.f3_was_down = f3_down;
+        // frames nobody read. Once per press: read as state like every key,
+        // a press held over several frames would switch it back and forth.
+        if (kit_key_pressed(KEY_F3) == 1) quick_cpu_moves = static_cast<std::uint8_t>(1 - quick_cpu_moves);
 
         // Both read before either acts: held keys and buttons count on every
         // pass, one whole turn per pass for as long as they stay down, two

@@ -32,13 +32,6 @@ void set_note(const char* headline, const char* detail, bool problem) {
     note.shown = true;
 }
 
-bool pressed(int scan_code, bool& was_down) {
-    const bool down = kit_key_down(scan_code) == 1;
-    const bool press = down && !was_down;
-    was_down = down;
-    return press;
-}
-
 void save_now(int turn) {
     BattleSave save;
     capture_battle(turn, save);
@@ -143,7 +136,9 @@ void autosave_battle(int turn) {
 
 bool battle_save_keys() {
     BattleScreen& screen = battle_screen;
-    if (pressed(KEY_F5, screen.f5_was_down)) {
+    // Once per press: a held key would otherwise save (and sync the disk) in
+    // every frame, or ask again as soon as the question is answered.
+    if (kit_key_pressed(KEY_F5) == 1) {
         // Only between orders: a save in the middle of a move or an attack
         // would keep half of it.
         if (screen.pick_state == PICK_UNIT && selection_active == 0) {
@@ -152,7 +147,7 @@ bool battle_save_keys() {
             set_note("セーブできません", "a unit is selected", true);
         }
     }
-    if (!pressed(KEY_F9, screen.f9_was_down)) return false;
+    if (kit_key_pressed(KEY_F9) != 1) return false;
     if (kit_ask_yes_no("セーブした戦闘に戻りますか？", "システム") != 1) return false;
     int turn = screen.turn;
     SaveProblem why{};

@@ -20,7 +20,6 @@ constexpr int NAME_BYTES = 32;
 char first_line[64];
 char second_line[64];
 KitColor line_color;
-bool f9_was_down;
 
 int chosen_slot() { return save_exists(SAVE_SLOT_QUICK) ? SAVE_SLOT_QUICK : SAVE_SLOT_AUTO; }
 
@@ -35,8 +34,6 @@ void say_problem(const SaveProblem& why) {
 void look_for_saved_battle() {
     first_line[0] = '\0';
     second_line[0] = '\0';
-    // A key held as the screen opens was pressed somewhere else.
-    f9_was_down = true;
     const int slot = chosen_slot();
     if (!save_exists(slot)) return;
     BattleSave save;
@@ -53,10 +50,9 @@ void look_for_saved_battle() {
 }
 
 bool resume_key_pressed() {
-    const bool down = kit_key_down(KEY_F9) == 1;
-    const bool press = down && !f9_was_down;
-    f9_was_down = down;
-    if (!press) return false;
+    // A key held as the screen opens was pressed somewhere else: only a
+    // press in this screen's frames counts.
+    if (kit_key_pressed(KEY_F9) != 1) return false;
     int turn = 1;
     SaveProblem why{};
     // Refused: the scenario on show stays as it is and the line says why.
