@@ -51,6 +51,7 @@
 #include "view/board_view.h"
 #include "view/image_files.h"
 #include "view/layout.h"
+#include "view/presentation_view.h"
 
 namespace long_game {
 namespace {
@@ -563,6 +564,9 @@ class ShippedScenario : public ::testing::TestWithParam<int> {};
 TEST_P(ShippedScenario, PlaysToTheEndWithTheBoardWhole) {
     const int index = GetParam();
     fake_reset();
+    // The battle behind the view the main routine installs: the autopilot
+    // plays on the frames and sounds a player gets.
+    install_presentation();
     load_assets();
     init_directions();
     load_shipped_scenario(index);

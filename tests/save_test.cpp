@@ -27,6 +27,7 @@
 #include "view/audio.h"
 #include "view/board_view.h"
 #include "view/layout.h"
+#include "view/presentation_view.h"
 
 namespace save_test {
 namespace {
@@ -618,6 +619,8 @@ protected:
         map_count = 3;
         map_index = 0;
         fake_close_at(3000);
+        // A resumed battle goes on in the battle loop, with the real view.
+        install_presentation();
     }
     TempDir dir_;
 };
