@@ -9,8 +9,10 @@
 // One step of a move of a unit of `side`: the unit stands on (x, y), and a
 // town there that is not the side's becomes its own.
 void place_unit(const Side& side, Unit& u, int x, int y);
-// Walks unit `slot` of `side` along the route's cells 1 .. last - 1, one
-// frame every 600 ms; the destination itself is the caller's to place.
+// Walks unit `slot` of `side` along the route's cells 1 .. last - 1, each
+// step shown by the presentation's walk_step (a quick CPU move leaves out
+// the steps the player cannot see); the destination itself is the caller's
+// to place.
 void walk_unit(const Side& side, int slot, int last, int turn);
 // A move order: unit `slot` of `side` sets off for (tx, ty) along the links
 // of the latest flood from its cell, as far as its move points take it this
