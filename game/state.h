@@ -40,8 +40,7 @@ constexpr int NO_UNIT = -1;
 // unit's field). Read by nearly everything, drawing included.
 struct BoardCell {
     // Scenario loader; a walk that steps on another side's town turns it into
-    // the walker's own (battle loop for the player, computer's turn for the
-    // CPU).
+    // the walker's own (place_unit, for both sides' walks).
     std::int32_t terrain;
     // Before a flood: minus the cost of entering; after it, for reached
     // cells, the movement points left on arrival.
@@ -76,9 +75,9 @@ struct Unit {
     // cell's unit field before it is overwritten with x, y.
     std::int32_t prev_x;
     std::int32_t prev_y;
-    // Start of the walk (set by the battle loop and the computer's turn before
-    // a walk) and of the latest blink flip, which drawing writes: the board
-    // view restamps it when it flips blink.
+    // Start of the walk (set by the view's walk_begins hook before a walk)
+    // and of the latest blink flip, which drawing writes: the board view
+    // restamps it when it flips blink.
     std::int32_t stamp_ms;
     std::int32_t type;
     std::int32_t attack;
@@ -88,8 +87,9 @@ struct Unit {
     std::int32_t move;
     char name[UNIT_NAME_BYTES];
     std::uint8_t alive;
-    // Set by the battle loop and the computer's turn once a unit has finished,
-    // cleared for every slot by the end of turn.
+    // Set once a unit has finished: by the battle loop for the player's, by
+    // the computer's turn and place_unit for the CPU's; taken from a save
+    // that is resumed. Cleared for every slot by the end of turn.
     std::uint8_t acted;
     std::int32_t x;
     std::int32_t y;
@@ -131,7 +131,7 @@ extern const char* const terrain_names[TERRAIN_COUNT];
 extern Direction directions[DIRECTION_COUNT];
 
 // Town counts: counted by the scenario loader, moved by captures in the
-// battle loop and the computer's turn. Read by the battle loop (a side with
+// walks of both sides (place_unit). Read by the battle loop (a side with
 // none has lost), the end of turn (pay) and the status panel.
 extern std::int32_t player_towns;
 extern std::int32_t cpu_towns;
