@@ -205,7 +205,7 @@ int kit_random(int n);
 constexpr long long KIT_TEXT_MAX_BYTES = 64 * 1024;
 // The largest picture is back.dat, 45 KB (1.1 MB as an uncompressed PNG).
 constexpr long long KIT_PICTURE_MAX_BYTES = 4 * 1024 * 1024;
-// The largest tune is bgm7.dat, 0.87 MB of Ogg Vorbis (40 s); a long Ogg
+// The largest tune is bgm7.dat, 0.87 MB of Ogg Vorbis (94 s); a long Ogg
 // Vorbis sound streams as it plays.
 constexpr long long KIT_SOUND_MAX_BYTES = 8 * 1024 * 1024;
 // A sound decoded whole into memory before it plays (a WAV or an MP3, an

@@ -9,9 +9,19 @@
 // decoded. Loading one only reads its compressed bytes; each playing copy is
 // then decoded while it plays, a second or so ahead, by the kit's one
 // decoder thread, and the mixer adds what is ready to its output in its
-// post-mix hook. SDL_mixer's own streaming music was no fit: it plays one
-// music at a time, the game holds several long sounds with three copies and
-// a volume each, and the movie's sound already takes the music hook. Short
+// post-mix hook. SDL_mixer's own streaming music plays one music at a time,
+// with one volume, and the movie's sound takes its hook; the kit's contract
+// promises more (any number of long sounds and copies at once, a volume per
+// handle). What the game itself plays would fit it: over the whole test
+// suite and the six long games, 807 plays of long sounds, none overlapped
+// another or a copy of itself, and none waited for its end. A track started
+// as SDL_mixer music costs the battle frame 1.62 x the engine's main-thread
+// time (median of 6 interleaved runs, 1.15 to 2.08; 1.4 to 1.8 ms against
+// 0.8 to 1.3 ms, both far under a frame), most of it in Mix_PlayMusic
+// setting the decoder up again under the audio lock. Moving to it means
+// narrowing the contract to one long sound at a time and the movie's sound
+// to a post-mix effect (Mix_RegisterEffect on MIX_CHANNEL_POST sounds beside
+// the music). Short
 // sounds (the effects) stay decoded in memory as chunks on channels: they
 // must sound the instant they are played. A compressed one is decoded by the
 // same thread right after its load, so that the effects loaded before the
