@@ -11,9 +11,10 @@
 // but not copied out.
 //
 // The movie's Vorbis sound streams through the mixer's music hook. The rest
-// of the kit plays every sound as a chunk on a channel of its own and never
-// touches the mixer's music, so the hook is free; one movie at a time holds
-// it (the latest started), any other plays silent.
+// of the kit plays its sounds as chunks on channels of their own or streams
+// them through the post-mix hook, and never touches the mixer's music, so
+// the music hook is free; one movie at a time holds it (the latest
+// started), any other plays silent.
 #include "kit/kit.h"
 #include "kit/file_open.h"
 #include "kit/sdl_internal.h"
