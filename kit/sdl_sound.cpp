@@ -35,7 +35,6 @@
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
@@ -173,66 +172,6 @@ Mix_Chunk* decode_chunk(SDL_RWops* rw) {
     return Mix_LoadWAV_RW(rw, 1);
 }
 
-// Set once the kit shuts the decoder down. A decode cannot be stopped from
-// outside, but it reads its bytes through reading_until_stopped, which then
-// says the file has ended: kit_end waits for the decoder thread, and must not
-// wait for minutes of sound to be decoded for nothing.
-std::atomic<bool> decoder_stopping{false};
-
-struct StoppableBytes {
-    FileBytes bytes;
-    Sint64 at = 0;
-};
-
-Sint64 SDLCALL stoppable_size(SDL_RWops* rw) {
-    return static_cast<Sint64>(static_cast<StoppableBytes*>(rw->hidden.unknown.data1)->bytes->size());
-}
-
-Sint64 SDLCALL stoppable_seek(SDL_RWops* rw, Sint64 offset, int whence) {
-    auto* b = static_cast<StoppableBytes*>(rw->hidden.unknown.data1);
-    const auto size = static_cast<Sint64>(b->bytes->size());
-    Sint64 to = offset;
-    if (whence == RW_SEEK_CUR) to += b->at;
-    if (whence == RW_SEEK_END) to += size;
-    if (to < 0 || to > size) return SDL_SetError("seek outside the sound's bytes");
-    b->at = to;
-    return to;
-}
-
-size_t SDLCALL stoppable_read(SDL_RWops* rw, void* out, size_t size, size_t count) {
-    auto* b = static_cast<StoppableBytes*>(rw->hidden.unknown.data1);
-    if (decoder_stopping.load() || size == 0) return 0;
-    const auto left = static_cast<std::size_t>(static_cast<Sint64>(b->bytes->size()) - b->at);
-    const std::size_t n = std::min(count, left / size);
-    std::memcpy(out, b->bytes->data() + b->at, n * size);
-    b->at += static_cast<Sint64>(n * size);
-    return n;
-}
-
-size_t SDLCALL stoppable_write(SDL_RWops* /*rw*/, const void* /*in*/, size_t /*size*/, size_t /*count*/) {
-    return 0;
-}
-
-int SDLCALL stoppable_close(SDL_RWops* rw) {
-    delete static_cast<StoppableBytes*>(rw->hidden.unknown.data1);
-    SDL_FreeRW(rw);
-    return 0;
-}
-
-// The bytes as a stream that ends early once the decoder is stopping.
-SDL_RWops* reading_until_stopped(const FileBytes& bytes) {
-    SDL_RWops* rw = SDL_AllocRW();
-    if (rw == nullptr) return nullptr;
-    rw->size = stoppable_size;
-    rw->seek = stoppable_seek;
-    rw->read = stoppable_read;
-    rw->write = stoppable_write;
-    rw->close = stoppable_close;
-    rw->type = SDL_RWOPS_UNKNOWN;
-    rw->hidden.unknown.data1 = new StoppableBytes{bytes, 0};
-    return rw;
-}
-
 size_t read_memory(void* out, size_t size, size_t count, void* source) {
     auto* f = static_cast<MemoryFile*>(source);
     const std::size_t left = f->bytes->size() - f->at;
@@ -350,7 +289,10 @@ int SDLCALL run_decoder(void* /*unused*/) {
             hold.unlock();
             // SDL_mixer decodes a sound of any format it knows into its own
             // format; it touches none of the mixer's playing state.
-            Mix_Chunk* chunk = decode_chunk(reading_until_stopped(p->bytes));
+            // Bounded by the effects' cap: kit_end, which waits for this
+            // thread, waits at most for one short decode.
+            Mix_Chunk* chunk =
+                decode_chunk(SDL_RWFromConstMem(p->bytes->data(), static_cast<int>(p->bytes->size())));
             hold.lock();
             if (p->abandoned) {
                 if (chunk != nullptr) Mix_FreeChunk(chunk);
@@ -632,7 +574,6 @@ bool start_decoder() {
     streams.ahead_bytes = static_cast<std::size_t>(frequency) * static_cast<std::size_t>(streams.frame_bytes) *
                           AHEAD_MS / 1000;
     streams.stop = false;
-    decoder_stopping = false;
     streams.decoder = SDL_CreateThread(run_decoder, "zv sound", nullptr);
     if (streams.decoder == nullptr) return false;
     Mix_SetPostMix(mix_streams, nullptr);
@@ -643,7 +584,6 @@ void end_decoder() {
     // The hook goes first: afterwards the mixer's thread no longer looks at
     // the copies.
     Mix_SetPostMix(nullptr, nullptr);
-    decoder_stopping = true;
     {
         std::lock_guard<std::mutex> hold(streams.lock);
         streams.stop = true;
