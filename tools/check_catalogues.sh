@@ -1,8 +1,9 @@
 #!/bin/sh
 # The message catalogues against the sources: po/zorvane2.pot holds exactly
 # the messages xgettext finds now (tools/update_pot.sh remakes it), every
-# shipped po/LANG.po translates every one of them, and each compiles with
-# msgfmt --check (formats whose conversions match their msgid's).
+# shipped po/LANG.po translates every one of them, each compiles with
+# msgfmt --check (formats whose conversions match their msgid's), and
+# po/ja.po gives every message back as written.
 # Usage: tools/check_catalogues.sh SOURCE_DIR
 set -eu
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
@@ -22,5 +23,9 @@ for po in po/*.po; do
     msgfmt --check -o /dev/null "$po" || { echo "$po does not compile" >&2; status=1; }
     if grep -q '^#, fuzzy' "$po"; then echo "$po has fuzzy entries" >&2; status=1; fi
 done
+# The game's own language gives every message back as written: Japanese
+# draws exactly what it drew before the catalogues.
+msgexec -i po/ja.po sh -c '[ -z "$MSGEXEC_MSGID" ] || [ "$(cat)" = "$MSGEXEC_MSGID" ] ||
+    { echo "po/ja.po changes the text \"$MSGEXEC_MSGID\"" >&2; exit 1; }' || status=1
 [ "$status" -eq 0 ] && echo "catalogues complete: $(ls po/*.po | tr '\n' ' ')"
 exit "$status"
