@@ -115,22 +115,18 @@ LaunchOptions parse_command_line(int argc, const char* const* argv) {
         const std::size_t equals = arg.find('=');
         const std::string_view name = arg.substr(0, equals);
         const bool has_value = equals != std::string_view::npos;
+        // --name=VALUE, or else the next argument taken as it is.
+        const auto take_value = [&]() -> std::string {
+            if (has_value) return std::string(arg.substr(equals + 1));
+            if (i + 1 < argc) return argv[++i];
+            return {};
+        };
         if (name == "--data") {
-            std::string value;
-            if (has_value) {
-                value = arg.substr(equals + 1);
-            } else if (i + 1 < argc) {
-                value = argv[++i];
-            }
+            const std::string value = take_value();
             if (value.empty()) return usage_error("option '--data' needs a folder");
             options.data_dir = value;
         } else if (name == "--lang") {
-            std::string value;
-            if (has_value) {
-                value = arg.substr(equals + 1);
-            } else if (i + 1 < argc) {
-                value = argv[++i];
-            }
+            const std::string value = take_value();
             if (value.empty()) return usage_error("option '--lang' needs a language (ja or en)");
             if (known_language(value) == nullptr) {
                 return usage_error("unknown language '" + value + "' for '--lang' (the game has ja and en)");

@@ -7,7 +7,6 @@
 set(ZV_LANGUAGES ja en)
 
 find_program(MSGFMT_EXECUTABLE msgfmt)
-find_program(XGETTEXT_EXECUTABLE xgettext)
 if(NOT MSGFMT_EXECUTABLE)
   message(FATAL_ERROR "msgfmt (GNU gettext) is needed to build the message catalogues: run setup.sh")
 endif()

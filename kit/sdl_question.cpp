@@ -88,7 +88,8 @@ void draw_button(const SDL_Rect& r, const char* label, bool focused) {
         frame_rect(r, 1, 110, 110, 110);
     }
     kit_set_text_size(TEXT_SIZE);
-    kit_draw_text(r.x + (r.w - kit_text_columns(label) * TEXT_SIZE / 2) / 2, r.y + (r.h - TEXT_SIZE) / 2, label, kit_rgb(0, 0, 0));
+    const int label_w = kit_text_columns(label) * TEXT_SIZE / 2;
+    kit_draw_text(r.x + (r.w - label_w) / 2, r.y + (r.h - TEXT_SIZE) / 2, label, kit_rgb(0, 0, 0));
 }
 
 // The picture the question is drawn over: the last frame the game showed, as
