@@ -589,4 +589,17 @@ TEST_F(MapSelectTest, EnglishTextsFitTheirBoxes) {
     }
 }
 
+// The quit question asks in English too; Yes still quits.
+TEST_F(MapSelectTest, EnglishQuestionAsksToQuit) {
+    const english_layout::EnglishTexts english;
+    ASSERT_TRUE(english.ok);
+    fake_key_at(50, KEY_ESC, true);
+    fake_answers({1});
+    EXPECT_FALSE(map_select_screen());
+    const std::vector<FakeQuestion>& q = fake_questions();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].text, "Quit the game?");
+    EXPECT_EQ(q[0].caption, "System");
+}
+
 }  // namespace
