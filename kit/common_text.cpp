@@ -8,9 +8,11 @@
 // category at least C.UTF-8, which every glibc has and gettext does not
 // treat as "C". LC_NUMERIC stays "C": "%.1f" must keep its point.
 #include "kit/kit.h"
+#include "kit/file_open.h"
 #include "kit/text_cells.h"
 
 #include <libintl.h>
+#include <unistd.h>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +31,20 @@ bool translating = false;
 int kit_text_start(const char* language, const char* locale_dir) {
     translating = false;
     if (language == nullptr || language[0] == '\0' || locale_dir == nullptr) return 0;
+    // gettext opens the catalogue itself, and would wait for ever on a named
+    // pipe in its place or read a device to its end: it is looked at the
+    // kit's one safe way first, and a refused one is a missing one.
+    char path[4096];
+    std::snprintf(path, sizeof path, "%s/%s/LC_MESSAGES/%s.mo", locale_dir, language, DOMAIN);
+    char refused[KIT_REFUSAL_BYTES];
+    const int fd = kit_open_regular(path, KIT_CATALOGUE_MAX_BYTES, refused, sizeof refused);
+    if (fd < 0) {
+        if (std::strcmp(language, "ja") != 0) {
+            std::fprintf(stderr, "zorvane2: the catalogue %s %s; the texts stay Japanese\n", path, refused);
+        }
+        return 0;
+    }
+    close(fd);
     setenv("LANGUAGE", language, 1);
     const char* messages = std::setlocale(LC_MESSAGES, "");
     if (messages == nullptr || std::strcmp(messages, "C") == 0 || std::strcmp(messages, "POSIX") == 0) {

@@ -215,6 +215,8 @@ constexpr long long KIT_SOUND_MAX_BYTES = 8 * 1024 * 1024;
 constexpr long long KIT_EFFECT_MAX_BYTES = 1024 * 1024;
 // The demo movie is 5.0 MB.
 constexpr long long KIT_MOVIE_MAX_BYTES = 32 * 1024 * 1024;
+// A language's compiled catalogue: English is a few KB.
+constexpr long long KIT_CATALOGUE_MAX_BYTES = 1024 * 1024;
 // The font is the system's: IPA Gothic is 6.2 MB, a CJK font collection
 // about 20 MB.
 constexpr long long KIT_FONT_MAX_BYTES = 64 * 1024 * 1024;

@@ -1,9 +1,12 @@
 // The language: chosen from --lang or the locale, and the texts through the
 // kit's one translation call with the catalogues the build made.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -125,19 +128,32 @@ TEST_F(TranslationTest, JapaneseAndTheLanguageBackGiveTheTextsAsWritten) {
 }
 
 TEST_F(TranslationTest, MissingCatalogueFallsBackToJapaneseWithOneLine) {
-    const std::vector<std::pair<const char*, std::string>> cases = {
-        {"en", "/nonexistent/locale"},
-        {"xx", LOCALE_DIR},
+    // A named pipe in the catalogue's place is refused before gettext could
+    // wait on it for ever.
+    const std::string pipe_dir = std::filesystem::temp_directory_path() / ("zv_locale_" + std::to_string(getpid()));
+    std::filesystem::create_directories(pipe_dir + "/en/LC_MESSAGES");
+    ASSERT_EQ(mkfifo((pipe_dir + "/en/LC_MESSAGES/zorvane2.mo").c_str(), 0600), 0);
+    struct Case {
+        const char* language;
+        std::string dir;
+        const char* reason;
     };
-    for (const auto& [language, dir] : cases) {
-        SCOPED_TRACE(std::string(language) + " in " + dir);
+    const std::vector<Case> cases = {
+        {"en", "/nonexistent/locale", "does not exist"},
+        {"xx", LOCALE_DIR, "does not exist"},
+        {"en", pipe_dir, "is a named pipe"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " in " + c.dir);
         testing::internal::CaptureStderr();
-        EXPECT_EQ(kit_text_start(language, dir.c_str()), 0);
+        EXPECT_EQ(kit_text_start(c.language, c.dir.c_str()), 0);
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_STREQ(kit_tr("はい"), "はい");
-        EXPECT_NE(err.find("no readable catalogue"), std::string::npos) << err;
+        EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+        EXPECT_NE(err.find("the texts stay Japanese"), std::string::npos) << err;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
     }
+    std::filesystem::remove_all(pipe_dir);
     // Japanese is its own fallback: nothing to say.
     testing::internal::CaptureStderr();
     EXPECT_EQ(kit_text_start("ja", "/nonexistent/locale"), 0);
