@@ -64,7 +64,7 @@ void draw_target_markers(const Unit& u) {
 
 void draw_turn_bar() {
     kit_draw_box(0, BAR_TOP, BOARD_PIXELS, BOARD_PIXELS, kit_rgb(0, 0, 255), 1);
-    kit_draw_text(BAR_TEXT_X, BAR_TOP, "ターン進行", kit_rgb(255, 255, 255));
+    kit_draw_text(BAR_TEXT_X, BAR_TOP, kit_tr("ターン進行"), kit_rgb(255, 255, 255));
 }
 
 bool in_reach_list(int x, int y) {
@@ -270,7 +270,7 @@ void play_battle() {
         if (kit_process_messages() == -1) return;
         own_snapshot = true;
 
-        if (kit_key_down(KEY_ESC) && kit_ask_yes_no("終了しますか？", "システム") == 1) {
+        if (kit_key_down(KEY_ESC) && kit_ask_yes_no(kit_tr("終了しますか？"), kit_tr("システム")) == 1) {
             kit_stop_sound(current_track);
             return;
         }

@@ -37,9 +37,9 @@ void save_now(int turn) {
     capture_battle(turn, save);
     SaveProblem why{};
     if (write_save(SAVE_SLOT_QUICK, save, why)) {
-        set_note("セーブしました", "", false);
+        set_note(kit_tr("セーブしました"), "", false);
     } else {
-        set_note(why.headline, why.detail, true);
+        set_note(kit_tr(why.headline), why.detail, true);
     }
 }
 
@@ -131,7 +131,7 @@ void autosave_battle(int turn) {
     BattleSave save;
     capture_battle(turn, save);
     SaveProblem why{};
-    if (!write_save(SAVE_SLOT_AUTO, save, why)) set_note(why.headline, why.detail, true);
+    if (!write_save(SAVE_SLOT_AUTO, save, why)) set_note(kit_tr(why.headline), why.detail, true);
 }
 
 bool battle_save_keys() {
@@ -144,19 +144,19 @@ bool battle_save_keys() {
         if (screen.pick_state == PICK_UNIT && selection_active == 0) {
             save_now(screen.turn);
         } else {
-            set_note("セーブできません", "a unit is selected", true);
+            set_note(kit_tr("セーブできません"), "a unit is selected", true);
         }
     }
     if (kit_key_pressed(KEY_F9) != 1) return false;
-    if (kit_ask_yes_no("セーブした戦闘に戻りますか？", "システム") != 1) return false;
+    if (kit_ask_yes_no(kit_tr("セーブした戦闘に戻りますか？"), kit_tr("システム")) != 1) return false;
     int turn = screen.turn;
     SaveProblem why{};
     if (!load_saved_battle(turn, why)) {
-        set_note(why.headline, why.detail, true);
+        set_note(kit_tr(why.headline), why.detail, true);
         return false;
     }
     resume_battle_screen(turn);
-    set_note("再開しました", "", false);
+    set_note(kit_tr("再開しました"), "", false);
     return true;
 }
 

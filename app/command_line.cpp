@@ -8,6 +8,8 @@
 #include <system_error>
 
 int start_windowed = 1;
+std::string start_language;
+std::string start_locale_dir;
 
 namespace {
 
@@ -19,6 +21,8 @@ const char USAGE[] =
     "\n"
     "      --data=DIR     play the scenarios and pictures of DIR, a folder that\n"
     "                     holds mapnum.txt and data/\n"
+    "      --lang=LANG    show the game's texts in LANG: ja (Japanese) or en\n"
+    "                     (English)\n"
     "      --fullscreen   fill the whole screen\n"
     "      --window       play in a 1024 x 768 window (the default)\n"
     "      --help         show this help and end\n"
@@ -28,6 +32,10 @@ const char USAGE[] =
     "is not set either, the content/ folder of the source tree when it runs from\n"
     "its build folder, else its installed data (share/zorvane2 of the prefix it\n"
     "is installed under).\n"
+    "\n"
+    "Without --lang the language is the one the locale names (LANGUAGE, LC_ALL,\n"
+    "LC_MESSAGES, LANG, as gettext reads them) when the game has it, else\n"
+    "Japanese, also in the C and POSIX locales.\n"
     "\n"
     "Exit status:\n"
     " 0  the game was closed: from its title, by closing or destroying its\n"
@@ -45,6 +53,20 @@ const char* source_name(DataSource s) {
     case DataSource::installed: return "the installed data";
     }
     return "";
+}
+
+// The game's own spelling of a language it has texts for; null otherwise.
+const char* known_language(std::string_view code) {
+    for (const char* known : GAME_LANGUAGES) {
+        if (code == known) return known;
+    }
+    return nullptr;
+}
+
+// "en_US.UTF-8@euro" is English: the language is the code before any
+// territory, codeset or modifier.
+std::string_view language_code(std::string_view locale) {
+    return locale.substr(0, locale.find_first_of("_.@"));
 }
 
 LaunchOptions usage_error(std::string message) {
@@ -93,15 +115,23 @@ LaunchOptions parse_command_line(int argc, const char* const* argv) {
         const std::size_t equals = arg.find('=');
         const std::string_view name = arg.substr(0, equals);
         const bool has_value = equals != std::string_view::npos;
+        // --name=VALUE, or else the next argument taken as it is.
+        const auto take_value = [&]() -> std::string {
+            if (has_value) return std::string(arg.substr(equals + 1));
+            if (i + 1 < argc) return argv[++i];
+            return {};
+        };
         if (name == "--data") {
-            std::string value;
-            if (has_value) {
-                value = arg.substr(equals + 1);
-            } else if (i + 1 < argc) {
-                value = argv[++i];
-            }
+            const std::string value = take_value();
             if (value.empty()) return usage_error("option '--data' needs a folder");
             options.data_dir = value;
+        } else if (name == "--lang") {
+            const std::string value = take_value();
+            if (value.empty()) return usage_error("option '--lang' needs a language (ja or en)");
+            if (known_language(value) == nullptr) {
+                return usage_error("unknown language '" + value + "' for '--lang' (the game has ja and en)");
+            }
+            options.language = value;
         } else if (name == "--help" || name == "--version" || name == "--fullscreen" || name == "--window") {
             if (has_value) return usage_error("option '" + std::string(name) + "' takes no value");
             if (name == "--help") help = true;
@@ -120,6 +150,30 @@ LaunchOptions parse_command_line(int argc, const char* const* argv) {
         options.action = LaunchAction::show_version;
     }
     return options;
+}
+
+const char* language_from_locale(const LocaleVariables& vars) {
+    const char* locale = nullptr;
+    for (const char* v : {vars.lc_all, vars.lc_messages, vars.lang}) {
+        if (v != nullptr && v[0] != '\0') {
+            locale = v;
+            break;
+        }
+    }
+    // gettext itself ignores LANGUAGE in the C locale.
+    if (locale == nullptr || std::strcmp(locale, "C") == 0 || std::strcmp(locale, "POSIX") == 0) {
+        return GAME_LANGUAGES[0];
+    }
+    std::string_view list = vars.language != nullptr ? vars.language : "";
+    while (!list.empty()) {
+        const std::size_t colon = list.find(':');
+        const char* known = known_language(language_code(list.substr(0, colon)));
+        if (known != nullptr) return known;
+        if (colon == std::string_view::npos) break;
+        list.remove_prefix(colon + 1);
+    }
+    const char* known = known_language(language_code(locale));
+    return known != nullptr ? known : GAME_LANGUAGES[0];
 }
 
 std::vector<DataCandidate> data_candidates(const DataSearch& search) {
@@ -177,12 +231,26 @@ int prepare_launch(int argc, const char* const* argv, const BuildInfo& build) {
     search.build_content = build.build_content;
     search.installed_data = build.installed_data;
 
+    // The catalogues: made beside the executable in a build folder,
+    // installed relative to it otherwise.
+    std::filesystem::path locale_dir;
+    if (search.exe_in_build_tree) {
+        locale_dir = search.exe_dir / "locale";
+    } else if (!search.exe_dir.empty() && build.installed_locale != nullptr) {
+        locale_dir = (search.exe_dir / build.installed_locale).lexically_normal();
+    }
+
     const std::vector<DataCandidate> candidates = data_candidates(search);
     const int chosen = pick_data_dir(candidates);
     if (chosen >= 0) {
         std::filesystem::current_path(candidates[chosen].dir, ec);
         if (!ec) {
             start_windowed = options.windowed;
+            start_language = !options.language.empty()
+                                 ? options.language
+                                 : language_from_locale({std::getenv("LANGUAGE"), std::getenv("LC_ALL"),
+                                                         std::getenv("LC_MESSAGES"), std::getenv("LANG")});
+            start_locale_dir = locale_dir.string();
             return LAUNCH_PLAY;
         }
         std::fprintf(stderr, "%s: cannot change into the content folder %s: %s\n", PROGRAM,

@@ -14,13 +14,15 @@ enum class LaunchAction { play, show_help, show_version, usage_error };
 struct LaunchOptions {
     LaunchAction action = LaunchAction::play;
     std::string data_dir;  // --data DIR; empty when not given
+    std::string language;  // --lang LANG, one of GAME_LANGUAGES; empty when not given
     int windowed = 1;      // --window 1, --fullscreen 0; the last one given wins
     std::string error;     // for usage_error: what was wrong, for the message
 };
 
-// GNU form: --help, --version, --data DIR, --data=DIR, --fullscreen,
-// --window; "--" ends the options. A plain argument or an unknown option is
-// a usage error. --help and --version win over everything else given.
+// GNU form: --help, --version, --data DIR, --data=DIR, --lang LANG,
+// --lang=LANG, --fullscreen, --window; "--" ends the options. A plain
+// argument, an unknown option or a language the game has no texts for is a
+// usage error. --help and --version win over everything else given.
 LaunchOptions parse_command_line(int argc, const char* const* argv);
 
 // Where a candidate content folder came from, in the order they are tried.
@@ -56,19 +58,44 @@ bool holds_content(const std::filesystem::path& dir);
 // The first candidate that holds content; -1 when none does.
 int pick_data_dir(const std::vector<DataCandidate>& candidates);
 
+// The languages the game has texts for; the first is the game's own, whose
+// texts are the ones written in the program.
+constexpr const char* GAME_LANGUAGES[] = {"ja", "en"};
+
+// The language the locale names as gettext reads it: the first of LC_ALL,
+// LC_MESSAGES and LANG that is set and not empty is the locale; unless it is
+// C or POSIX (or none is set), the first language of the colon-separated
+// LANGUAGE list that the game has, else the locale's own language if the
+// game has it. The game's own language ("ja") when none of them names one.
+// A null pointer is an unset variable.
+struct LocaleVariables {
+    const char* language;     // LANGUAGE
+    const char* lc_all;       // LC_ALL
+    const char* lc_messages;  // LC_MESSAGES
+    const char* lang;         // LANG
+};
+const char* language_from_locale(const LocaleVariables& vars);
+
 // What the build tells the game about itself.
 struct BuildInfo {
     const char* version;
-    const char* build_content;   // see DataSearch
-    const char* installed_data;  // see DataSearch
+    const char* build_content;     // see DataSearch
+    const char* installed_data;    // see DataSearch
+    const char* installed_locale;  // the installed catalogues (share/locale), relative to the executable's folder
 };
 
 // The window mode the main routine asks the kit for (1 windowed).
 extern int start_windowed;
+// The language chosen at launch and the folder of its catalogues
+// (LANG/LC_MESSAGES/zorvane2.mo under it), absolute, since the launch then
+// changes into the content folder. Both empty until a launch to play: the
+// texts then stay as written.
+extern std::string start_language;
+extern std::string start_locale_dir;
 
 // Before the kit starts: reads the command line, answers --help and
 // --version, finds the content and changes into it, and sets
-// start_windowed. LAUNCH_PLAY to go on into the game; otherwise the exit
+// start_windowed, start_language and start_locale_dir. LAUNCH_PLAY to go on into the game; otherwise the exit
 // status to end with: 0 after help or version, 1 when no content folder was
 // found, it cannot be entered or the answer cannot be written, 2 for a
 // usage error.

@@ -34,9 +34,9 @@ void game_over_screen(int turn) {
         kit_draw_box(RESULT_BOX_LEFT, RESULT_BOX_TOP, RESULT_BOX_RIGHT, RESULT_BOX_BOTTOM, kit_rgb(255, 255, 255), 1);
         kit_set_text_size(RESULT_TEXT_SIZE);
         if (game_lost == 1) {
-            kit_draw_text(RESULT_TEXT_X, RESULT_TEXT_Y, "敗　北", kit_rgb(255, 0, 0));
+            kit_draw_text(RESULT_TEXT_X, RESULT_TEXT_Y, kit_tr("敗　北"), kit_rgb(255, 0, 0));
         } else {
-            kit_draw_text(RESULT_TEXT_X, RESULT_TEXT_Y, "勝　利", kit_rgb(0, 0, 255));
+            kit_draw_text(RESULT_TEXT_X, RESULT_TEXT_Y, kit_tr("勝　利"), kit_rgb(0, 0, 255));
         }
         kit_present();
         kit_wait_ms(FRAME_MS);

@@ -69,7 +69,7 @@ int run_game() {
     kit_draw_to_back_buffer();
 
     kit_clear_screen();
-    kit_draw_text(LOADING_TEXT_X, LOADING_TEXT_Y, "読み込み中...", kit_rgb(255, 255, 255));
+    kit_draw_text(LOADING_TEXT_X, LOADING_TEXT_Y, kit_tr("読み込み中..."), kit_rgb(255, 255, 255));
     kit_present();
 
     init_directions();

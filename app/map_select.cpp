@@ -118,12 +118,12 @@ void draw_frame() {
     kit_draw_text(SCENARIO_TEXT_X, SCENARIO_MAP_NAME_Y, map_name, white);
     kit_draw_text(SCENARIO_TEXT_X, SCENARIO_UNIT_NAME_Y, unit_name, white);
     kit_draw_box(START_BOX_LEFT, START_BAND_TOP, START_BOX_RIGHT, START_BAND_BOTTOM, kit_rgb(0, 0, 255), 1);
-    kit_draw_text(START_BOX_LEFT, START_BAND_TOP, "ゲーム開始", white);
+    kit_draw_text(START_BOX_LEFT, START_BAND_TOP, kit_tr("ゲーム開始"), white);
     if (scenario_broken()) {
         constexpr int line = BROKEN_LINE_PIXELS;
         kit_draw_box(BROKEN_LEFT, BROKEN_TOP, BROKEN_RIGHT, BROKEN_TOP + 4 * line, kit_rgb(0, 0, 0), 1);
         const KitColor red = kit_rgb(255, 0, 0);
-        kit_draw_text(BROKEN_LEFT + line, BROKEN_TOP + line / 2, "このシナリオは読み込めません", red);
+        kit_draw_text(BROKEN_LEFT + line, BROKEN_TOP + line / 2, kit_tr("このシナリオは読み込めません"), red);
         kit_draw_text(BROKEN_LEFT + line, BROKEN_TOP + line / 2 + line, broken_lines[0], white);
         kit_draw_text(BROKEN_LEFT + line, BROKEN_TOP + line / 2 + 2 * line, broken_lines[1], white);
     } else if (first_turn.reason_count > 0) {
@@ -134,7 +134,7 @@ void draw_frame() {
         constexpr int line = BROKEN_LINE_PIXELS;
         const int bottom = BROKEN_TOP + (2 + first_turn.reason_count) * line;
         kit_draw_box(BROKEN_LEFT, BROKEN_TOP, BROKEN_RIGHT, bottom, kit_rgb(0, 0, 0), 1);
-        draw_note_line(BROKEN_TOP + line / 2, "このシナリオは最初のターンで勝敗が決まります", kit_rgb(255, 160, 0));
+        draw_note_line(BROKEN_TOP + line / 2, kit_tr("このシナリオは最初のターンで勝敗が決まります"), kit_rgb(255, 160, 0));
         for (int i = 0; i < first_turn.reason_count; ++i) {
             draw_note_line(BROKEN_TOP + line / 2 + (1 + i) * line, first_turn.reasons[i], white);
         }
@@ -192,7 +192,7 @@ bool map_select_screen() {
 
         if (kit_process_messages() == -1) return false;
         own_snapshot = true;
-        if (kit_key_down(KEY_ESC) && kit_ask_yes_no("終了しますか？", "システム") == 1) return false;
+        if (kit_key_down(KEY_ESC) && kit_ask_yes_no(kit_tr("終了しますか？"), kit_tr("システム")) == 1) return false;
         if (resume_key_pressed()) return start_battle();
     }
 }

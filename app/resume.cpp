@@ -24,7 +24,7 @@ KitColor line_color;
 int chosen_slot() { return save_exists(SAVE_SLOT_QUICK) ? SAVE_SLOT_QUICK : SAVE_SLOT_AUTO; }
 
 void say_problem(const SaveProblem& why) {
-    std::snprintf(first_line, sizeof first_line, "%s", why.headline);
+    std::snprintf(first_line, sizeof first_line, "%s", kit_tr(why.headline));
     std::snprintf(second_line, sizeof second_line, "%.*s", LINE_CHARS, why.detail);
     line_color = kit_rgb(255, 128, 128);
 }
@@ -44,8 +44,8 @@ void look_for_saved_battle() {
     }
     char name[NAME_BYTES];
     scenario_map_name(save.scenario - 1, name, sizeof name);
-    std::snprintf(first_line, sizeof first_line, "%s", slot == SAVE_SLOT_QUICK ? "F9 で再開" : "F9 で再開 (自動)");
-    std::snprintf(second_line, sizeof second_line, "%s 第%2dターン", name, save.turn);
+    std::snprintf(first_line, sizeof first_line, "%s", slot == SAVE_SLOT_QUICK ? kit_tr("F9 で再開") : kit_tr("F9 で再開 (自動)"));
+    std::snprintf(second_line, sizeof second_line, kit_tr("%s 第%2dターン"), name, save.turn);
     line_color = kit_rgb(255, 255, 0);
 }
 

@@ -72,8 +72,8 @@ bool title_screen(void (*after_first_frame)()) {
         kit_draw_box(TITLE_BUTTON_LEFT, box_top, TITLE_BUTTON_RIGHT, box_top + TITLE_BUTTON_HEIGHT, kit_rgb(255, 0, 0),
                      1);
         kit_set_text_size(36);
-        kit_draw_text(TITLE_BUTTON_LEFT, TITLE_START_TOP, "開　 始", white);
-        kit_draw_text(TITLE_BUTTON_LEFT, TITLE_QUIT_TOP, "終　 了", white);
+        kit_draw_text(TITLE_BUTTON_LEFT, TITLE_START_TOP, kit_tr("開　 始"), white);
+        kit_draw_text(TITLE_BUTTON_LEFT, TITLE_QUIT_TOP, kit_tr("終　 了"), white);
         kit_present();
         kit_wait_ms(FRAME_MS);
 

@@ -23,6 +23,9 @@ set(ZV_PACKAGE_MAINTAINER "ZORVANE 2 developers <zorvane2@example.org>" CACHE ST
 cmake_path(ABSOLUTE_PATH ZV_INSTALL_GAMESDIR BASE_DIRECTORY "/prefix" OUTPUT_VARIABLE zv_games_abs)
 cmake_path(ABSOLUTE_PATH ZV_INSTALL_DATA_DIR BASE_DIRECTORY "/prefix" OUTPUT_VARIABLE zv_data_abs)
 file(RELATIVE_PATH zv_installed_data "${zv_games_abs}" "${zv_data_abs}")
+# The message catalogues likewise (share/locale).
+cmake_path(ABSOLUTE_PATH CMAKE_INSTALL_LOCALEDIR BASE_DIRECTORY "/prefix" OUTPUT_VARIABLE zv_locale_abs)
+file(RELATIVE_PATH zv_installed_locale "${zv_games_abs}" "${zv_locale_abs}")
 # The source tree's content as seen from the build folder, where the
 # executable is built; the game tries it only when it finds CMakeCache.txt
 # beside itself, so an installed copy never wanders into ../content.
@@ -31,7 +34,8 @@ file(RELATIVE_PATH zv_build_content "${CMAKE_BINARY_DIR}" "${CMAKE_SOURCE_DIR}/c
 target_compile_definitions(zorvane2 PRIVATE
   ZV_VERSION="${PROJECT_VERSION}"
   ZV_BUILD_CONTENT_DIR="${zv_build_content}"
-  ZV_INSTALLED_DATA_DIR="${zv_installed_data}")
+  ZV_INSTALLED_DATA_DIR="${zv_installed_data}"
+  ZV_INSTALLED_LOCALE_DIR="${zv_installed_locale}")
 
 # The whole symbol table bound at start, so that relocation leaves the
 # table of library addresses read-only (Debian's hardening asks for it).
@@ -68,6 +72,10 @@ foreach(size 16 22 24 32 48 64 128 256)
     DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps" RENAME zorvane2.png)
 endforeach()
 install(FILES "${zv_man_page}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
+foreach(lang ${ZV_LANGUAGES})
+  install(FILES "${CMAKE_BINARY_DIR}/locale/${lang}/LC_MESSAGES/zorvane2.mo"
+    DESTINATION "${CMAKE_INSTALL_LOCALEDIR}/${lang}/LC_MESSAGES")
+endforeach()
 
 # The Debian package. Its run-time dependencies come from the libraries the
 # executable links (dpkg-shlibdeps, from dpkg-dev); the font is loaded by

@@ -27,7 +27,7 @@ constexpr int MAX_COUNT = BOARD_SIZE * BOARD_SIZE;
 // risk overflowing the conversion.
 constexpr int MAX_DIGITS = 6;
 
-constexpr char HEADLINE_BROKEN[] = "セーブが壊れています";
+constexpr const char* HEADLINE_BROKEN = kit_tr_later("セーブが壊れています");
 
 void set_problem(SaveProblem& why, const char* headline, const char* detail) {
     std::snprintf(why.headline, sizeof why.headline, "%s", headline);
@@ -271,7 +271,7 @@ bool parse_save(const char* bytes, int size, int scenario_limit, BattleSave& out
     if (version > SAVE_VERSION) {
         char detail[sizeof why.detail];
         std::snprintf(detail, sizeof detail, "save version %d is newer than this game's %d", version, SAVE_VERSION);
-        set_problem(why, "新しい版のセーブです", detail);
+        set_problem(why, kit_tr_later("新しい版のセーブです"), detail);
         return false;
     }
     if (version != SAVE_VERSION) return r.fail("unknown save version");
@@ -322,19 +322,19 @@ bool write_save(int slot, const BattleSave& save, SaveProblem& why) {
     if (!save_path(slot, path, sizeof path)) {
         char detail[sizeof why.detail];
         std::snprintf(detail, sizeof detail, "no save folder: %s", std::strerror(errno != 0 ? errno : ENOENT));
-        set_problem(why, "セーブできません", detail);
+        set_problem(why, kit_tr_later("セーブできません"), detail);
         report("cannot save to the folder of", SLOT_FILE_NAMES[slot], why);
         return false;
     }
     static char text[SAVE_MAX_BYTES];
     const int n = format_save(save, text, sizeof text);
     if (n < 0) {
-        set_problem(why, "セーブできません", "the battle does not fit a save");
+        set_problem(why, kit_tr_later("セーブできません"), "the battle does not fit a save");
         report("cannot save", path, why);
         return false;
     }
     if (kit_write_file(path, text, n) != 0) {
-        set_problem(why, "セーブできません", std::strerror(errno));
+        set_problem(why, kit_tr_later("セーブできません"), std::strerror(errno));
         report("cannot save", path, why);
         return false;
     }
@@ -347,7 +347,7 @@ bool read_save(int slot, int scenario_limit, BattleSave& out, SaveProblem& why) 
     if (!save_path(slot, path, sizeof path)) {
         char detail[sizeof why.detail];
         std::snprintf(detail, sizeof detail, "no save folder: %s", std::strerror(errno != 0 ? errno : ENOENT));
-        set_problem(why, "セーブを読めません", detail);
+        set_problem(why, kit_tr_later("セーブを読めません"), detail);
         report("cannot read the save", SLOT_FILE_NAMES[slot], why);
         return false;
     }
@@ -356,7 +356,7 @@ bool read_save(int slot, int scenario_limit, BattleSave& out, SaveProblem& why) 
     const int n = kit_read_file(path, text, sizeof text);
     if (n < 0) {
         const bool missing = errno == ENOENT;
-        set_problem(why, missing ? "セーブがありません" : "セーブを読めません", kit_file_failure());
+        set_problem(why, missing ? kit_tr_later("セーブがありません") : kit_tr_later("セーブを読めません"), kit_file_failure());
         report("cannot read the save", path, why);
         return false;
     }

@@ -1,5 +1,7 @@
 #include "game/state.h"
 
+#include "kit/kit.h"
+
 #include <cstring>
 #include <initializer_list>
 
@@ -14,6 +16,11 @@ const UnitType unit_types[UNIT_TYPE_COUNT] = {
     {5, 8, 4, 5, "剣　士"},
     {4, 10, 3, 8, "甲冑兵"},
 };
+// The same names marked for the catalogue, since a char array cannot be
+// filled through a call; the view translates a unit's name by its type.
+[[maybe_unused]] constexpr const char* UNIT_TYPE_MSGIDS[] = {
+    kit_tr_later("民　兵"), kit_tr_later("剣　士"), kit_tr_later("甲冑兵"),
+};
 
 const std::int32_t terrain_cost[TERRAIN_COUNT] = {
     IMPASSABLE_COST, -1, -2, -2, -2, IMPASSABLE_COST, -1, -1, -1,
@@ -24,7 +31,9 @@ const float terrain_factor[TERRAIN_COUNT] = {
 };
 
 const char* const terrain_names[TERRAIN_COUNT] = {
-    "奈落", "草原", "森林", "丘陵", "湿地", "山岳", "中立の街", "自軍の街", "敵軍の街",
+    kit_tr_later("奈落"), kit_tr_later("草原"), kit_tr_later("森林"),
+    kit_tr_later("丘陵"), kit_tr_later("湿地"), kit_tr_later("山岳"),
+    kit_tr_later("中立の街"), kit_tr_later("自軍の街"), kit_tr_later("敵軍の街"),
 };
 
 Direction directions[DIRECTION_COUNT];

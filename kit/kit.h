@@ -215,6 +215,8 @@ constexpr long long KIT_SOUND_MAX_BYTES = 8 * 1024 * 1024;
 constexpr long long KIT_EFFECT_MAX_BYTES = 1024 * 1024;
 // The demo movie is 5.0 MB.
 constexpr long long KIT_MOVIE_MAX_BYTES = 32 * 1024 * 1024;
+// A language's compiled catalogue: English is a few KB.
+constexpr long long KIT_CATALOGUE_MAX_BYTES = 1024 * 1024;
 // The font is the system's: IPA Gothic is 6.2 MB, a CJK font collection
 // about 20 MB.
 constexpr long long KIT_FONT_MAX_BYTES = 64 * 1024 * 1024;
@@ -254,9 +256,36 @@ int kit_read_file(const char* path, char* buffer, int size);
 // failure, the old file untouched (a leftover .tmp is removed when possible).
 int kit_write_file(const char* path, const char* bytes, int size);
 
+// ---- texts in the player's language ---------------------------------------
+// Every text a player reads is written in the program as the game's own
+// Japanese and passes through kit_tr where it is drawn (xgettext's keyword).
+// Until kit_text_start has chosen a catalogue, and whenever the chosen one
+// cannot be read, kit_tr gives back its msgid: the Japanese text.
+//
+// Chooses the language (a code such as "ja" or "en") and reads its
+// catalogue, locale_dir/LANG/LC_MESSAGES/zorvane2.mo, through GNU gettext.
+// Only the messages' category of the locale is set, so numbers keep the C
+// format. 1 when the catalogue is in use; 0 when it cannot be read (missing
+// or broken), with one line on standard error unless the language is
+// Japanese, whose fallback is itself. May be called again to change the
+// language.
+int kit_text_start(const char* language, const char* locale_dir);
+// The text of msgid in the chosen language (msgid itself when there is none).
+// The pointer stays valid for the whole run. format_arg: a translated format
+// is checked against its arguments as the msgid would be.
+const char* kit_tr(const char* msgid) __attribute__((format_arg(1)));
+// Marks a text for the catalogue where it is stored (a table of names), to
+// be passed through kit_tr where it is drawn.
+constexpr const char* kit_tr_later(const char* msgid) { return msgid; }
+// How many half-width cells the widest line of text takes as kit_draw_text
+// lays it out (a full-width character takes two); times half the text size
+// is its width in pixels.
+int kit_text_columns(const char* text);
+
 // ---- the question ----------------------------------------------------------
 // A yes/no question drawn over the game's window with its caption, a
-// question-mark icon and the buttons "はい" (Yes) and "いいえ" (No). No is the
+// question-mark icon and the buttons "はい" (Yes) and "いいえ" (No), which the
+// kit passes through kit_tr (the caller translates text and caption). No is the
 // default: Return, Space and Esc answer No unless Yes has been chosen (a click
 // on it, or Left/Right/Tab to it and Return or Space). The window keeps
 // answering while it is open; a close request (also SIGTERM and SIGINT)

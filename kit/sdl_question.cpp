@@ -80,7 +80,7 @@ void draw_icon(int x, int y) {
     kit_draw_text(x + r - ICON_TEXT_SIZE / 4, y + (ICON_SIZE - ICON_TEXT_SIZE) / 2, "?", kit_rgb(255, 255, 255));
 }
 
-void draw_button(const SDL_Rect& r, const char* label, int label_chars, bool focused) {
+void draw_button(const SDL_Rect& r, const char* label, bool focused) {
     fill(r, 225, 225, 225);
     if (focused) {
         frame_rect(r, 3, 30, 80, 200);
@@ -88,7 +88,8 @@ void draw_button(const SDL_Rect& r, const char* label, int label_chars, bool foc
         frame_rect(r, 1, 110, 110, 110);
     }
     kit_set_text_size(TEXT_SIZE);
-    kit_draw_text(r.x + (r.w - label_chars * TEXT_SIZE) / 2, r.y + (r.h - TEXT_SIZE) / 2, label, kit_rgb(0, 0, 0));
+    const int label_w = kit_text_columns(label) * TEXT_SIZE / 2;
+    kit_draw_text(r.x + (r.w - label_w) / 2, r.y + (r.h - TEXT_SIZE) / 2, label, kit_rgb(0, 0, 0));
 }
 
 // The picture the question is drawn over: the last frame the game showed, as
@@ -126,8 +127,8 @@ void draw_question(SDL_Texture* behind, const char* text, const char* caption, B
     draw_icon(icon_x, icon_y);
     kit_set_text_size(TEXT_SIZE);
     kit_draw_text(icon_x + ICON_SIZE + 16, icon_y + (ICON_SIZE - TEXT_SIZE) / 2, text, kit_rgb(0, 0, 0));
-    draw_button(l.yes, "はい", 2, focus == Button::yes);
-    draw_button(l.no, "いいえ", 3, focus == Button::no);
+    draw_button(l.yes, kit_tr("はい"), focus == Button::yes);
+    draw_button(l.no, kit_tr("いいえ"), focus == Button::no);
     // Shown as a frame of the game is, scaled into the window, but not
     // counted as one: the game's input rule is about its own frames.
     sdl_show_picture();

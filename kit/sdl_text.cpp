@@ -5,6 +5,7 @@
 #include "kit/kit.h"
 #include "kit/file_open.h"
 #include "kit/sdl_internal.h"
+#include "kit/text_cells.h"
 
 #include <SDL_ttf.h>
 #include <fontconfig/fontconfig.h>
@@ -111,49 +112,6 @@ TTF_Font* font_for(int size, int style) {
     TTF_SetFontHinting(f, anti_aliased(style) ? TTF_HINTING_NORMAL : TTF_HINTING_MONO);
     text.fonts.emplace(key, f);
     return f;
-}
-
-// A character takes a full cell when Shift-JIS gives it two bytes: every
-// character of the game's texts but ASCII, the half-width katakana and the
-// two JIS-Roman letters (yen sign, overline).
-bool full_width(char32_t c) {
-    if (c < 0x80) return false;
-    if (c >= 0xFF61 && c <= 0xFF9F) return false;
-    if (c == 0xA5 || c == 0x203E) return false;
-    return true;
-}
-
-// Next code point of UTF-8 text; a malformed byte reads as U+FFFD and takes
-// one byte, so bad text still draws and always ends.
-char32_t next_code_point(const unsigned char*& p) {
-    const unsigned char b = *p;
-    int extra = 0;
-    char32_t c = 0;
-    if (b < 0x80) {
-        ++p;
-        return b;
-    } else if ((b & 0xE0) == 0xC0) {
-        extra = 1;
-        c = b & 0x1F;
-    } else if ((b & 0xF0) == 0xE0) {
-        extra = 2;
-        c = b & 0x0F;
-    } else if ((b & 0xF8) == 0xF0) {
-        extra = 3;
-        c = b & 0x07;
-    } else {
-        ++p;
-        return 0xFFFD;
-    }
-    for (int i = 1; i <= extra; ++i) {
-        if ((p[i] & 0xC0) != 0x80) {
-            ++p;
-            return 0xFFFD;
-        }
-        c = (c << 6) | (p[i] & 0x3F);
-    }
-    p += extra + 1;
-    return c;
 }
 
 const Glyph* glyph_for(char32_t c, int size, int style) {

@@ -148,7 +148,7 @@ TEST(CommandLine, PicksTheFirstFolderThatHoldsContent) {
 
 namespace {
 
-const BuildInfo TEST_BUILD = {"9.8.7", "../content", "../share/zorvane2"};
+const BuildInfo TEST_BUILD = {"9.8.7", "../content", "../share/zorvane2", "../share/locale"};
 
 int launch(std::vector<const char*> args) {
     args.insert(args.begin(), "zorvane2");

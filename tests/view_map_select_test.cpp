@@ -15,6 +15,7 @@
 #include "app/screens.h"
 #include "game/state.h"
 #include "kit/fake_kit.h"
+#include "tests/english_layout.h"
 #include "tests/temp_dir.h"
 #include "view/assets.h"
 #include "view/audio.h"
@@ -562,5 +563,43 @@ INSTANTIATE_TEST_SUITE_P(
                     FirstTurnCase{"no CPU town", true, false, false, {NO_CPU_TOWN}},
                     FirstTurnCase{"neither town", false, false, false, {NO_PLAYER_TOWN, NO_CPU_TOWN}},
                     FirstTurnCase{"an empty map file", true, true, true, {NO_PLAYER_TOWN, NO_CPU_TOWN}}));
+
+// In English: a scenario that plays, one that cannot be loaded and one
+// decided on its first turn, every text inside its box and none Japanese.
+TEST_F(MapSelectTest, EnglishTextsFitTheirBoxes) {
+    const english_layout::EnglishTexts english;
+    ASSERT_TRUE(english.ok);
+    std::filesystem::remove(dir_.path() / "map2.txt");
+    std::filesystem::create_directory(dir_.path() / "map2.txt");
+    write_scenario(dir_, 3, true, false);
+    click(50, 850, 10, L);   // on to scenario 2, broken
+    click(150, 850, 10, L);  // on to scenario 3, decided at once
+    fake_close_at(250);
+    map_select_screen();
+    const auto frames = fake_frames();
+    ASSERT_EQ(frames.size(), 3u);
+    const std::vector<std::string> shown = {"Start game", "This scenario cannot be loaded",
+                                            "This scenario is decided on its first turn"};
+    for (std::size_t k = 0; k < frames.size(); ++k) {
+        english_layout::check_frame(frames[k], "map selection frame " + std::to_string(k));
+        EXPECT_TRUE(frame_has_text(frames[k], shown[0])) << k;
+        if (k > 0) {
+            EXPECT_TRUE(frame_has_text(frames[k], shown[k])) << k;
+        }
+    }
+}
+
+// The quit question asks in English too; Yes still quits.
+TEST_F(MapSelectTest, EnglishQuestionAsksToQuit) {
+    const english_layout::EnglishTexts english;
+    ASSERT_TRUE(english.ok);
+    fake_key_at(50, KEY_ESC, true);
+    fake_answers({1});
+    EXPECT_FALSE(map_select_screen());
+    const std::vector<FakeQuestion>& q = fake_questions();
+    ASSERT_EQ(q.size(), 1u);
+    EXPECT_EQ(q[0].text, "Quit the game?");
+    EXPECT_EQ(q[0].caption, "System");
+}
 
 }  // namespace

@@ -20,8 +20,8 @@ constexpr int CURSOR_COMBATANT = 2;
 // Both labels and both numbers start at the same point; the fixed-pitch font
 // and the leading spaces (half-width and full-width mixed) put the defender's
 // word at x = 416 and each number under its label.
-constexpr char ATTACKER_LABEL[] = " 攻撃側";
-constexpr char DEFENDER_LABEL[] = "       　　　　   防御側";
+constexpr const char* ATTACKER_LABEL = kit_tr_later(" 攻撃側");
+constexpr const char* DEFENDER_LABEL = kit_tr_later("       　　　　   防御側");
 constexpr char ATTACKER_DAMAGE_FORMAT[] = "    %2d";
 constexpr char DEFENDER_DAMAGE_FORMAT[] = "                     %2d";
 
@@ -62,8 +62,8 @@ int animate_attack(const Unit& attacker, int attacker_side, const Unit& defender
         if (player_attacks) draw_selection_cursor();
         kit_draw_image(SCENE_ATTACKER_PANEL_X, SCENE_PANEL_Y, attacker_panel, 0);
         kit_draw_image(SCENE_DEFENDER_PANEL_X, SCENE_PANEL_Y, defender_panel, 0);
-        kit_draw_text(SCENE_LABEL_X, SCENE_LABEL_Y, ATTACKER_LABEL, blue);
-        kit_draw_text(SCENE_LABEL_X, SCENE_LABEL_Y, DEFENDER_LABEL, red);
+        kit_draw_text(SCENE_LABEL_X, SCENE_LABEL_Y, kit_tr(ATTACKER_LABEL), blue);
+        kit_draw_text(SCENE_LABEL_X, SCENE_LABEL_Y, kit_tr(DEFENDER_LABEL), red);
         kit_draw_text_f(SCENE_LABEL_X, SCENE_DAMAGE_Y, blue, ATTACKER_DAMAGE_FORMAT, dealt);
         kit_draw_text_f(SCENE_LABEL_X, SCENE_DAMAGE_Y, red, DEFENDER_DAMAGE_FORMAT, dealt_back);
         // Shown whatever the fog says: the player watches every exchange.

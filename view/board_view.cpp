@@ -1,5 +1,7 @@
 #include "view/board_view.h"
 
+#include <cstring>
+
 #include "kit/kit.h"
 #include "view/assets.h"
 #include "view/layout.h"
@@ -84,12 +86,12 @@ void draw_terrain_note() {
     kit_mouse_pos(&px, &py);
     if (px < 0 || py < 0 || px >= BOARD_PIXELS || py >= BOARD_PIXELS) return;
     const int terrain = board[px / CELL_PIXELS][py / CELL_PIXELS].terrain;
-    const char* name = terrain_names[terrain];
+    const char* name = kit_tr(terrain_names[terrain]);
     if (terrain_cost[terrain] == IMPASSABLE_COST) {
-        kit_draw_text_f(NOTE_X, NOTE_Y, white(), "%s 通行不可", name);
+        kit_draw_text_f(NOTE_X, NOTE_Y, white(), kit_tr("%s 通行不可"), name);
         return;
     }
-    kit_draw_text_f(NOTE_X, NOTE_Y, white(), "%s 移動%d 被害×%.1f", name, -terrain_cost[terrain],
+    kit_draw_text_f(NOTE_X, NOTE_Y, white(), kit_tr("%s 移動%d 被害×%.1f"), name, -terrain_cost[terrain],
                     static_cast<double>(terrain_factor[terrain]));
 }
 
@@ -99,16 +101,16 @@ void draw_panel_note() {
             draw_terrain_note();
             break;
         case PANEL_NOTE_CPU_TURN:
-            kit_draw_text(NOTE_X, NOTE_Y, "CPU のターン", white());
+            kit_draw_text(NOTE_X, NOTE_Y, kit_tr("CPU のターン"), white());
             break;
         case PANEL_NOTE_ATTACK:
-            kit_draw_text(NOTE_X, NOTE_Y, "攻撃する敵を左クリック", white());
-            kit_draw_text(NOTE_X, NOTE_Y + NOTE_LINE_PIXELS, "Enter: 攻撃しない", white());
+            kit_draw_text(NOTE_X, NOTE_Y, kit_tr("攻撃する敵を左クリック"), white());
+            kit_draw_text(NOTE_X, NOTE_Y + NOTE_LINE_PIXELS, kit_tr("Enter: 攻撃しない"), white());
             break;
         default:
             break;
     }
-    if (quick_cpu_moves != 0) kit_draw_text(NOTE_X, QUICK_MARK_Y, "CPU 早送り (F3)", white());
+    if (quick_cpu_moves != 0) kit_draw_text(NOTE_X, QUICK_MARK_Y, kit_tr("CPU 早送り (F3)"), white());
 }
 
 }  // namespace
@@ -185,11 +187,14 @@ void draw_unit_info(const Unit& u) {
     // The panel lines up its numbers with half-width spaces, which only holds
     // at the size it was laid out for.
     kit_set_text_size(TEXT_SIZE);
-    kit_draw_text(UNIT_NAME_X, UNIT_NAME_Y, u.name, white());
+    // Translated by its type; a record whose name is not its type's (a save
+    // from another build) shows its own bytes.
+    const bool type_name = u.type >= 0 && u.type < UNIT_TYPE_COUNT && std::strcmp(u.name, unit_types[u.type].name) == 0;
+    kit_draw_text(UNIT_NAME_X, UNIT_NAME_Y, type_name ? kit_tr(unit_types[u.type].name) : u.name, white());
     kit_draw_image(UNIT_PICTURE_X, UNIT_PICTURE_Y, terrain_tiles[board[u.x][u.y].terrain], 0);
     kit_draw_image(UNIT_PICTURE_X, UNIT_PICTURE_Y, sprite_handle(SIDE_PLAYER, u.type, 0), 1);
-    kit_draw_text_f(STATUS_X, UNIT_ATTACK_Y, white(), "攻撃力  %2d", u.attack);
-    kit_draw_text_f(STATUS_X, UNIT_HP_Y, white(), "体　力  %2d/%2d", u.hp, u.max_hp);
+    kit_draw_text_f(STATUS_X, UNIT_ATTACK_Y, white(), kit_tr("攻撃力  %2d"), u.attack);
+    kit_draw_text_f(STATUS_X, UNIT_HP_Y, white(), kit_tr("体　力  %2d/%2d"), u.hp, u.max_hp);
 }
 
 void draw_status_panel(int turn) {
@@ -197,11 +202,11 @@ void draw_status_panel(int turn) {
     const KitColor blue = kit_rgb(0, 0, 255);
     const KitColor red = kit_rgb(255, 0, 0);
     kit_set_text_size(TEXT_SIZE);
-    kit_draw_text_f(STATUS_X, STATUS_TURN_Y, yellow, "第 %2dターン", turn);
-    kit_draw_text_f(STATUS_X, STATUS_PLAYER_TOWNS_Y, blue, "街       %2d", player_towns);
-    kit_draw_text_f(STATUS_X, STATUS_PLAYER_UNITS_Y, blue, "ユニット %2d", player_unit_count);
+    kit_draw_text_f(STATUS_X, STATUS_TURN_Y, yellow, kit_tr("第 %2dターン"), turn);
+    kit_draw_text_f(STATUS_X, STATUS_PLAYER_TOWNS_Y, blue, kit_tr("街       %2d"), player_towns);
+    kit_draw_text_f(STATUS_X, STATUS_PLAYER_UNITS_Y, blue, kit_tr("ユニット %2d"), player_unit_count);
     // The CPU's block shows its towns only; its units and funds stay hidden.
-    kit_draw_text_f(STATUS_X, STATUS_CPU_TOWNS_Y, red, "街       %2d", cpu_towns);
+    kit_draw_text_f(STATUS_X, STATUS_CPU_TOWNS_Y, red, kit_tr("街       %2d"), cpu_towns);
     kit_draw_image(STATUS_X, FUNDS_ICON_Y, money_icon, 0);
     kit_draw_text_f(FUNDS_TEXT_X, FUNDS_TEXT_Y, white(), "  %2d", player_funds);
     draw_panel_note();

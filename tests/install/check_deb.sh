@@ -43,7 +43,8 @@ dpkg-deb -c "$deb" | awk '{ print $1, $6 }' >"$work/contents"
 echo "contents: $(grep -c '^-' "$work/contents") files"
 for path in ./usr/games/zorvane2 ./usr/share/zorvane2/mapnum.txt ./usr/share/zorvane2/data/graphics/unit.dat \
     ./usr/share/man/man6/zorvane2.6.gz ./usr/share/doc/zorvane2/copyright ./usr/share/doc/zorvane2/changelog.gz \
-    ./usr/share/icons/hicolor/256x256/apps/zorvane2.png ./usr/share/icons/hicolor/16x16/apps/zorvane2.png; do
+    ./usr/share/icons/hicolor/256x256/apps/zorvane2.png ./usr/share/icons/hicolor/16x16/apps/zorvane2.png \
+    ./usr/share/locale/ja/LC_MESSAGES/zorvane2.mo ./usr/share/locale/en/LC_MESSAGES/zorvane2.mo; do
     grep -qF " $path" "$work/contents" || fail "the package lacks $path"
 done
 grep -qE '^-rwxr-xr-x \./usr/games/zorvane2$' "$work/contents" || fail "/usr/games/zorvane2 is not an executable of mode 755"

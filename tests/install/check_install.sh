@@ -47,7 +47,8 @@ note "installed and moved to $prefix"
 
 for f in "$data/mapnum.txt" "$data/map1.txt" "$data/unit1.txt" "$data/data/graphics/geography.dat" \
     "$data/data/music/opening.dat" "$prefix/share/man/man6/zorvane2.6.gz" \
-    "$prefix/share/doc/zorvane2/copyright" "$prefix/share/doc/zorvane2/changelog.gz"; do
+    "$prefix/share/doc/zorvane2/copyright" "$prefix/share/doc/zorvane2/changelog.gz" \
+    "$prefix/share/locale/ja/LC_MESSAGES/zorvane2.mo" "$prefix/share/locale/en/LC_MESSAGES/zorvane2.mo"; do
     [ -s "$f" ] || fail "missing or empty: ${f#"$prefix"/}"
 done
 count=$(head -c 5 "$data/mapnum.txt" | tr -dc 0-9)
@@ -174,6 +175,14 @@ run_for_a_while "$work/game.log"
 [ "$run_status" = 0 ] || fail "the installed game started from / ended with $run_status, not 0"
 if grep -q 'zorvane2:' "$work/game.log"; then fail "the installed game complained: $(cat "$work/game.log")"; fi
 note "started from / and closed with status $run_status"
+
+# In English: the installed catalogue is found relative to the moved
+# executable (a missing one says so on standard error).
+run_for_a_while "$work/game_en.log" --lang=en
+[ "$run_status" = 0 ] || fail "the installed game with --lang=en ended with $run_status, not 0"
+grep -q "no readable catalogue" "$work/game_en.log" &&
+    fail "the installed game did not find its English catalogue: $(cat "$work/game_en.log")"
+note "started in English and found its catalogue"
 
 # Without its installed data it says where it looked, relative to where the
 # tree was moved to.

@@ -1,0 +1,124 @@
+// The screens drawn in English through the test double: no Japanese left
+// in what the game itself writes, and every text inside the box or panel
+// its Japanese fills, none over another.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/battle.h"
+#include "app/screens.h"
+#include "game/state.h"
+#include "kit/fake_kit.h"
+#include "kit/kit.h"
+#include "tests/battle_fixture.h"
+#include "tests/english_layout.h"
+#include "view/battle_anim.h"
+#include "view/board_view.h"
+
+namespace battle_test {
+namespace {
+
+class EnglishScreensTest : public BattleTest {
+protected:
+    void SetUp() override {
+        BattleTest::SetUp();
+        ASSERT_TRUE(english_.ok);
+    }
+    void TearDown() override {
+        panel_note = PANEL_NOTE_NONE;
+        quick_cpu_moves = 0;
+        battle_screen.note.shown = false;
+        BattleTest::TearDown();
+    }
+
+    english_layout::EnglishTexts english_;
+
+    // A player's unit at (3, 5) next to a CPU unit, a cell of every
+    // terrain in row 10.
+    static void board_with_every_terrain() {
+        fill_board(TERRAIN_OPEN);
+        for (int t = 0; t < TERRAIN_COUNT; ++t) put_terrain(2 + t, 10, t);
+        put_player(0, 3, 5, 2);
+        put_cpu(0, 4, 5, 0);
+    }
+};
+
+TEST_F(EnglishScreensTest, EveryScreenFitsItsBoxes) {
+    board_with_every_terrain();
+    struct Case {
+        const char* what;
+        const char* shown;  // an English text the screen must draw
+        void (*draw)();
+    };
+    const Case cases[] = {
+        {"the title", "Start", [] {
+             fake_key_at(100, KEY_ESC, true);
+             title_screen();
+         }},
+        {"a unit selected, the pointer on each terrain", "Forest Mv2 Dmg x0.5", [] {
+             selection_active = 1;
+             selected_x = 3;
+             selected_y = 5;
+             for (int terrain = 0; terrain < TERRAIN_COUNT; ++terrain) {
+                 fake_mouse_at(0, mid(2 + terrain), mid(10));
+                 kit_process_messages();
+                 panel_note = PANEL_NOTE_TERRAIN;
+                 draw_battle_frame(12, PICK_DESTINATION, 0);
+                 kit_present();
+             }
+         }},
+        {"the attack choice, quick moves on", "Enter: no attack", [] {
+             panel_note = PANEL_NOTE_ATTACK;
+             quick_cpu_moves = 1;
+             draw_attack_choice_frame(12, 0);
+             kit_present();
+         }},
+        {"the computer's turn", "CPU's turn", [] {
+             panel_note = PANEL_NOTE_CPU_TURN;
+             quick_cpu_moves = 1;
+             selection_active = 0;
+             draw_battle_frame(99, PICK_UNIT, 0);
+             kit_present();
+         }},
+        {"every save note", "Save of a newer version", [] {
+             for (const char* headline : {"セーブしました", "再開しました", "セーブできません", "セーブが壊れています",
+                                          "新しい版のセーブです", "セーブを読めません", "セーブがありません"}) {
+                 battle_screen.note = SaveNote{};
+                 std::snprintf(battle_screen.note.headline, sizeof battle_screen.note.headline, "%s", kit_tr(headline));
+                 std::snprintf(battle_screen.note.detail, sizeof battle_screen.note.detail, "%s",
+                               "1234567890123456789012345678901");
+                 battle_screen.note.shown = true;
+                 battle_screen.note.until_ms = kit_now_ms() + 1000;
+                 draw_battle_frame(1, PICK_UNIT, 0);
+                 kit_present();
+             }
+         }},
+        {"the attack scene", "                  Defender", [] { animate_player_attack(player_units[0], cpu_units[0], 10, 10, 12); }},
+        {"defeat", "Defeat", [] {
+             game_lost = 1;
+             fake_close_at(kit_now_ms() + 200);
+             game_over_screen(12);
+         }},
+        {"victory", "Victory", [] {
+             game_lost = 0;
+             fake_close_at(kit_now_ms() + 200);
+             game_over_screen(12);
+         }},
+    };
+    for (const Case& c : cases) {
+        fake_clear_draws();
+        c.draw();
+        const auto frames = fake_frames();
+        ASSERT_FALSE(frames.empty()) << c.what;
+        bool shown = false;
+        for (const auto& frame : frames) {
+            english_layout::check_frame(frame, c.what);
+            for (const FakeDraw& d : frame) shown = shown || (d.op == FakeOp::text && d.text == c.shown);
+        }
+        EXPECT_TRUE(shown) << c.what << " does not show '" << c.shown << "'";
+    }
+}
+
+}  // namespace
+}  // namespace battle_test
