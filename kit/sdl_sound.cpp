@@ -43,6 +43,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -294,13 +295,18 @@ int SDLCALL run_decoder(void* /*unused*/) {
             Mix_Chunk* chunk =
                 decode_chunk(SDL_RWFromConstMem(p->bytes->data(), static_cast<int>(p->bytes->size())));
             hold.lock();
-            if (p->abandoned) {
-                if (chunk != nullptr) Mix_FreeChunk(chunk);
-                chunk = nullptr;
-            }
+            Mix_Chunk* unwanted = nullptr;
+            if (p->abandoned) std::swap(unwanted, chunk);
             p->chunk = chunk;
             p->done = true;
             streams.decoded.notify_all();
+            if (unwanted != nullptr) {
+                // Freed with the lock let go: the mixer's thread takes it
+                // inside SDL's audio lock, which freeing a chunk takes.
+                hold.unlock();
+                Mix_FreeChunk(unwanted);
+                hold.lock();
+            }
             continue;
         }
         work.clear();
