@@ -258,30 +258,25 @@ int kit_open_regular(const char* path, long long max_bytes, char* why, std::size
         std::snprintf(reason, sizeof reason, "is larger than %lld bytes", max_bytes);
         return refuse(EFBIG, reason);
     };
-    if (path == nullptr || path[0] == '\0') return refuse(EINVAL, "no file name");
-    // Looked at before it is opened: opening a device can do things of its
-    // own (a tape rewinds), and the kind is known without opening anything.
-    struct stat st {};
-    if (stat(path, &st) != 0) {
-        const int err = errno;
+    // What stat or open said of a name that cannot be opened.
+    auto cannot_open = [&](int err) {
         if (err == ENOENT) return refuse(err, "does not exist");
         char reason[KIT_REFUSAL_BYTES];
         std::snprintf(reason, sizeof reason, "cannot be opened (%s)", std::strerror(err));
         return refuse(err, reason);
-    }
+    };
+    if (path == nullptr || path[0] == '\0') return refuse(EINVAL, "no file name");
+    // Looked at before it is opened: opening a device can do things of its
+    // own (a tape rewinds), and the kind is known without opening anything.
+    struct stat st {};
+    if (stat(path, &st) != 0) return cannot_open(errno);
     if (!S_ISREG(st.st_mode)) return refuse(S_ISDIR(st.st_mode) ? EISDIR : EINVAL, kind_of(st.st_mode));
     if (st.st_size > max_bytes) return too_large();
     // O_NONBLOCK: should the name have been swapped for a named pipe since it
     // was looked at, the open still returns at once, and the check below
     // refuses it. It changes nothing for a regular file.
     const int fd = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
-        const int err = errno;
-        if (err == ENOENT) return refuse(err, "does not exist");
-        char reason[KIT_REFUSAL_BYTES];
-        std::snprintf(reason, sizeof reason, "cannot be opened (%s)", std::strerror(err));
-        return refuse(err, reason);
-    }
+    if (fd < 0) return cannot_open(errno);
     if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > max_bytes) {
         close(fd);
         if (!S_ISREG(st.st_mode)) return refuse(EINVAL, kind_of(st.st_mode));

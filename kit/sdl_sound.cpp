@@ -167,7 +167,10 @@ Streams& streams = *new Streams;
 // not say that two may run at once.
 std::mutex chunk_load_lock;
 
-Mix_Chunk* decode_chunk(SDL_RWops* rw) {
+// Recognises WAV, Ogg Vorbis, MP3 ... by content (the ".dat" names say
+// nothing); the chunk keeps its own copy of the samples.
+Mix_Chunk* decode_chunk(const FileBytes& bytes) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
     if (rw == nullptr) return nullptr;
     std::lock_guard<std::mutex> hold(chunk_load_lock);
     return Mix_LoadWAV_RW(rw, 1);
@@ -292,8 +295,7 @@ int SDLCALL run_decoder(void* /*unused*/) {
             // format; it touches none of the mixer's playing state.
             // Bounded by the effects' cap: kit_end, which waits for this
             // thread, waits at most for one short decode.
-            Mix_Chunk* chunk =
-                decode_chunk(SDL_RWFromConstMem(p->bytes->data(), static_cast<int>(p->bytes->size())));
+            Mix_Chunk* chunk = decode_chunk(p->bytes);
             hold.lock();
             Mix_Chunk* unwanted = nullptr;
             if (p->abandoned) std::swap(unwanted, chunk);
@@ -412,14 +414,6 @@ bool slow_to_decode(const std::vector<Uint8>& b) {
     return b.size() >= 2 && b[0] == 0xFF && (b[1] & 0xE0) == 0xE0;  // an MPEG frame
 }
 
-// The whole file, or nothing (with the reason in why) when it cannot be read
-// or is refused.
-FileBytes read_file(const char* path, char* why, std::size_t why_size) {
-    auto bytes = std::make_shared<std::vector<Uint8>>();
-    if (!kit_read_regular(path, KIT_SOUND_MAX_BYTES, *bytes, why, why_size)) return nullptr;
-    return bytes;
-}
-
 // ---- every sound ---------------------------------------------------------------
 
 struct SdlSound {
@@ -496,17 +490,27 @@ void report_unloadable(const char* path, const char* why) {
     std::fprintf(stderr, "kit: cannot load the sound %s: %s\n", path, why);
 }
 
-Mix_Chunk* load_chunk(const char* path) {
+// The whole file, or nothing when it is empty, refused or cannot be read:
+// then said on standard error (once per file).
+FileBytes read_file(const char* path) {
     if (path == nullptr) return nullptr;
+    auto bytes = std::make_shared<std::vector<Uint8>>();
     char refused[KIT_REFUSAL_BYTES];
-    const FileBytes bytes = read_file(path, refused, sizeof refused);
-    if (!bytes || bytes->empty()) {
-        report_unloadable(path, bytes ? "the file is empty" : refused);
+    if (!kit_read_regular(path, KIT_SOUND_MAX_BYTES, *bytes, refused, sizeof refused)) {
+        report_unloadable(path, refused);
         return nullptr;
     }
-    // Recognises WAV, Ogg Vorbis, MP3 ... by content; the ".dat" names say
-    // nothing. The chunk keeps its own copy of the samples.
-    Mix_Chunk* chunk = decode_chunk(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())));
+    if (bytes->empty()) {
+        report_unloadable(path, "the file is empty");
+        return nullptr;
+    }
+    return bytes;
+}
+
+Mix_Chunk* load_chunk(const char* path) {
+    const FileBytes bytes = read_file(path);
+    if (!bytes) return nullptr;
+    Mix_Chunk* chunk = decode_chunk(bytes);
     if (chunk == nullptr) report_unloadable(path, Mix_GetError());
     return chunk;
 }
@@ -724,19 +728,15 @@ void sdl_sound_end() {
 int kit_load_sound(const char* path, int copies, int /*option*/) {
     if (!sound.open) return -1;
     const int n = std::clamp(copies, 1, MAX_COPIES);
-    char refused[KIT_REFUSAL_BYTES];
-    FileBytes bytes = read_file(path, refused, sizeof refused);
-    if (!bytes || bytes->empty()) {
-        if (path != nullptr) report_unloadable(path, bytes ? "the file is empty" : refused);
-        return -1;
-    }
+    const FileBytes bytes = read_file(path);
+    if (!bytes) return -1;
     if (streams_well(*bytes)) return load_long_sound(bytes, n);
     if (!fits_an_effect(path, *bytes)) return -1;
     SdlSound s;
     if (slow_to_decode(*bytes)) {
         s.pending = decode_later(bytes);
     } else {
-        s.chunk = decode_chunk(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())));
+        s.chunk = decode_chunk(bytes);
         if (s.chunk == nullptr) {
             report_unloadable(path, Mix_GetError());
             return -1;
@@ -813,13 +813,8 @@ int kit_sound_playing(int handle) {
 int kit_play_sound_file(const char* path, int mode) {
     if (!sound.open) return -1;
     sdl_sound_sweep();
-    if (path == nullptr) return -1;
-    char refused[KIT_REFUSAL_BYTES];
-    const FileBytes bytes = read_file(path, refused, sizeof refused);
-    if (!bytes || bytes->empty()) {
-        report_unloadable(path, bytes ? "the file is empty" : refused);
-        return -1;
-    }
+    const FileBytes bytes = read_file(path);
+    if (!bytes) return -1;
     OneShot shot;
     shot.path = path;
     if (streams_well(*bytes)) {
@@ -833,9 +828,10 @@ int kit_play_sound_file(const char* path, int mode) {
         sound.one_shots.push_back(std::move(shot));
         return 0;
     }
-    // A WAV is its samples already; a caller that waits for the end anyway
-    // may as well wait for the decoding.
-    Mix_Chunk* chunk = decode_chunk(SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size())));
+    // A WAV is its samples already and a short compressed sound decodes in a
+    // few milliseconds; a caller that waits for the end anyway may as well
+    // wait for the decoding.
+    Mix_Chunk* chunk = decode_chunk(bytes);
     if (chunk == nullptr) {
         report_unloadable(path, Mix_GetError());
         return -1;
