@@ -363,6 +363,15 @@ TEST_P(KitContract, EachFrameReadsItsOwnSnapshotOfButtonsAndKeys) {
                 EXPECT_EQ(held(input), f.held == 1);
                 if (input.key) {
                     EXPECT_EQ(kit_key_pressed(input.code), f.pressed);
+                    // The list of every key pressed names it exactly then.
+                    int codes[8] = {};
+                    const int n = kit_keys_pressed(codes, 8);
+                    EXPECT_EQ(n, f.pressed);
+                    if (n == 1) {
+                        EXPECT_EQ(codes[0], input.code);
+                    }
+                } else {
+                    EXPECT_EQ(kit_mouse_pressed(), f.pressed == 1 ? input.code : 0);
                 }
             };
             for (std::size_t i = 0; i < script.frames.size(); ++i) {
@@ -408,6 +417,7 @@ TEST_P(KitContract, AfterTheQuestionWhatIsStillDownCountsOnlyOncePressedAnew) {
             EXPECT_EQ(kit_key_pressed(key), 0) << key;
         }
         EXPECT_EQ(kit_mouse_buttons(), 0);
+        EXPECT_EQ(kit_mouse_pressed(), 0);
     }
 
     // F5 released and pressed anew within the next frame is held again, but
@@ -437,6 +447,10 @@ TEST_P(KitContract, AfterTheQuestionWhatIsStillDownCountsOnlyOncePressedAnew) {
     EXPECT_EQ(kit_key_down(KEY_F5), 1);
     EXPECT_EQ(kit_key_pressed(KEY_F5), 0);
     EXPECT_EQ(kit_mouse_buttons(), MOUSE_LEFT);
+    EXPECT_EQ(kit_mouse_pressed(), MOUSE_LEFT);
+    int codes[4] = {};
+    ASSERT_EQ(kit_keys_pressed(codes, 4), 1);
+    EXPECT_EQ(codes[0], KEY_F9);
     for (int key : {KEY_F5, KEY_F9}) give_key(key, false);
     give_button(MOUSE_LEFT, false);
 }
