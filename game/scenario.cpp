@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "game/scenario_checks.h"
 #include "game/state.h"
 #include "kit/kit.h"
 
@@ -184,10 +185,14 @@ FirstTurnEnd first_turn_end() {
     // The battle ends at the first check, which is seldom what an author
     // meant: the loader reports these words and map selection shows them,
     // but the scenario still starts and plays as written.
+    // The words are the scenario checks' own, static for these two.
+    char unused[1];
     if (!end.player_town) {
-        end.reasons[end.reason_count++] = "no player town ('7'): the battle is lost on the first turn";
+        end.reasons[end.reason_count++] = scenario_warning_text({WARN_NO_PLAYER_TOWN, SIDE_PLAYER, -1, -1, 0}, unused, 1);
     }
-    if (!end.cpu_town) end.reasons[end.reason_count++] = "no CPU town ('8'): the battle is won on the first turn";
+    if (!end.cpu_town) {
+        end.reasons[end.reason_count++] = scenario_warning_text({WARN_NO_CPU_TOWN, SIDE_CPU, -1, -1, 0}, unused, 1);
+    }
     return end;
 }
 
@@ -231,6 +236,11 @@ int load_units() {
     player_unit_count = 0;
     cpu_unit_count = 0;
     int next_slot[2] = {0, 0};
+    // The file as the checks read it, against the terrain of the latest
+    // load_map: a unit left out or on impassable ground loads as the format
+    // says (the rules let it step off), but it was surely misplaced.
+    static ScenarioGrid grid;
+    std::memset(&grid, 0, sizeof grid);
     for (int y = 0; y < BOARD_SIZE; ++y) {
         for (int x = 0; x < BOARD_SIZE; ++x) {
             board[x][y].player_unit = NO_UNIT;
@@ -242,18 +252,10 @@ int load_units() {
             }
             if (c == '0') continue;
             int digit = c - '0';
-            int side = (digit % 2 == 1) ? SIDE_PLAYER : SIDE_CPU;
-            int type = (side == SIDE_PLAYER) ? (digit - 1) / 2 : (digit - 2) / 2;
-            if (next_slot[side] == MAX_UNITS) {
-                report(name, y + 1, x + 1, "more than %d units of the %s; this one is left out", MAX_UNITS,
-                       side == SIDE_PLAYER ? "player" : "CPU");
-                continue;
-            }
-            // Checked against the terrain of the latest load_map: the unit
-            // loads (the rules let it step off), but it was surely misplaced.
-            if (terrain_cost[board[x][y].terrain] == IMPASSABLE_COST) {
-                report(name, y + 1, x + 1, "a %s unit on impassable terrain", side == SIDE_PLAYER ? "player" : "CPU");
-            }
+            int side = unit_code_side(digit);
+            int type = unit_code_type(digit);
+            grid.units[x][y] = static_cast<std::int8_t>(digit);
+            if (next_slot[side] == MAX_UNITS) continue;
             int s = next_slot[side]++;
             enlist_unit(side == SIDE_PLAYER ? player_units[s] : cpu_units[s], type, x, y);
             if (side == SIDE_PLAYER) {
@@ -264,6 +266,17 @@ int load_units() {
                 board[x][y].cpu_unit = s;
             }
         }
+    }
+    for (int y = 0; y < BOARD_SIZE; ++y) {
+        for (int x = 0; x < BOARD_SIZE; ++x) grid.terrain[x][y] = static_cast<std::int8_t>(board[x][y].terrain);
+    }
+    static ScenarioCheck check;
+    check_scenario(grid, check);
+    for (int i = 0; i < check.count; ++i) {
+        const ScenarioWarning& w = check.warnings[i];
+        if (w.kind != WARN_TOO_MANY_UNITS && w.kind != WARN_UNIT_IMPASSABLE) continue;
+        char text[sizeof scenario_problems[0].message];
+        report(name, w.y + 1, w.x + 1, "%s", scenario_warning_text(w, text, sizeof text));
     }
     if (!opened) return -1;
     finish_report(name);
