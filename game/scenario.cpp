@@ -104,12 +104,26 @@ void build_name(const char* stem, int number, char* out, int size) {
     std::snprintf(out, static_cast<std::size_t>(size), "%s%d%s", stem, number, ".txt");
 }
 
+// A file as its problems name it: a bare name as it stands; a path by its
+// last folder and name ("my_battle/map.txt"), which is what tells one
+// player's scenario from another and fits the problems' room.
+void shown_name(const char* path, char* out, std::size_t size) {
+    const char* last = std::strrchr(path, '/');
+    const char* from = path;
+    if (last != nullptr) {
+        from = last;
+        while (from > path && from[-1] != '/') --from;
+        if (from == last) from = last + 1;  // "/map.txt": no folder to name
+    }
+    std::snprintf(out, size, "%s", from);
+}
+
 // Reads up to 24 lines through the kit. Whatever lies beyond the buffer on an
 // overlong line is skipped, so rows stay aligned whatever the line length.
 // false when the file cannot be opened (scenario_failure says why).
-bool read_lines(const char* name, ScenarioLines& lines) {
+bool read_lines(const char* path, const char* name, ScenarioLines& lines) {
     std::memset(&lines, 0, sizeof lines);
-    int handle = kit_open_file(name);
+    int handle = kit_open_file(path);
     if (handle == 0) {
         fail(name, kit_file_failure());
         return false;
@@ -197,11 +211,23 @@ FirstTurnEnd first_turn_end() {
 }
 
 int load_map() {
-    clear_problems();
     char name[SCENARIO_LINE_BYTES];
     scenario_map_name(map_index, name, sizeof name);
+    return load_map_file(name);
+}
+
+int load_units() {
+    char name[SCENARIO_LINE_BYTES];
+    scenario_unit_name(map_index, name, sizeof name);
+    return load_units_file(name);
+}
+
+int load_map_file(const char* path) {
+    clear_problems();
+    char name[sizeof ScenarioProblem::file];
+    shown_name(path, name, sizeof name);
     static ScenarioLines lines;
-    const bool opened = read_lines(name, lines);
+    const bool opened = read_lines(path, name, lines);
 
     // A file that cannot be opened reads as a void board without towns: the
     // screens show that it is broken, and nothing stale is left to start.
@@ -226,12 +252,12 @@ int load_map() {
     return 0;
 }
 
-int load_units() {
+int load_units_file(const char* path) {
     clear_problems();
-    char name[SCENARIO_LINE_BYTES];
-    scenario_unit_name(map_index, name, sizeof name);
+    char name[sizeof ScenarioProblem::file];
+    shown_name(path, name, sizeof name);
     static ScenarioLines lines;
-    const bool opened = read_lines(name, lines);
+    const bool opened = read_lines(path, name, lines);
 
     player_unit_count = 0;
     cpu_unit_count = 0;
