@@ -274,6 +274,11 @@ int kit_close_file(int handle);
 // into out (NUL-terminated); 0 on success, -1 when it cannot be made or does
 // not fit (the reason is in errno).
 int kit_data_folder(char* out, int size);
+// Makes a folder given by its absolute path, with its parents, as
+// kit_data_folder makes its own (only the player may enter them). 0 when it
+// is there afterwards, -1 with errno set when it cannot be made or something
+// else has its name.
+int kit_make_folders(const char* path);
 // Reads a whole text file (a save) into buffer, at most size bytes: the
 // number of bytes read, or -1 when the file cannot be opened, is refused or
 // cannot be read (errno says which, ENOENT for a missing file, and
