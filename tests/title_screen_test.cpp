@@ -7,6 +7,7 @@
 
 #include "app/screens.h"
 #include "kit/fake_kit.h"
+#include "tests/scripted_taps.h"
 #include "view/layout.h"
 
 namespace {
@@ -214,7 +215,7 @@ namespace {
 TEST_F(TitleScreenTest, KeysAndThePadChooseAndPressAButton) {
     struct Case {
         const char* what;
-        std::vector<std::pair<int, bool>> taps;  // a key, or a pad button (true)
+        std::vector<Tap> taps;
         bool result;
     };
     const Case cases[] = {
@@ -230,17 +231,7 @@ TEST_F(TitleScreenTest, KeysAndThePadChooseAndPressAButton) {
         SCOPED_TRACE(c.what);
         fake_reset();
         fake_mouse_at(0, 400, 300);
-        int t = 100;
-        for (const auto& [code, pad] : c.taps) {
-            if (pad) {
-                fake_pad_at(t, code, true);
-                fake_pad_at(t + 10, code, false);
-            } else {
-                fake_key_at(t, code, true);
-                fake_key_at(t + 10, code, false);
-            }
-            t += 200;
-        }
+        script_taps(c.taps, 100, 200);
         fake_key_at(3000, KEY_ESC, true);
         EXPECT_EQ(title_screen(), c.result);
         EXPECT_LT(kit_now_ms(), 3000) << "ended by the keys";

@@ -15,6 +15,7 @@
 #include "app/screens.h"
 #include "game/state.h"
 #include "kit/fake_kit.h"
+#include "tests/scripted_taps.h"
 #include "tests/english_layout.h"
 #include "tests/temp_dir.h"
 #include "view/assets.h"
@@ -612,7 +613,7 @@ namespace {
 TEST_F(MapSelectTest, KeysAndThePadBrowseAndStart) {
     struct Case {
         const char* what;
-        std::vector<std::pair<int, bool>> taps;
+        std::vector<Tap> taps;
         int held_right_ms;
         bool started;
         int scenario;
@@ -628,17 +629,7 @@ TEST_F(MapSelectTest, KeysAndThePadBrowseAndStart) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         SetUp();
-        int t = 150;
-        for (const auto& [code, pad] : c.taps) {
-            if (pad) {
-                fake_pad_at(t, code, true);
-                fake_pad_at(t + 10, code, false);
-            } else {
-                fake_key_at(t, code, true);
-                fake_key_at(t + 10, code, false);
-            }
-            t += 300;
-        }
+        script_taps(c.taps, 150, 300);
         if (c.held_right_ms > 0) {
             // Down for 700 ms: a step at once, then the repeat from 300 ms
             // on, one a frame: 1 + 4 steps round three scenarios, the third.
