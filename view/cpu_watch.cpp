@@ -14,7 +14,9 @@ namespace {
 // and Space held to end turn after turn must not hurry each one; F1 and F2
 // are the music's, F5 and F9 the saves'; F11 and Alt+Enter switch the
 // window (Alt: 56 and 56 + 0x80, F11: 87, the numeric pad's Enter: 28 +
-// 0x80).
+// 0x80). The board cursor's and the help's keys (arrows, Z, X, Tab, H) give
+// no orders while the computer plays, and finish what is on screen like any
+// other.
 constexpr int KEY_ALT = 56;
 constexpr int KEY_RIGHT_ALT = 0x80 + KEY_ALT;
 constexpr int KEY_F11 = 87;
@@ -47,10 +49,14 @@ void watch_cpu_frame() {
     // Esc also cuts short what is on screen and whatever else this unit
     // would show: the player who wants to leave is asked as soon as the
     // unit's part is played.
-    if (kit_key_pressed(KEY_ESC) == 1) cpu_watch.quit_asked = true;
+    // The gamepad's Back is its Esc.
+    if (kit_key_pressed(KEY_ESC) == 1 || kit_pad_pressed(PAD_BACK) == 1) cpu_watch.quit_asked = true;
     // Alt+Enter is the window's, whichever of the two came first.
     const bool window_keys = kit_key_down(KEY_ALT) == 1 || kit_key_down(KEY_RIGHT_ALT) == 1;
-    if (kit_mouse_pressed() != 0 || (!window_keys && any_other_key())) cpu_watch.finish_current = true;
+    // A, B and X are the gamepad's clicks; Start, Y and the moves of the
+    // cursor keep theirs.
+    const bool pad_click = kit_pad_pressed(PAD_A) == 1 || kit_pad_pressed(PAD_B) == 1 || kit_pad_pressed(PAD_X) == 1;
+    if (kit_mouse_pressed() != 0 || pad_click || (!window_keys && any_other_key())) cpu_watch.finish_current = true;
 }
 
 void cpu_showing_begins() { cpu_watch.finish_current = false; }
