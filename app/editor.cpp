@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "game/scenario.h"
 #include "game/state.h"
 #include "kit/kit.h"
 #include "view/assets.h"
@@ -502,4 +503,58 @@ bool editor_screen(const char* name, const ScenarioGrid* start) {
         if (own_snapshot && kit_key_pressed(KEY_ESC) && may_leave()) return true;
         own_snapshot = true;
     }
+}
+
+namespace {
+
+// The first of stem, stem2, stem3, ... that no scenario has yet ("scenario"
+// counts from 1).
+void free_name(const char* stem, bool number_first, char* out, std::size_t size) {
+    for (int n = 1; n < 1000; ++n) {
+        char candidate[64];
+        if (n == 1 && !number_first) {
+            std::snprintf(candidate, sizeof candidate, "%s", stem);
+        } else {
+            std::snprintf(candidate, sizeof candidate, "%s%d", stem, n);
+        }
+        std::snprintf(out, size, "%.*s", SCENARIO_NAME_MAX, candidate);
+        if (!player_scenario_exists(out)) return;
+    }
+}
+
+}  // namespace
+
+int open_editor(const char* what) {
+    char name[SCENARIO_NAME_MAX + 1];
+    static ScenarioGrid start;
+    const bool number = what[0] != '\0' && std::strspn(what, "0123456789") == std::strlen(what);
+    if (what[0] == '\0') {
+        free_name("scenario", true, name, sizeof name);
+        return editor_screen(name, nullptr) ? 1 : 0;
+    }
+    if (number) {
+        const int n = std::atoi(what);
+        if (n < 1 || n > map_count) {
+            std::fprintf(stderr, "zorvane2: there is no scenario %s to edit (the game has 1 to %d)\n", what, map_count);
+            return -1;
+        }
+        char map_name[SCENARIO_PATH_BYTES];
+        char unit_name[SCENARIO_PATH_BYTES];
+        scenario_map_name(n - 1, map_name, sizeof map_name);
+        scenario_unit_name(n - 1, unit_name, sizeof unit_name);
+        // A copy: what cannot be read of it opens as the loaders read it.
+        load_scenario_grid(map_name, unit_name, start);
+        char stem[SCENARIO_NAME_MAX + 1];
+        std::snprintf(stem, sizeof stem, "map%d-copy", n);
+        free_name(stem, false, name, sizeof name);
+        return editor_screen(name, &start) ? 1 : 0;
+    }
+    std::snprintf(name, sizeof name, "%s", what);
+    char map_path[SCENARIO_PATH_BYTES];
+    char unit_path[SCENARIO_PATH_BYTES];
+    if (player_scenario_exists(name) && player_scenario_paths(name, map_path, unit_path, sizeof map_path)) {
+        load_scenario_grid(map_path, unit_path, start);
+        return editor_screen(name, &start) ? 1 : 0;
+    }
+    return editor_screen(name, nullptr) ? 1 : 0;
 }

@@ -70,3 +70,12 @@ void editor_fill(int x, int y);
 void editor_undo();
 void editor_redo();
 bool editor_save();
+
+// The editor's way in, from the command line and from map selection: "" a
+// new scenario on an empty meadow (named scenario1, scenario2, ... whichever
+// is free); digits N a copy of shipped scenario N (named mapN-copy, ...),
+// which is never written itself; another name the player's own scenario of
+// that name, edited in place (a new one when there is none). 1 after the
+// player left, 0 when the window is closing, -1 when there is no shipped
+// scenario of that number (said on standard error).
+int open_editor(const char* what);

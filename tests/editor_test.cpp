@@ -12,12 +12,14 @@
 #include <vector>
 
 #include "app/editor.h"
+#include "app/screens.h"
 #include "game/scenario.h"
 #include "game/scenario_files.h"
 #include "game/state.h"
 #include "kit/fake_kit.h"
 #include "view/assets.h"
 #include "view/layout.h"
+#include "tests/temp_dir.h"
 
 namespace {
 
@@ -297,6 +299,63 @@ TEST_F(EditorTest, LeavingWithUnsavedWorkAsksFirst) {
     fake_on_present({});
     EXPECT_EQ(fake_questions().size(), 2u);
     EXPECT_FALSE(std::filesystem::exists(folder_of("unsaved")));
+}
+
+// From map selection: E opens a copy of the scenario shown, which once
+// saved is listed after the shipped ones and shown by its name; N opens a
+// new one, which, left unsaved, lists nothing.
+TEST_F(EditorTest, MapSelectionOpensTheEditorAndListsWhatItSaved) {
+    // The scratch data folder is the whole run's: what other tests saved goes.
+    std::filesystem::remove_all(std::filesystem::path(folder_of("x")).parent_path());
+    TempDir dir;
+    dir.write_lines("mapnum.txt", {"2"});
+    for (int n = 1; n <= 2; ++n) {
+        std::vector<std::string> terrain(BOARD_SIZE, std::string(BOARD_SIZE, '1'));
+        terrain[0][0] = '7';
+        terrain[23][23] = '8';
+        dir.write_lines("map" + std::to_string(n) + ".txt", terrain);
+        dir.write_lines("unit" + std::to_string(n) + ".txt", std::vector<std::string>(BOARD_SIZE, std::string(BOARD_SIZE, '0')));
+    }
+    map_count = 2;
+    map_index = 0;
+    const int KEY_E = 18;
+    const int KEY_N = 49;
+    Script s;
+    s.key(KEY_E);                                    // map selection
+    s.key(digit_key(5)).click(3, 3).ctrl(KEY_S).key(1);  // the editor
+    s.frames.push_back({});                          // map selection, on the copy
+    s.key(KEY_N);
+    s.key(1);                                        // a new one, left as it is
+    s.frames.push_back({});
+    play(s);
+    fake_close_at(kit_now_ms() + 20000);
+    bool named = false;
+    fake_on_present([this, &named] {
+        for (const FakeDraw& d : fake_draws()) {
+            if (d.op == FakeOp::text && d.text == "map1-copy") named = true;
+        }
+        if (next_ >= frames_.size()) return;
+        const Frame& f = frames_[next_++];
+        const int t = kit_now_ms() + 1;
+        fake_mouse_at(t, f.x, f.y);
+        fake_buttons_at(t, f.buttons);
+        for (int k : held_keys_) fake_key_at(t, k, false);
+        for (int k : f.keys) fake_key_at(t, k, true);
+        held_keys_ = f.keys;
+    });
+    EXPECT_FALSE(map_select_screen());  // ends at the close
+    fake_on_present({});
+    EXPECT_TRUE(named);
+    ASSERT_EQ(player_scenario_count, 1);
+    EXPECT_STREQ(player_scenario_names[0], "map1-copy");
+    EXPECT_EQ(map_index, map_count);
+    // The preview is the saved copy, loaded back; the shipped file is as it was.
+    EXPECT_EQ(board[3][3].terrain, TERRAIN_BLOCKED);
+    EXPECT_EQ(board[0][0].terrain, TOWN_PLAYER);
+    std::ifstream shipped(dir.path() / "map1.txt", std::ios::binary);
+    std::string first;
+    std::getline(shipped, first);
+    EXPECT_EQ(first, "7" + std::string(23, '1') + "\r");
 }
 
 }  // namespace

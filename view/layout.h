@@ -81,6 +81,11 @@ constexpr int SCENARIO_TEXT_X = 816;
 constexpr int SCENARIO_MAP_NAME_Y = 144;
 constexpr int SCENARIO_UNIT_NAME_Y = 160;
 constexpr int START_BOX_LEFT = SCENARIO_TEXT_X;
+// The editor's two lines between the names and the start box, each a button
+// as tall as its line: E edits the scenario shown, N makes a new one.
+constexpr int SCENARIO_EDIT_LINE_Y = 208;
+constexpr int SCENARIO_NEW_LINE_Y = 232;
+constexpr int SCENARIO_EDIT_LINE_PIXELS = 20;
 constexpr int START_BOX_RIGHT = 902;
 // The note on a scenario that cannot be loaded, across the preview's middle:
 // a box four lines of 16 high, its three lines indented by one character.
