@@ -1,3 +1,4 @@
+#include "app/board_cursor.h"
 #include "app/screens.h"
 
 #include <cstdio>
@@ -201,9 +202,17 @@ bool map_select_screen() {
     // screen's first frame that would be the snapshot of the screen before
     // (the click that closed the game-over screen, say).
     bool own_snapshot = false;
+    // Left and right (held: repeating) browse as the buttons do; the
+    // choosing keys start.
+    Repeat repeat{};
 
     for (;;) {
         const int wheel = kit_mouse_wheel(1);
+        if (own_snapshot) {
+            const HeldDirection d = held_direction();
+            if (d.dx != 0 && repeat_moves(repeat, d)) step_scenario(d.dx);
+            if (choose_pressed() && !scenario_broken()) return start_battle();
+        }
         const int buttons = own_snapshot ? kit_mouse_buttons() : 0;
 
         if (buttons & MOUSE_LEFT) {
@@ -242,7 +251,7 @@ bool map_select_screen() {
 
         if (kit_process_messages() == -1) return false;
         own_snapshot = true;
-        if (kit_key_down(KEY_ESC) && kit_ask_yes_no(kit_tr("終了しますか？"), kit_tr("システム")) == 1) return false;
+        if ((kit_key_down(KEY_ESC) || pad_quit_pressed()) && kit_ask_yes_no(kit_tr("終了しますか？"), kit_tr("システム")) == 1) return false;
         if (resume_key_pressed()) return start_battle();
         if (kit_key_pressed(KEY_EDIT) || kit_key_pressed(KEY_NEW)) {
             if (!edit_from_here(kit_key_pressed(KEY_NEW) != 0)) return false;

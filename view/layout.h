@@ -135,6 +135,37 @@ constexpr int RESULT_BOX_BOTTOM = 384;
 constexpr int RESULT_TEXT_X = 329;
 constexpr int RESULT_TEXT_Y = 324;
 
+// ---- the help screen ---------------------------------------------------------------------
+
+// A dark box over the whole picture, the board faintly behind it. At text
+// size 16 a half-width character is 8 pixels wide.
+constexpr int HELP_LEFT = 16;
+constexpr int HELP_TOP = 16;
+constexpr int HELP_RIGHT = 1008;
+constexpr int HELP_BOTTOM = 752;
+constexpr int HELP_LINE_PIXELS = 22;
+constexpr int HELP_TITLE_X = 32;
+constexpr int HELP_TITLE_Y = 26;
+constexpr int HELP_HEADER_Y = 60;
+// The controls, one row per line from HELP_HEADER_Y on: what it does, then
+// the mouse's, the keyboard's and the gamepad's way, each column up to the
+// next one's start.
+constexpr int HELP_ACTION_X = 40;
+constexpr int HELP_MOUSE_X = 216;
+constexpr int HELP_KEYS_X = 344;
+constexpr int HELP_PAD_X = 480;
+constexpr int HELP_CONTROLS_RIGHT = 624;
+// The rule tables right of the controls: the terrain, then the unit types,
+// a column for the name and narrow ones for the numbers.
+constexpr int HELP_TABLE_X = 640;
+constexpr int HELP_TABLE_NUMBER_X = 760;
+constexpr int HELP_TABLE_COLUMN_PIXELS = 48;
+constexpr int HELP_UNITS_Y = 282;
+// The rules in brief under everything, across the whole box.
+constexpr int HELP_RULES_X = 32;
+constexpr int HELP_RULES_Y = 400;
+constexpr int HELP_CLOSE_Y = 718;
+
 // ---- the scenario editor ------------------------------------------------------------------
 
 // The palette stands where the side panels do: rows of 32-pixel swatches,
