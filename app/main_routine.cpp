@@ -4,6 +4,7 @@
 
 #include "app/command_line.h"
 #include "app/screens.h"
+#include "app/settings.h"
 #include "app/battle.h"
 #include "game/scenario.h"
 #include "game/state.h"
@@ -113,6 +114,7 @@ int run_game() {
         if (!sounds_loaded) load_sounds();
         while (map_select_screen()) battle_loop();
     }
+    flush_settings();
     kit_end();
     return 0;
 }
