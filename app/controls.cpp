@@ -13,6 +13,9 @@ const ControlRow CONTROLS[] = {
     {kit_tr_later("CPU 早送り"), "", "F3", ""},
     {kit_tr_later("セーブ / ロード"), "", "F5 / F9", ""},
     {kit_tr_later("全画面"), "", "F11, Alt+Enter", ""},
+    // On map selection: the editor on the scenario shown, or on a new one.
+    // The editor's own keys stand beside its tools in its palette.
+    {kit_tr_later("シナリオ作成"), "", "E / N", ""},
     {kit_tr_later("終了"), "", "Esc", "Back"},
 };
 

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "game/scenario.h"
 #include "kit/kit.h"
@@ -86,4 +88,44 @@ bool load_scenario_grid(const char* map_path, const char* unit_path, ScenarioGri
     const bool units_ok = load_units_file(unit_path) == 0;
     grid_from_state(grid);
     return map_ok && units_ok;
+}
+
+char player_scenario_names[MAX_PLAYER_SCENARIOS][SCENARIO_NAME_MAX + 1];
+int player_scenario_count;
+
+void find_player_scenarios() {
+    player_scenario_count = 0;
+    char folder[SCENARIO_PATH_BYTES];
+    if (!player_scenario_folder(folder, sizeof folder)) return;
+    std::error_code ec;
+    std::filesystem::directory_iterator it(folder, ec);
+    if (ec) return;
+    static std::string found[MAX_PLAYER_SCENARIOS];
+    int n = 0;
+    for (; it != std::filesystem::directory_iterator(); it.increment(ec)) {
+        if (ec) break;
+        const std::string name = it->path().filename().string();
+        if (!scenario_name_valid(name.c_str()) || !it->is_directory(ec)) continue;
+        // Kept sorted as they come, so that the first MAX_PLAYER_SCENARIOS
+        // by name are kept whatever order the folder lists them in.
+        int at = n;
+        while (at > 0 && found[at - 1] > name) --at;
+        if (at == MAX_PLAYER_SCENARIOS) continue;
+        if (n < MAX_PLAYER_SCENARIOS) ++n;
+        for (int i = n - 1; i > at; --i) found[i] = found[i - 1];
+        found[at] = name;
+    }
+    for (int i = 0; i < n; ++i) {
+        std::snprintf(player_scenario_names[i], sizeof player_scenario_names[i], "%s", found[i].c_str());
+    }
+    player_scenario_count = n;
+}
+
+bool player_scenario_exists(const char* name) {
+    char map_path[SCENARIO_PATH_BYTES];
+    char unit_path[SCENARIO_PATH_BYTES];
+    if (!player_scenario_paths(name, map_path, unit_path, sizeof map_path)) return false;
+    *std::strrchr(map_path, '/') = '\0';
+    std::error_code ec;
+    return std::filesystem::exists(map_path, ec);
 }

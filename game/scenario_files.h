@@ -38,3 +38,16 @@ bool save_player_scenario(const char* name, const ScenarioGrid& grid);
 // game's board and units are overwritten on the way. false when either file
 // cannot be used.
 bool load_scenario_grid(const char* map_path, const char* unit_path, ScenarioGrid& grid);
+
+// The player's own scenarios, as map selection lists them after the shipped
+// ones: written by find_player_scenarios, read by map selection and the
+// editor's entry.
+constexpr int MAX_PLAYER_SCENARIOS = 64;
+extern char player_scenario_names[MAX_PLAYER_SCENARIOS][SCENARIO_NAME_MAX + 1];
+extern int player_scenario_count;
+// Looks into the scenario folder: every folder in it with a valid name, in
+// the C order of their names, the first MAX_PLAYER_SCENARIOS of them. A
+// folder without its files is listed too: it shows as broken.
+void find_player_scenarios();
+// Whether a scenario of that name is in the scenario folder.
+bool player_scenario_exists(const char* name);

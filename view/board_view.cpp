@@ -243,3 +243,25 @@ void draw_selection_cursor() {
     }
     if (now - cursor_stamp > CURSOR_CYCLE_MS) cursor_stamp = now;
 }
+
+void draw_grid_terrain(const ScenarioGrid& grid) {
+    for (int y = 0; y < BOARD_SIZE; ++y) {
+        for (int x = 0; x < BOARD_SIZE; ++x) {
+            const int t = grid.terrain[x][y];
+            if (t == TERRAIN_VOID) continue;
+            kit_draw_image(x * CELL_PIXELS, y * CELL_PIXELS, terrain_tiles[t], 0);
+        }
+    }
+}
+
+void draw_grid_units(const ScenarioGrid& grid) {
+    for (int y = 0; y < BOARD_SIZE; ++y) {
+        for (int x = 0; x < BOARD_SIZE; ++x) {
+            const int code = grid.units[x][y];
+            if (code == 0) continue;
+            draw_unit_sprite(x * CELL_PIXELS, y * CELL_PIXELS, unit_code_side(code), unit_code_type(code));
+        }
+    }
+}
+
+void draw_unit_sprite(int x, int y, int side, int type) { kit_draw_image(x, y, sprite_handle(side, type, 0), 1); }

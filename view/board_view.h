@@ -5,10 +5,17 @@
 
 #include <cstdint>
 
+#include "game/scenario_checks.h"
 #include "game/state.h"
 #include "move/vision.h"
 
 void draw_terrain(const Board& grid);
+// A scenario as its files hold it (the editor's board): every cell's tile,
+// and every unit standing, without fog or hit points.
+void draw_grid_terrain(const ScenarioGrid& grid);
+void draw_grid_units(const ScenarioGrid& grid);
+// A unit's standing picture with its top-left corner at (x, y).
+void draw_unit_sprite(int x, int y, int side, int type);
 void draw_terrain(const VisionBoard& grid);
 // Cells whose reach is negative get the shaded tile.
 void draw_terrain_reach(const Board& grid);

@@ -81,6 +81,11 @@ constexpr int SCENARIO_TEXT_X = 816;
 constexpr int SCENARIO_MAP_NAME_Y = 144;
 constexpr int SCENARIO_UNIT_NAME_Y = 160;
 constexpr int START_BOX_LEFT = SCENARIO_TEXT_X;
+// The editor's two lines between the names and the start box, each a button
+// as tall as its line: E edits the scenario shown, N makes a new one.
+constexpr int SCENARIO_EDIT_LINE_Y = 208;
+constexpr int SCENARIO_NEW_LINE_Y = 232;
+constexpr int SCENARIO_EDIT_LINE_PIXELS = 20;
 constexpr int START_BOX_RIGHT = 902;
 // The note on a scenario that cannot be loaded, across the preview's middle:
 // a box four lines of 16 high, its three lines indented by one character.
@@ -160,3 +165,37 @@ constexpr int HELP_UNITS_Y = 282;
 constexpr int HELP_RULES_X = 32;
 constexpr int HELP_RULES_Y = 400;
 constexpr int HELP_CLOSE_Y = 718;
+
+// ---- the scenario editor ------------------------------------------------------------------
+
+// The palette stands where the side panels do: rows of 32-pixel swatches,
+// each swatch's key in the gap to its right. Terrain codes 0..4 on the first
+// row, 5..8 on the second; the player's three unit types, then the CPU's.
+constexpr int EDITOR_TITLE_Y = 4;
+constexpr int EDITOR_SWATCH_LEFT = 776;
+constexpr int EDITOR_SWATCH_STEP = 48;
+constexpr int EDITOR_SWATCH_PIXELS = 32;
+constexpr int EDITOR_SWATCHES_PER_ROW = 5;
+constexpr int EDITOR_TERRAIN_ROW_Y = 28;
+constexpr int EDITOR_ROW_STEP = 40;
+constexpr int EDITOR_PLAYER_ROW_Y = EDITOR_TERRAIN_ROW_Y + 2 * EDITOR_ROW_STEP;
+constexpr int EDITOR_CPU_ROW_Y = EDITOR_PLAYER_ROW_Y + EDITOR_ROW_STEP;
+// The two tools, pen and fill, as boxes of text under the swatches.
+constexpr int EDITOR_TOOL_Y = EDITOR_CPU_ROW_Y + EDITOR_ROW_STEP + 4;
+constexpr int EDITOR_TOOL_HEIGHT = 20;
+constexpr int EDITOR_PEN_LEFT = 776;
+constexpr int EDITOR_PEN_RIGHT = 888;
+constexpr int EDITOR_FILL_LEFT = 896;
+constexpr int EDITOR_FILL_RIGHT = 1016;
+// Lines of text: what is chosen, the cell under the pointer, the checks.
+// 31 half-width characters fit between EDITOR_TEXT_X and the right edge.
+constexpr int EDITOR_TEXT_X = 776;
+constexpr int EDITOR_LINE_PIXELS = 20;
+constexpr int EDITOR_CHOSEN_Y = EDITOR_TOOL_Y + 28;
+constexpr int EDITOR_POINTER_Y = EDITOR_CHOSEN_Y + 2 * EDITOR_LINE_PIXELS + 4;
+constexpr int EDITOR_CHECKS_Y = EDITOR_POINTER_Y + 3 * EDITOR_LINE_PIXELS + 8;
+constexpr int EDITOR_CHECK_LINES = 8;
+// The commands at the panel's foot, one line each with its key.
+constexpr int EDITOR_NAME_Y = 584;
+constexpr int EDITOR_COMMANDS_Y = 608;
+constexpr int EDITOR_NOTE_Y = 744;
