@@ -54,6 +54,9 @@ start_x_session() {
     # Settings a run changes (F1, full screen) are kept; every session
     # starts from the defaults and never touches the real ones.
     export XDG_CONFIG_HOME=$log_dir/config
+    # The log folder outlives the run: a window size kept by the run before
+    # would open this one's window at that size.
+    rm -rf "$XDG_CONFIG_HOME"
     local deadline=${2:-$(($(now_ms) + 20000))}
     local screen=${3:-1280x1024x24}
     number_file=$(mktemp)
