@@ -224,27 +224,38 @@ TEST_F(SdlSoundTest, LongTrackPlaysFromThePlayOnAndStops) {
     EXPECT_EQ(kit_sdl_sound_copy_heard_ms(kit_load_sound(sound_file(100).c_str(), 3, -1), 0), -1);
 }
 
-TEST_F(SdlSoundTest, LongTrackCopiesOverlapAndTheFourthPlayRestartsTheFirst) {
+TEST_F(SdlSoundTest, LongSoundsPlayOneAtATimeAndAPlayStartsItAgain) {
     const int s = kit_load_sound(TRACK.c_str(), 3, -1);
+    const int other = kit_load_sound(ZV_SOURCE_DIR "/content/data/music/bgm1.dat", 3, -1);
+    const int effect = kit_load_sound(sound_file(3000).c_str(), 3, -1);
     ASSERT_GT(s, 0);
-    for (int play = 0; play < 3; ++play) ASSERT_EQ(kit_play_sound(s, 1, 1), 0);
-    for (int copy = 0; copy < 3; ++copy) EXPECT_EQ(kit_sdl_sound_copy_playing(s, copy), 1);
-    EXPECT_EQ(kit_sdl_sound_copy_playing(s, 3), -1);
-    // Each copy decodes and sounds on its own.
-    ASSERT_TRUE(wait_until([s] {
-        for (int copy = 0; copy < 3; ++copy) {
-            if (kit_sdl_sound_copy_heard_ms(s, copy) < 600) return false;
-        }
-        return true;
-    }));
-    ASSERT_EQ(kit_play_sound(s, 1, 1), 0);  // copy 0 again, from its start
-    const int restarted = kit_sdl_sound_copy_heard_ms(s, 0);
-    const int others = std::min(kit_sdl_sound_copy_heard_ms(s, 1), kit_sdl_sound_copy_heard_ms(s, 2));
-    EXPECT_LT(restarted, 600);
+    ASSERT_GT(other, 0);
+    ASSERT_EQ(kit_sdl_sound_copy_playing(s, 1), -1) << "a long sound has one copy";
+    ASSERT_EQ(kit_play_sound(s, 1, 1), 0);
+    ASSERT_TRUE(wait_until([s] { return kit_sdl_sound_copy_heard_ms(s, 0) >= 600; }));
+    // A play while it plays starts it from the beginning.
+    ASSERT_EQ(kit_play_sound(s, 1, 1), 0);
+    EXPECT_LT(kit_sdl_sound_copy_heard_ms(s, 0), 300);
     ASSERT_TRUE(wait_until([s] { return kit_sdl_sound_copy_heard_ms(s, 0) >= 300; }));
-    EXPECT_LT(kit_sdl_sound_copy_heard_ms(s, 0), kit_sdl_sound_copy_heard_ms(s, 1));
-    EXPECT_GE(kit_sdl_sound_copy_heard_ms(s, 1), others);
-    for (int copy = 0; copy < 3; ++copy) EXPECT_EQ(kit_sdl_sound_copy_playing(s, copy), 1);
+    // An effect sounds beside it; the other long sound takes its place.
+    ASSERT_EQ(kit_play_sound(effect, 1, 1), 0);
+    EXPECT_EQ(kit_sound_playing(s), 1);
+    ASSERT_EQ(kit_set_sound_volume(100, other), 0);
+    ASSERT_EQ(kit_play_sound(other, 1, 1), 0);
+    EXPECT_EQ(kit_sound_playing(s), 0);
+    EXPECT_EQ(kit_sdl_sound_copy_heard_ms(s, 0), 0);
+    EXPECT_EQ(kit_sound_playing(effect), 1);
+    ASSERT_TRUE(wait_until([other] { return kit_sdl_sound_copy_heard_ms(other, 0) >= 300; }));
+    // With its own volume, which the first one gets back at its next play.
+    EXPECT_EQ(kit_sdl_sound_mix_volume(other), 80);
+    ASSERT_EQ(kit_set_sound_volume(10, s), 0);
+    EXPECT_EQ(kit_sdl_sound_mix_volume(other), 80);
+    ASSERT_EQ(kit_play_sound(s, 1, 1), 0);
+    EXPECT_EQ(kit_sdl_sound_mix_volume(s), 25);
+    EXPECT_EQ(kit_sound_playing(other), 0);
+    // Stopping one that no longer plays leaves the music alone.
+    ASSERT_EQ(kit_stop_sound(other), 0);
+    EXPECT_EQ(kit_sound_playing(s), 1);
 }
 
 TEST_F(SdlSoundTest, LongSoundEndsAndAWaitingPlayWaitsForIt) {
@@ -262,7 +273,7 @@ TEST_F(SdlSoundTest, LongSoundEndsAndAWaitingPlayWaitsForIt) {
     // start.
     ASSERT_EQ(kit_play_sound(s, 1, 1), 0);
     EXPECT_EQ(kit_sound_playing(s), 1);
-    ASSERT_TRUE(wait_until([s] { return kit_sdl_sound_copy_heard_ms(s, 1) >= 300; }));
+    ASSERT_TRUE(wait_until([s] { return kit_sdl_sound_copy_heard_ms(s, 0) >= 300; }));
 }
 
 TEST_F(SdlSoundTest, LongSoundsDeletedWhilePlayingOrDecoding) {
