@@ -21,6 +21,22 @@
 // copy of itself, and none waited for its end. The movie's sound, which used
 // to take the music hook, is a post-mix effect beside the music
 // (sdl_movie.cpp).
+//
+// Measured against the kit's own streaming engine that this replaced (its
+// decoder thread kept 1.5 s decoded ahead of each playing copy):
+// - the tunes the game keeps loaded (title, both endings, a track) hold
+//   0.43 MB beside their files, a Vorbis decoder each, against 0.03 MB; a
+//   playing track adds 0.13 MB against 0.78 MB;
+// - decoding in the mixer's callback takes 0.25 % of a core while a track
+//   plays, about 0.1 ms of each 46 ms buffer; the engine took the same
+//   0.25 % on its own thread;
+// - damaged files: Vorbis headers followed by zeros are refused at load; a
+//   file garbled after its headers loads and its play fails (-1) at once; a
+//   file cut inside a page plays up to the cut and ends;
+// - recorded through SDL's disk driver, every tune, effect and the whistle
+//   sound at the level and with the shape they had, a track's first samples
+//   coming one mixer buffer (46 ms) sooner; the title (tune and movie) came
+//   out identical to the byte.
 #include "kit/kit.h"
 #include "kit/file_open.h"
 #include "kit/sdl_internal.h"

@@ -125,7 +125,7 @@ TEST_F(SdlSoundTest, WaitingPlayGivesUpWhenTheWindowIsClosing) {
 }
 
 TEST_F(SdlSoundTest, VolumeFollowsTheDecibelScale) {
-    // A short sound, decoded whole, and a long one, which streams.
+    // A short sound, decoded whole, and a long one, the mixer's music.
     for (const std::string& file : {sound_file(100), TRACK}) {
         SCOPED_TRACE(file);
         const int s = kit_load_sound(file.c_str(), 3, -1);
