@@ -224,38 +224,32 @@ TEST_F(SdlSoundTest, LongTrackPlaysFromThePlayOnAndStops) {
     EXPECT_EQ(kit_sdl_sound_copy_heard_ms(kit_load_sound(sound_file(100).c_str(), 3, -1), 0), -1);
 }
 
-TEST_F(SdlSoundTest, LongSoundsPlayOneAtATimeAndAPlayStartsItAgain) {
+// Which long sound plays beside which is the kit contract's; here what only
+// the mixer shows: where a play starts, and whose volume the music has.
+TEST_F(SdlSoundTest, ALongSoundsPlayStartsItFromTheBeginningWithItsOwnVolume) {
     const int s = kit_load_sound(TRACK.c_str(), 3, -1);
     const int other = kit_load_sound(ZV_SOURCE_DIR "/content/data/music/bgm1.dat", 3, -1);
-    const int effect = kit_load_sound(sound_file(3000).c_str(), 3, -1);
     ASSERT_GT(s, 0);
     ASSERT_GT(other, 0);
     ASSERT_EQ(kit_sdl_sound_copy_playing(s, 1), -1) << "a long sound has one copy";
     ASSERT_EQ(kit_play_sound(s, 1, 1), 0);
     ASSERT_TRUE(wait_until([s] { return kit_sdl_sound_copy_heard_ms(s, 0) >= 600; }));
-    // A play while it plays starts it from the beginning.
-    ASSERT_EQ(kit_play_sound(s, 1, 1), 0);
+    ASSERT_EQ(kit_play_sound(s, 1, 1), 0);  // while it plays
     EXPECT_LT(kit_sdl_sound_copy_heard_ms(s, 0), 300);
     ASSERT_TRUE(wait_until([s] { return kit_sdl_sound_copy_heard_ms(s, 0) >= 300; }));
-    // An effect sounds beside it; the other long sound takes its place.
-    ASSERT_EQ(kit_play_sound(effect, 1, 1), 0);
-    EXPECT_EQ(kit_sound_playing(s), 1);
     ASSERT_EQ(kit_set_sound_volume(100, other), 0);
     ASSERT_EQ(kit_play_sound(other, 1, 1), 0);
-    EXPECT_EQ(kit_sound_playing(s), 0);
-    EXPECT_EQ(kit_sdl_sound_copy_heard_ms(s, 0), 0);
-    EXPECT_EQ(kit_sound_playing(effect), 1);
+    EXPECT_EQ(kit_sdl_sound_copy_heard_ms(s, 0), 0) << "cut off, nothing more of it is heard";
     ASSERT_TRUE(wait_until([other] { return kit_sdl_sound_copy_heard_ms(other, 0) >= 300; }));
-    // With its own volume, which the first one gets back at its next play.
     EXPECT_EQ(kit_sdl_sound_mix_volume(other), 80);
+    // A volume set while another is the music waits for the sound's play.
     ASSERT_EQ(kit_set_sound_volume(10, s), 0);
     EXPECT_EQ(kit_sdl_sound_mix_volume(other), 80);
     ASSERT_EQ(kit_play_sound(s, 1, 1), 0);
     EXPECT_EQ(kit_sdl_sound_mix_volume(s), 25);
-    EXPECT_EQ(kit_sound_playing(other), 0);
-    // Stopping one that no longer plays leaves the music alone.
-    ASSERT_EQ(kit_stop_sound(other), 0);
-    EXPECT_EQ(kit_sound_playing(s), 1);
+    // And one set while it plays holds at once.
+    ASSERT_EQ(kit_set_sound_volume(255, s), 0);
+    EXPECT_EQ(kit_sdl_sound_mix_volume(s), 128);
 }
 
 TEST_F(SdlSoundTest, LongSoundEndsAndAWaitingPlayWaitsForIt) {
