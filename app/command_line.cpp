@@ -7,9 +7,13 @@
 #include <string_view>
 #include <system_error>
 
+#include "game/scenario_files.h"
+
 int start_windowed = 1;
 std::string start_language;
 std::string start_locale_dir;
+bool start_editor = false;
+std::string start_editor_scenario;
 
 namespace {
 
@@ -25,8 +29,21 @@ const char USAGE[] =
     "                     (English)\n"
     "      --fullscreen   fill the whole screen\n"
     "      --window       play in a 1024 x 768 window (the default)\n"
+    "      --edit [SCENARIO]  open the scenario editor on an empty meadow, on a\n"
+    "                     copy of shipped scenario N (1 for map1.txt, ...), or on\n"
+    "                     the player's own scenario of that name (a new one when\n"
+    "                     there is none); leaving it goes on to map selection\n"
     "      --help         show this help and end\n"
     "      --version      show the version and end\n"
+    "\n"
+    "Controls (H in the game lists them all):\n"
+    "  mouse     left click selects a unit, right click moves or attacks\n"
+    "  keyboard  arrows or the keypad move the board cursor, Z clicks at it, X\n"
+    "            right-clicks, Tab goes to the next unit that can act; Space\n"
+    "            ends the turn, Enter cancels, H help, F1/F2 music off/on, F3\n"
+    "            quick CPU moves, F5/F9 save/load, F11 full screen, Esc quits\n"
+    "  gamepad   d-pad or left stick, A clicks, B right-clicks, LB/RB next\n"
+    "            unit, Start ends the turn, Y help, Back quits\n"
     "\n"
     "Without --data the game plays the folder named by ZORVANE2_DATA; when that\n"
     "is not set either, the content/ folder of the source tree when it runs from\n"
@@ -67,6 +84,12 @@ const char* known_language(std::string_view code) {
 // territory, codeset or modifier.
 std::string_view language_code(std::string_view locale) {
     return locale.substr(0, locale.find_first_of("_.@"));
+}
+
+// A shipped scenario's number, or a name a player's scenario can have.
+bool editor_scenario_named(const std::string& what) {
+    if (what.find_first_not_of("0123456789") == std::string::npos) return what.size() <= 5 && what[0] != '0';
+    return scenario_name_valid(what.c_str());
 }
 
 LaunchOptions usage_error(std::string message) {
@@ -132,6 +155,20 @@ LaunchOptions parse_command_line(int argc, const char* const* argv) {
                 return usage_error("unknown language '" + value + "' for '--lang' (the game has ja and en)");
             }
             options.language = value;
+        } else if (name == "--edit") {
+            options.edit = true;
+            // The scenario is optional: --edit=SCENARIO, or the next argument
+            // unless it is an option.
+            if (has_value) {
+                options.edit_scenario = std::string(arg.substr(equals + 1));
+            } else if (i + 1 < argc && argv[i + 1][0] != '-') {
+                options.edit_scenario = argv[++i];
+            }
+            if (!options.edit_scenario.empty() && !editor_scenario_named(options.edit_scenario)) {
+                return usage_error("'" + options.edit_scenario +
+                                   "' for '--edit' is neither a scenario number nor a name of up to 24 "
+                                   "letters, digits, '-' and '_'");
+            }
         } else if (name == "--help" || name == "--version" || name == "--fullscreen" || name == "--window") {
             if (has_value) return usage_error("option '" + std::string(name) + "' takes no value");
             if (name == "--help") help = true;
@@ -251,6 +288,8 @@ int prepare_launch(int argc, const char* const* argv, const BuildInfo& build) {
                                  : language_from_locale({std::getenv("LANGUAGE"), std::getenv("LC_ALL"),
                                                          std::getenv("LC_MESSAGES"), std::getenv("LANG")});
             start_locale_dir = locale_dir.string();
+            start_editor = options.edit;
+            start_editor_scenario = options.edit_scenario;
             return LAUNCH_PLAY;
         }
         std::fprintf(stderr, "%s: cannot change into the content folder %s: %s\n", PROGRAM,

@@ -10,6 +10,7 @@
 // an attacker's) mistake, and is refused with the reason.
 #include "kit/kit.h"
 #include "kit/file_open.h"
+#include "kit/file_hooks.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -34,6 +35,7 @@ std::vector<OpenFile> open_files;  // handle h lives at index h - 1
 char failure[KIT_REFUSAL_BYTES];
 
 bool stop_before_rename = false;
+int stop_at_step = 0;  // KIT_WRITE_GOES_ON
 
 constexpr char DATA_FOLDER_NAME[] = "zorvane2";
 
@@ -154,6 +156,7 @@ int kit_close_file(int handle) {
 }
 
 void kit_files_stop_before_rename(bool stop) { stop_before_rename = stop; }
+void kit_files_stop_at(int step) { stop_at_step = step; }
 
 int kit_data_folder(char* out, int size) {
     if (out == nullptr || size < 1) {
@@ -180,6 +183,15 @@ int kit_data_folder(char* out, int size) {
         return -1;
     }
     return make_folders(out);
+}
+
+int kit_make_folders(const char* path) {
+    if (path == nullptr || path[0] != '/' || std::strlen(path) >= 4096) {
+        errno = EINVAL;
+        return -1;
+    }
+    std::string copy(path);
+    return make_folders(copy.data());
 }
 
 int kit_read_file(const char* path, char* buffer, int size) {
@@ -218,6 +230,15 @@ int kit_write_file(const char* path, const char* bytes, int size) {
     if (fd < 0) return -1;
     // fsync before the rename: without it a crash soon after could leave the
     // new name pointing at a file whose bytes never reached the disk.
+    // The test hook's crash in the middle of the writing or before the sync:
+    // what the disk then holds is a .tmp file cut short or unsynced.
+    if (stop_at_step == KIT_WRITE_STOPS_IN_WRITE || stop_at_step == KIT_WRITE_STOPS_BEFORE_SYNC) {
+        const int written = stop_at_step == KIT_WRITE_STOPS_IN_WRITE ? size / 2 : size;
+        const int err = write_all(fd, bytes, written);
+        close(fd);
+        errno = err == 0 ? EINTR : errno;
+        return -1;
+    }
     if (write_all(fd, bytes, size) != 0 || fsync(fd) != 0) {
         const int err = errno != 0 ? errno : EIO;
         close(fd);
@@ -231,7 +252,7 @@ int kit_write_file(const char* path, const char* bytes, int size) {
         errno = err;
         return -1;
     }
-    if (stop_before_rename) {
+    if (stop_before_rename || stop_at_step == KIT_WRITE_STOPS_BEFORE_RENAME) {
         errno = EINTR;
         return -1;
     }

@@ -62,6 +62,7 @@ struct FakeState {
     std::vector<TimedValue> mouse_x_changes, mouse_y_changes;
     Timeline buttons;
     std::map<int, Timeline> keys;
+    std::map<int, Timeline> pads;
     // Buttons and keys are reported to the input snapshot up to this time.
     int pumped_until = -1;
     std::vector<TimedValue> wheel;
@@ -137,6 +138,9 @@ void pump() {
     for (const auto& [code, line] : s.keys) {
         for (const TimedValue& c : line.between(s.pumped_until, s.now)) kit_input_key(code, c.value != 0);
     }
+    for (const auto& [button, line] : s.pads) {
+        for (const TimedValue& c : line.between(s.pumped_until, s.now)) kit_input_pad(button, c.value != 0);
+    }
     s.pumped_until = s.now;
 }
 
@@ -209,6 +213,9 @@ void fake_wheel_at(int at_ms, int delta) {
 }
 void fake_key_at(int at_ms, int scan_code, bool down) {
     st().keys[scan_code].changes.push_back({at_ms, down ? 1 : 0});
+}
+void fake_pad_at(int at_ms, int button, bool down) {
+    st().pads[button].changes.push_back({at_ms, down ? 1 : 0});
 }
 void fake_close_at(int at_ms) { st().close_at = at_ms; }
 void fake_close_after_loads(int loads) { st().close_after_loads = loads; }

@@ -72,6 +72,8 @@ void fake_mouse_at(int at_ms, int x, int y);
 void fake_buttons_at(int at_ms, int buttons);
 void fake_wheel_at(int at_ms, int delta);
 void fake_key_at(int at_ms, int scan_code, bool down);
+// A gamepad's button (kit.h's PAD_ numbers, the stick's four included).
+void fake_pad_at(int at_ms, int button, bool down);
 // The window is asked to close at at_ms.
 void fake_close_at(int at_ms);
 // The window is asked to close once this many images, image grids and sounds

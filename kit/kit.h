@@ -143,6 +143,37 @@ constexpr int KEY_F3 = 61;
 constexpr int MOUSE_LEFT = 1;
 constexpr int MOUSE_RIGHT = 2;
 
+// Gamepads (any plugged in, before the game or while it runs, read as one):
+// their buttons are read like keys, in the same snapshot and by the same
+// rules. The left stick counts as four buttons of its own, held while it is
+// pushed well over in their direction. The numbers are the buttons'
+// positions on a standard pad, whatever its maker calls them.
+constexpr int PAD_A = 0;  // the bottom face button
+constexpr int PAD_B = 1;  // the right one
+constexpr int PAD_X = 2;
+constexpr int PAD_Y = 3;  // the top one
+constexpr int PAD_BACK = 4;
+constexpr int PAD_GUIDE = 5;
+constexpr int PAD_START = 6;
+constexpr int PAD_LEFT_STICK = 7;
+constexpr int PAD_RIGHT_STICK = 8;
+constexpr int PAD_LEFT_SHOULDER = 9;
+constexpr int PAD_RIGHT_SHOULDER = 10;
+constexpr int PAD_UP = 11;
+constexpr int PAD_DOWN = 12;
+constexpr int PAD_LEFT = 13;
+constexpr int PAD_RIGHT = 14;
+constexpr int PAD_STICK_UP = 15;
+constexpr int PAD_STICK_DOWN = 16;
+constexpr int PAD_STICK_LEFT = 17;
+constexpr int PAD_STICK_RIGHT = 18;
+constexpr int KIT_PAD_BUTTONS = 19;
+// 1 when the button is held in the frame's snapshot (as kit_key_down), else
+// 0; also 0 for a number outside 0..KIT_PAD_BUTTONS - 1.
+int kit_pad_down(int button);
+// 1 when the button went down into the frame's snapshot (as kit_key_pressed).
+int kit_pad_pressed(int button);
+
 // ---- images and the movie --------------------------------------------------
 // Loads an image (PNG or JPEG, recognised by content) or a movie (Ogg
 // Theora): a handle, or -1 on failure. A movie's picture is its current frame.
@@ -256,6 +287,11 @@ int kit_close_file(int handle);
 // into out (NUL-terminated); 0 on success, -1 when it cannot be made or does
 // not fit (the reason is in errno).
 int kit_data_folder(char* out, int size);
+// Makes a folder given by its absolute path, with its parents, as
+// kit_data_folder makes its own (only the player may enter them). 0 when it
+// is there afterwards, -1 with errno set when it cannot be made or something
+// else has its name.
+int kit_make_folders(const char* path);
 // Reads a whole text file (a save) into buffer, at most size bytes: the
 // number of bytes read, or -1 when the file cannot be opened, is refused or
 // cannot be read (errno says which, ENOENT for a missing file, and
@@ -300,7 +336,9 @@ int kit_text_columns(const char* text);
 // question-mark icon and the buttons "はい" (Yes) and "いいえ" (No), which the
 // kit passes through kit_tr (the caller translates text and caption). No is the
 // default: Return, Space and Esc answer No unless Yes has been chosen (a click
-// on it, or Left/Right/Tab to it and Return or Space). The window keeps
+// on it, or Left/Right/Tab to it and Return or Space). A gamepad answers too:
+// its left, right or a shoulder moves the choice, A or Start takes the chosen
+// answer, B or Back answers No. The window keeps
 // answering while it is open; a close request (also SIGTERM and SIGINT)
 // answers No and the next kit_process_messages returns -1. 1 for Yes, 0 for
 // No (also when no question can be shown).

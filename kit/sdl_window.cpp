@@ -298,6 +298,7 @@ int kit_init() {
     sdl_kit.started = true;
     sdl_kit.closing = false;
     sdl_input_reset();
+    sdl_pads_start();
     sdl_text_start();
     sdl_sound_start();
     sdl_random_seed_from_clock();
@@ -344,7 +345,7 @@ void sdl_pump_events() {
             sdl_kit.closing = true;
         } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) {
             sdl_kit.closing = true;
-        } else if (!sdl_window_event(e)) {
+        } else if (!sdl_window_event(e) && !sdl_pad_event(e)) {
             sdl_input_event(e);
         }
     }
@@ -371,6 +372,7 @@ int kit_process_messages() {
 int kit_end() {
     if (!sdl_kit.started) return 0;
     sdl_sound_end();
+    sdl_pads_end();
     sdl_images_end();
     sdl_text_end();
     if (sdl_kit.picture != nullptr) SDL_DestroyTexture(sdl_kit.picture);

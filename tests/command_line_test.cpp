@@ -73,6 +73,38 @@ TEST(CommandLine, ParsesTheGnuForms) {
     }
 }
 
+// --edit takes an optional scenario: a shipped number or a player's name.
+TEST(CommandLine, EditTakesAnOptionalScenario) {
+    struct EditCase {
+        std::vector<const char*> args;
+        bool ok;
+        const char* scenario;
+        int windowed;
+    } cases[] = {
+        {{"--edit"}, true, "", 1},
+        {{"--edit", "3"}, true, "3", 1},
+        {{"--edit=my-battle_2"}, true, "my-battle_2", 1},
+        {{"--edit", "--fullscreen"}, true, "", 0},
+        {{"--fullscreen", "--edit", "castle"}, true, "castle", 0},
+        {{"--edit", "a/b"}, false, "", 1},
+        {{"--edit", "03"}, false, "", 1},
+        {{"--edit=../x"}, false, "", 1},
+        {{"--edit", "x", "y"}, false, "", 1},
+    };
+    for (const EditCase& c : cases) {
+        std::string shown;
+        for (const char* a : c.args) shown += std::string(" ") + a;
+        SCOPED_TRACE("zorvane2" + shown);
+        const LaunchOptions o = parse(c.args);
+        EXPECT_EQ(o.action, c.ok ? LaunchAction::play : LaunchAction::usage_error);
+        if (!c.ok) continue;
+        EXPECT_TRUE(o.edit);
+        EXPECT_EQ(o.edit_scenario, c.scenario);
+        EXPECT_EQ(o.windowed, c.windowed);
+    }
+    EXPECT_FALSE(parse({"--window"}).edit);
+}
+
 struct SearchCase {
     const char* what;
     DataSearch search;

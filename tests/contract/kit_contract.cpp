@@ -318,21 +318,41 @@ TEST_P(KitContract, RandomStaysInItsRangeAndReachesEveryValue) {
 
 namespace {
 
-// A button or a key, given and read the same way.
+// A button, a key or a gamepad's button, given and read the same way.
+enum class Kind { button, key, pad };
 struct Input {
     const char* name;
-    bool key;
+    Kind kind;
     int code;
 };
 
 const Input INPUTS[] = {
-    {"left", false, MOUSE_LEFT}, {"right", false, MOUSE_RIGHT}, {"esc", true, KEY_ESC}, {"enter", true, KEY_ENTER},
-    {"space", true, KEY_SPACE},  {"f1", true, KEY_F1},          {"f2", true, KEY_F2},   {"f3", true, KEY_F3},
-    {"f5", true, KEY_F5},        {"f9", true, KEY_F9},          {"a", true, 30},
+    {"left", Kind::button, MOUSE_LEFT},
+    {"right", Kind::button, MOUSE_RIGHT},
+    {"esc", Kind::key, KEY_ESC},
+    {"enter", Kind::key, KEY_ENTER},
+    {"space", Kind::key, KEY_SPACE},
+    {"f1", Kind::key, KEY_F1},
+    {"f2", Kind::key, KEY_F2},
+    {"f3", Kind::key, KEY_F3},
+    {"f5", Kind::key, KEY_F5},
+    {"f9", Kind::key, KEY_F9},
+    {"a", Kind::key, 30},
+    {"pad a", Kind::pad, PAD_A},
+    {"pad start", Kind::pad, PAD_START},
+    {"pad left", Kind::pad, PAD_LEFT},
 };
 
 bool held(const Input& input) {
-    return input.key ? kit_key_down(input.code) == 1 : (kit_mouse_buttons() & input.code) != 0;
+    switch (input.kind) {
+        case Kind::key: return kit_key_down(input.code) == 1;
+        case Kind::pad: return kit_pad_down(input.code) == 1;
+        default: return (kit_mouse_buttons() & input.code) != 0;
+    }
+}
+
+int pressed(const Input& input) {
+    return input.kind == Kind::key ? kit_key_pressed(input.code) : kit_pad_pressed(input.code);
 }
 
 // One frame of a screen: shown, then its messages processed (the snapshot).
@@ -378,20 +398,19 @@ TEST_P(KitContract, EachFrameReadsItsOwnSnapshotOfButtonsAndKeys) {
         SCOPED_TRACE(script.what);
         for (const Input& input : INPUTS) {
             SCOPED_TRACE(input.name);
+            if (input.kind == Kind::pad && !give_pad(input.code, false)) continue;
             auto give = [&](const char* moves) {
                 for (const char* m = moves; *m != '\0'; ++m) {
-                    if (input.key) {
-                        give_key(input.code, *m == 'd');
-                    } else {
-                        give_button(input.code, *m == 'd');
-                    }
+                    if (input.kind == Kind::key) give_key(input.code, *m == 'd');
+                    if (input.kind == Kind::pad) give_pad(input.code, *m == 'd');
+                    if (input.kind == Kind::button) give_button(input.code, *m == 'd');
                 }
             };
             auto expect_snapshot = [&](const ScriptFrame& f, const char* when) {
                 SCOPED_TRACE(when);
                 EXPECT_EQ(held(input), f.held == 1);
-                if (input.key) {
-                    EXPECT_EQ(kit_key_pressed(input.code), f.pressed);
+                if (input.kind != Kind::button) {
+                    EXPECT_EQ(pressed(input), f.pressed);
                 }
             };
             for (std::size_t i = 0; i < script.frames.size(); ++i) {
