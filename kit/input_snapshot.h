@@ -36,6 +36,9 @@ struct KitInput {
     // before it. Held there means no new press here.
     std::array<bool, KIT_INPUT_CODES> taken_keys{};
     std::array<bool, KIT_INPUT_CODES> previous_keys{};
+    // The same for the buttons, for kit_mouse_pressed.
+    int taken_buttons = 0;
+    int previous_buttons = 0;
     // A frame has been presented since the snapshot was taken (and at the
     // start): the next message check takes a new one.
     bool snapshot_due = true;

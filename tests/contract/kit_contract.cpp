@@ -411,6 +411,16 @@ TEST_P(KitContract, EachFrameReadsItsOwnSnapshotOfButtonsAndKeys) {
                 EXPECT_EQ(held(input), f.held == 1);
                 if (input.kind != Kind::button) {
                     EXPECT_EQ(pressed(input), f.pressed);
+                } else {
+                    EXPECT_EQ(kit_mouse_pressed(), f.pressed == 1 ? input.code : 0);
+                }
+                // The list of every key pressed names a key exactly then, and
+                // never a button or a pad's.
+                int codes[8] = {};
+                const int n = kit_keys_pressed(codes, 8);
+                EXPECT_EQ(n, input.kind == Kind::key ? f.pressed : 0);
+                if (n == 1) {
+                    EXPECT_EQ(codes[0], input.code);
                 }
             };
             for (std::size_t i = 0; i < script.frames.size(); ++i) {
@@ -456,6 +466,7 @@ TEST_P(KitContract, AfterTheQuestionWhatIsStillDownCountsOnlyOncePressedAnew) {
             EXPECT_EQ(kit_key_pressed(key), 0) << key;
         }
         EXPECT_EQ(kit_mouse_buttons(), 0);
+        EXPECT_EQ(kit_mouse_pressed(), 0);
     }
 
     // F5 released and pressed anew within the next frame is held again, but
@@ -485,8 +496,29 @@ TEST_P(KitContract, AfterTheQuestionWhatIsStillDownCountsOnlyOncePressedAnew) {
     EXPECT_EQ(kit_key_down(KEY_F5), 1);
     EXPECT_EQ(kit_key_pressed(KEY_F5), 0);
     EXPECT_EQ(kit_mouse_buttons(), MOUSE_LEFT);
+    EXPECT_EQ(kit_mouse_pressed(), MOUSE_LEFT);
+    int codes[4] = {};
+    ASSERT_EQ(kit_keys_pressed(codes, 4), 1);
+    EXPECT_EQ(codes[0], KEY_F9);
     for (int key : {KEY_F5, KEY_F9}) give_key(key, false);
     give_button(MOUSE_LEFT, false);
+}
+
+// ---- the window --------------------------------------------------------------
+
+TEST_P(KitContract, TheWindowSaysItsModeAndSize) {
+    int windowed = -1;
+    int w = -1;
+    int h = -1;
+    ASSERT_EQ(kit_window_state(&windowed, &w, &h), 0);
+    // Every start of the contract asks for a window.
+    EXPECT_EQ(windowed, 1);
+    EXPECT_GT(w, 0);
+    EXPECT_GT(h, 0);
+    EXPECT_EQ(kit_set_window_size(-1, 600), -1);
+    EXPECT_EQ(kit_set_window_size(800, -1), -1);
+    EXPECT_EQ(kit_set_window_size(0, 0), 0);
+    EXPECT_EQ(kit_window_state(nullptr, nullptr, nullptr), 0);
 }
 
 // ---- files: one reader for both kits today, checked on both so that it
