@@ -33,6 +33,8 @@ constexpr int KEY_S = 31;
 constexpr int KEY_D = 32;
 constexpr int KEY_F = 33;
 constexpr int KEY_Z = 44;
+constexpr int KEY_R = 19;
+constexpr int KEY_BACKSPACE = 14;
 constexpr int KEY_LEFT_CTRL = 29;
 constexpr int KEY_RIGHT_CTRL = 0x9D;
 constexpr int KEY_LEFT_SHIFT = 42;
@@ -172,6 +174,18 @@ bool may_leave() {
     return kit_ask_yes_no(kit_tr("保存していない変更があります。保存せずに終了しますか？"), kit_tr("シナリオ作成")) == 1;
 }
 
+void start_naming() {
+    editor.naming = true;
+    editor.name_taken = false;
+    std::snprintf(editor.typing, sizeof editor.typing, "%s", editor.name);
+    kit_text_input(1);
+}
+
+void stop_naming() {
+    editor.naming = false;
+    kit_text_input(0);
+}
+
 // A left press in the panel: a swatch, a tool or a command.
 Leave panel_press(int px, int py) {
     for (int code = 0; code < TERRAIN_COUNT; ++code) {
@@ -189,6 +203,9 @@ Leave panel_press(int px, int py) {
     const int tool_bottom = EDITOR_TOOL_Y + EDITOR_TOOL_HEIGHT;
     if (inside(px, py, EDITOR_PEN_LEFT, EDITOR_TOOL_Y, EDITOR_PEN_RIGHT, tool_bottom)) editor.tool = EditorTool::pen;
     if (inside(px, py, EDITOR_FILL_LEFT, EDITOR_TOOL_Y, EDITOR_FILL_RIGHT, tool_bottom)) editor.tool = EditorTool::fill;
+    if (inside(px, py, EDITOR_TEXT_X, EDITOR_NAME_Y, SCREEN_WIDTH, EDITOR_NAME_Y + EDITOR_LINE_PIXELS) && !editor.naming) {
+        start_naming();
+    }
     for (int c = 0; c < COMMAND_COUNT; ++c) {
         if (!inside(px, py, EDITOR_TEXT_X, command_y(c), SCREEN_WIDTH, command_y(c) + EDITOR_LINE_PIXELS)) continue;
         if (c == COMMAND_SAVE) editor_save();
@@ -199,7 +216,41 @@ Leave panel_press(int px, int py) {
     return Leave::stay;
 }
 
+// A frame of naming: the characters a folder's name may hold are taken, up
+// to the longest name; others are passed over.
+void naming_keys() {
+    char typed[64];
+    kit_typed_text(typed, sizeof typed);
+    std::size_t n = std::strlen(editor.typing);
+    for (const char* c = typed; *c != '\0'; ++c) {
+        const char one[2] = {*c, '\0'};
+        if (n < static_cast<std::size_t>(SCENARIO_NAME_MAX) && scenario_name_valid(one)) {
+            editor.typing[n++] = *c;
+            editor.typing[n] = '\0';
+        }
+    }
+    if (kit_key_pressed(KEY_BACKSPACE) && n > 0) editor.typing[--n] = '\0';
+    editor.name_taken = std::strcmp(editor.typing, editor.name) != 0 && player_scenario_exists(editor.typing);
+    if (kit_key_pressed(KEY_ENTER) && scenario_name_valid(editor.typing) && !editor.name_taken) {
+        if (std::strcmp(editor.typing, editor.name) != 0) {
+            std::snprintf(editor.name, sizeof editor.name, "%s", editor.typing);
+            // Not saved under this name yet.
+            editor.changed = true;
+            editor.saved_note = 0;
+        }
+        stop_naming();
+    }
+}
+
 void keys() {
+    if (editor.naming) {
+        naming_keys();
+        return;
+    }
+    if (kit_key_pressed(KEY_R)) {
+        start_naming();
+        return;
+    }
     if (ctrl_held()) {
         if (kit_key_pressed(KEY_Z)) shift_held() ? editor_redo() : editor_undo();
         if (kit_key_pressed(KEY_Y)) editor_redo();
@@ -362,8 +413,16 @@ void draw_lines() {
         }
     }
 
-    kit_draw_text_f(EDITOR_TEXT_X, EDITOR_NAME_Y, white(), kit_tr("名前: %s%s"), editor.name, editor.changed ? " *" : "");
+    if (editor.naming) {
+        kit_draw_text_f(EDITOR_TEXT_X, EDITOR_NAME_Y, kit_rgb(255, 255, 0), kit_tr("名前: %s_"), editor.typing);
+        const char* hint = editor.name_taken ? kit_tr("その名前のシナリオがあります") : kit_tr("Enter: 決定  Esc: やめる");
+        kit_draw_text(EDITOR_TEXT_X, EDITOR_NOTE_Y, hint, editor.name_taken ? kit_rgb(255, 0, 0) : white());
+    } else {
+        kit_draw_text_f(EDITOR_TEXT_X, EDITOR_NAME_Y, white(), kit_tr("名前: %s%s  R"), editor.name,
+                        editor.changed ? " *" : "");
+    }
     for (int c = 0; c < COMMAND_COUNT; ++c) kit_draw_text(EDITOR_TEXT_X, command_y(c), kit_tr(COMMAND_TEXTS[c]), white());
+    if (editor.naming) return;
     if (editor.saved_note == 1) kit_draw_text(EDITOR_TEXT_X, EDITOR_NOTE_Y, kit_tr("保存しました"), white());
     if (editor.saved_note == -1) kit_draw_text(EDITOR_TEXT_X, EDITOR_NOTE_Y, kit_tr("保存できません"), kit_rgb(255, 0, 0));
 }
@@ -472,8 +531,23 @@ bool editor_save() {
     return saved;
 }
 
+namespace {
+
+bool run_editor_frames();
+
+}  // namespace
+
 bool editor_screen(const char* name, const ScenarioGrid* start) {
     editor_begin(name, start);
+    const bool left = run_editor_frames();
+    // Whichever way it ends, typed text is not taken any more.
+    kit_text_input(0);
+    return left;
+}
+
+namespace {
+
+bool run_editor_frames() {
     kit_mouse_wheel(1);
     kit_set_text_style(0);
     // The buttons are read from this screen's own frames only: before the
@@ -500,12 +574,16 @@ bool editor_screen(const char* name, const ScenarioGrid* start) {
         const int left = FRAME_MS - (kit_now_ms() - t0);
         if (left > 0) kit_wait_ms(left);
         if (kit_process_messages() == -1) return false;
-        if (own_snapshot && kit_key_pressed(KEY_ESC) && may_leave()) return true;
+        if (own_snapshot && kit_key_pressed(KEY_ESC)) {
+            if (editor.naming) {
+                stop_naming();
+            } else if (may_leave()) {
+                return true;
+            }
+        }
         own_snapshot = true;
     }
 }
-
-namespace {
 
 // The first of stem, stem2, stem3, ... that no scenario has yet ("scenario"
 // counts from 1).

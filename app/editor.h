@@ -47,6 +47,11 @@ struct EditorScreen {
     int last_y;
     int buttons_before;  // the buttons of the frame before, for presses
     char name[SCENARIO_NAME_MAX + 1];
+    // Naming (R, or a click on the name): the name being typed, taken by
+    // Enter, dropped by Esc. Other keys do nothing meanwhile.
+    bool naming;
+    char typing[SCENARIO_NAME_MAX + 1];
+    bool name_taken;  // the name typed is another scenario's: Enter refuses it
     bool changed;  // since the latest save (or the start)
     // The latest save's outcome for the note line: 0 none, 1 saved, -1 failed.
     int saved_note;

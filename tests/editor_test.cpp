@@ -40,6 +40,7 @@ struct Frame {
     int y = 700;
     int buttons = 0;
     std::vector<int> keys;
+    std::string typed;  // text typed in this frame
 };
 
 int at(int cell) { return cell * CELL_PIXELS + CELL_PIXELS / 2; }
@@ -48,32 +49,38 @@ int at(int cell) { return cell * CELL_PIXELS + CELL_PIXELS / 2; }
 struct Script {
     std::vector<Frame> frames;
     Script& key(int k) {
-        frames.push_back({900, 700, 0, {k}});
+        frames.push_back({900, 700, 0, {k}, ""});
         frames.push_back({});
         return *this;
     }
     Script& ctrl(int k, bool shift = false) {
-        Frame f{900, 700, 0, {CTRL, k}};
+        Frame f{900, 700, 0, {CTRL, k}, ""};
         if (shift) f.keys.push_back(SHIFT);
         frames.push_back(f);
         frames.push_back({});
         return *this;
     }
+    Script& type(const std::string& text) {
+        Frame f;
+        f.typed = text;
+        frames.push_back(f);
+        return *this;
+    }
     Script& click(int cx, int cy, int button = MOUSE_LEFT) {
-        frames.push_back({at(cx), at(cy), button, {}});
-        frames.push_back({at(cx), at(cy), 0, {}});
+        frames.push_back({at(cx), at(cy), button, {}, ""});
+        frames.push_back({at(cx), at(cy), 0, {}, ""});
         return *this;
     }
     Script& click_pixel(int px, int py) {
-        frames.push_back({px, py, MOUSE_LEFT, {}});
-        frames.push_back({px, py, 0, {}});
+        frames.push_back({px, py, MOUSE_LEFT, {}, ""});
+        frames.push_back({px, py, 0, {}, ""});
         return *this;
     }
     // Held from the first cell through each cell given, one frame per cell:
     // the pointer jumps between frames as a quick hand moves it.
     Script& drag(std::vector<std::pair<int, int>> cells, int button = MOUSE_LEFT) {
-        for (const auto& c : cells) frames.push_back({at(c.first), at(c.second), button, {}});
-        frames.push_back({at(cells.back().first), at(cells.back().second), 0, {}});
+        for (const auto& c : cells) frames.push_back({at(c.first), at(c.second), button, {}, ""});
+        frames.push_back({at(cells.back().first), at(cells.back().second), 0, {}, ""});
         return *this;
     }
 };
@@ -208,6 +215,7 @@ protected:
             fake_buttons_at(t, f.buttons);
             for (int k : held_keys_) fake_key_at(t, k, false);
             for (int k : f.keys) fake_key_at(t, k, true);
+            if (!f.typed.empty()) fake_type_at(t, f.typed);
             held_keys_ = f.keys;
         });
     }
@@ -288,6 +296,32 @@ TEST_F(EditorTest, OpensOnACopyWithItsChecksShownAndMarked) {
     expect_same(start, load_back("copy"));
 }
 
+// R names the scenario: only what a folder's name may hold is taken,
+// Backspace takes back, Enter keeps the name, Esc drops it; a name another
+// scenario has is refused.
+TEST_F(EditorTest, NamingTakesTheTypedNameAndSavesUnderIt) {
+    ASSERT_TRUE(save_player_scenario("taken", meadow()));
+    const int KEY_R = 19;
+    const int BACKSPACE = 14;
+    Script s;
+    s.key(digit_key(6)).click(7, 7);
+    // The typing starts from the name as it is.
+    s.key(KEY_R);
+    for (int i = 0; i < 5; ++i) s.key(BACKSPACE);
+    s.type("castle 2/").key(BACKSPACE).type("-3\xC3\xA9").key(28);  // Enter
+    s.key(KEY_R).type("x").key(1);                                   // Esc: the name stays
+    s.key(KEY_R);
+    for (int i = 0; i < 8; ++i) s.key(BACKSPACE);
+    s.type("taken").key(28).key(1);  // refused, then dropped
+    ASSERT_TRUE(run("first", s));
+    EXPECT_STREQ(editor.name, "castle-3");
+    ScenarioGrid want = meadow();
+    want.terrain[7][7] = TOWN_NEUTRAL;
+    expect_same(want, load_back("castle-3"));
+    expect_same(meadow(), load_back("taken"));
+    EXPECT_FALSE(std::filesystem::exists(folder_of("first")));
+}
+
 // Esc with unsaved work asks; No stays, Yes leaves without writing.
 TEST_F(EditorTest, LeavingWithUnsavedWorkAsksFirst) {
     Script s;
@@ -341,6 +375,7 @@ TEST_F(EditorTest, MapSelectionOpensTheEditorAndListsWhatItSaved) {
         fake_buttons_at(t, f.buttons);
         for (int k : held_keys_) fake_key_at(t, k, false);
         for (int k : f.keys) fake_key_at(t, k, true);
+        if (!f.typed.empty()) fake_type_at(t, f.typed);
         held_keys_ = f.keys;
     });
     EXPECT_FALSE(map_select_screen());  // ends at the close
