@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/battle.h"
 #include "game/scenario.h"
 #include "game/state.h"
 #include "kit/kit.h"
@@ -34,6 +35,7 @@ constexpr int KEY_D = 32;
 constexpr int KEY_F = 33;
 constexpr int KEY_Z = 44;
 constexpr int KEY_R = 19;
+constexpr int KEY_T = 20;
 constexpr int KEY_BACKSPACE = 14;
 constexpr int KEY_LEFT_CTRL = 29;
 constexpr int KEY_RIGHT_CTRL = 0x9D;
@@ -45,9 +47,10 @@ constexpr int UNIT_KEYS[2][UNIT_TYPE_COUNT] = {{KEY_Q, KEY_W, KEY_E}, {KEY_A, KE
 constexpr const char* UNIT_KEY_NAMES[2][UNIT_TYPE_COUNT] = {{"Q", "W", "E"}, {"A", "S", "D"}};
 
 // The commands at the panel's foot, a line each.
-enum Command { COMMAND_SAVE, COMMAND_UNDO, COMMAND_REDO, COMMAND_LEAVE, COMMAND_COUNT };
+enum Command { COMMAND_SAVE, COMMAND_TRY, COMMAND_UNDO, COMMAND_REDO, COMMAND_LEAVE, COMMAND_COUNT };
 constexpr const char* COMMAND_TEXTS[COMMAND_COUNT] = {
     kit_tr_later("保存        Ctrl+S"),
+    kit_tr_later("試しに戦う  T"),
     kit_tr_later("元に戻す    Ctrl+Z"),
     kit_tr_later("やり直し    Ctrl+Y"),
     kit_tr_later("終了        Esc"),
@@ -166,7 +169,40 @@ void choose_unit(int side, int type) {
     editor.unit = static_cast<std::int8_t>(unit_code(side, type));
 }
 
-enum class Leave { stay, leave };
+// What a frame's input led to: stay, leave the editor, the window is
+// closing, or a trial battle was played (its frames were not ours).
+enum class Leave { stay, leave, closing, tried };
+
+// A battle on the scenario as it stands, loaded from its files by the
+// game's own loaders exactly as map selection would load it once saved;
+// then back to the work as it was (the battle never touches the editor's
+// record). The two files go to the data folder beside the saves, under
+// names no scenario can have. false when the window is closing.
+bool try_battle() {
+    char folder[SCENARIO_PATH_BYTES];
+    char paths[2][SCENARIO_PATH_BYTES + 16];
+    if (kit_data_folder(folder, sizeof folder) != 0) {
+        editor.saved_note = -1;
+        return true;
+    }
+    std::snprintf(paths[0], sizeof paths[0], "%s/trial-map.txt", folder);
+    std::snprintf(paths[1], sizeof paths[1], "%s/trial-unit.txt", folder);
+    char text[2][SCENARIO_FILE_BYTES];
+    scenario_map_text(editor.grid, text[0]);
+    scenario_unit_text(editor.grid, text[1]);
+    if (kit_write_file(paths[0], text[0], SCENARIO_FILE_BYTES) != 0 ||
+        kit_write_file(paths[1], text[1], SCENARIO_FILE_BYTES) != 0 || load_map_file(paths[0]) != 0) {
+        editor.saved_note = -1;
+        return true;
+    }
+    reset_units();
+    load_units_file(paths[1]);
+    battle_trial = true;
+    battle_loop();
+    battle_trial = false;
+    // Closing stays closing: the window's answer is the same from then on.
+    return kit_process_messages() != -1;
+}
 
 // Leaving with work unsaved asks first; false to stay.
 bool may_leave() {
@@ -209,6 +245,7 @@ Leave panel_press(int px, int py) {
     for (int c = 0; c < COMMAND_COUNT; ++c) {
         if (!inside(px, py, EDITOR_TEXT_X, command_y(c), SCREEN_WIDTH, command_y(c) + EDITOR_LINE_PIXELS)) continue;
         if (c == COMMAND_SAVE) editor_save();
+        if (c == COMMAND_TRY) return try_battle() ? Leave::tried : Leave::closing;
         if (c == COMMAND_UNDO) editor_undo();
         if (c == COMMAND_REDO) editor_redo();
         if (c == COMMAND_LEAVE && may_leave()) return Leave::leave;
@@ -242,21 +279,22 @@ void naming_keys() {
     }
 }
 
-void keys() {
+Leave keys() {
     if (editor.naming) {
         naming_keys();
-        return;
+        return Leave::stay;
     }
     if (kit_key_pressed(KEY_R)) {
         start_naming();
-        return;
+        return Leave::stay;
     }
     if (ctrl_held()) {
         if (kit_key_pressed(KEY_Z)) shift_held() ? editor_redo() : editor_undo();
         if (kit_key_pressed(KEY_Y)) editor_redo();
         if (kit_key_pressed(KEY_S)) editor_save();
-        return;
+        return Leave::stay;
     }
+    if (kit_key_pressed(KEY_T)) return try_battle() ? Leave::tried : Leave::closing;
     if (kit_key_pressed(KEY_0)) choose_terrain(0);
     for (int code = 1; code < TERRAIN_COUNT; ++code) {
         if (kit_key_pressed(KEY_1 + code - 1)) choose_terrain(code);
@@ -268,6 +306,7 @@ void keys() {
     }
     if (kit_key_pressed(KEY_P)) editor.tool = EditorTool::pen;
     if (kit_key_pressed(KEY_F)) editor.tool = EditorTool::fill;
+    return Leave::stay;
 }
 
 // The board's share of a frame's pointer: a press starts a stroke (a fill
@@ -561,13 +600,25 @@ bool run_editor_frames() {
             int py = -1;
             kit_mouse_pos(&px, &py);
             const int pressed = buttons & ~editor.buttons_before;
-            if ((pressed & MOUSE_LEFT) != 0 && px >= PANEL_LEFT && editor.stroke_button == 0 &&
-                panel_press(px, py) == Leave::leave) {
-                return true;
+            Leave what = Leave::stay;
+            if ((pressed & MOUSE_LEFT) != 0 && px >= PANEL_LEFT && editor.stroke_button == 0) {
+                what = panel_press(px, py);
             }
-            board_pointer(buttons, px, py);
-            editor.buttons_before = buttons;
-            keys();
+            if (what == Leave::stay) {
+                board_pointer(buttons, px, py);
+                editor.buttons_before = buttons;
+                what = keys();
+            }
+            if (what == Leave::leave) return true;
+            if (what == Leave::closing) return false;
+            if (what == Leave::tried) {
+                // Back from the battle: the next input is read from our own
+                // next frame, with nothing held over from the battle's.
+                own_snapshot = false;
+                editor.buttons_before = MOUSE_LEFT | MOUSE_RIGHT;
+                editor.stroke_button = 0;
+                continue;
+            }
         }
 
         draw_frame();

@@ -322,6 +322,44 @@ TEST_F(EditorTest, NamingTakesTheTypedNameAndSavesUnderIt) {
     EXPECT_FALSE(std::filesystem::exists(folder_of("first")));
 }
 
+// T plays a battle on the scenario as it stands (the battle keeps no
+// save); leaving it, the work goes on as it was.
+TEST_F(EditorTest, TryingABattleComesBackToTheWorkAsItWas) {
+    const std::string autosave = std::string(std::getenv("XDG_DATA_HOME")) + "/zorvane2/autosave.txt";
+    std::filesystem::remove(autosave);
+    ScenarioGrid start = meadow();
+    start.terrain[0][0] = TOWN_PLAYER;
+    start.terrain[23][23] = TOWN_CPU;
+    start.units[1][1] = static_cast<std::int8_t>(unit_code(SIDE_PLAYER, 0));
+    start.units[22][22] = static_cast<std::int8_t>(unit_code(SIDE_CPU, 0));
+    const int KEY_T = 20;
+    Script s;
+    s.key(digit_key(4)).click(5, 5);
+    s.key(KEY_T);
+    s.frames.push_back({});
+    s.key(1);  // Esc in the battle: asked, and Yes
+    s.frames.push_back({});
+    s.click(6, 6).ctrl(KEY_Z).ctrl(KEY_Y);  // the history is whole too
+    fake_answers({1});
+    bool battle_drew_status = false;
+    const std::size_t frames_before = fake_frames().size();
+    ASSERT_TRUE(run("trial", s, &start));
+    const auto frames = fake_frames();
+    for (std::size_t i = frames_before; i < frames.size(); ++i) {
+        for (const FakeDraw& d : frames[i]) {
+            if (d.op == FakeOp::image && d.handle == money_icon && money_icon > 0) battle_drew_status = true;
+            if (d.op == FakeOp::text && d.x == STATUS_X && d.y == STATUS_TURN_Y) battle_drew_status = true;
+        }
+    }
+    EXPECT_TRUE(battle_drew_status);
+    ASSERT_EQ(fake_questions().size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(autosave));
+    ScenarioGrid want = start;
+    want.terrain[5][5] = TERRAIN_EXPOSED;
+    want.terrain[6][6] = TERRAIN_EXPOSED;
+    expect_same(want, load_back("trial"));
+}
+
 // Esc with unsaved work asks; No stays, Yes leaves without writing.
 TEST_F(EditorTest, LeavingWithUnsavedWorkAsksFirst) {
     Script s;
