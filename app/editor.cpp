@@ -466,7 +466,9 @@ void draw_lines() {
     if (editor.saved_note == -1) kit_draw_text(EDITOR_TEXT_X, EDITOR_NOTE_Y, kit_tr("保存できません"), kit_rgb(255, 0, 0));
 }
 
-void draw_frame() {
+}  // namespace
+
+void draw_editor_frame() {
     kit_clear_screen();
     kit_set_text_size(16);
     draw_grid_terrain(editor.grid);
@@ -484,6 +486,8 @@ void draw_frame() {
     draw_lines();
     kit_present();
 }
+
+namespace {
 
 }  // namespace
 
@@ -621,7 +625,7 @@ bool run_editor_frames() {
             }
         }
 
-        draw_frame();
+        draw_editor_frame();
         const int left = FRAME_MS - (kit_now_ms() - t0);
         if (left > 0) kit_wait_ms(left);
         if (kit_process_messages() == -1) return false;

@@ -64,6 +64,10 @@ extern EditorScreen editor;
 // Returns when the player leaves (true) or the window is closing (false).
 bool editor_screen(const char* name, const ScenarioGrid* start);
 
+// One whole frame of the editor as it stands, presented: the board with its
+// units and marks, the palette and the panel's lines.
+void draw_editor_frame();
+
 // The editing operations a frame's input leads to, for the frame loop and
 // the tests: each is one step of undo unless said otherwise.
 void editor_begin(const char* name, const ScenarioGrid* start);
