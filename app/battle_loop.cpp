@@ -4,6 +4,7 @@
 #include "app/battle.h"
 #include "app/board_cursor.h"
 #include "app/screens.h"
+#include "app/settings.h"
 #include "game/state.h"
 #include "kit/kit.h"
 #include "move/paths.h"
@@ -298,6 +299,7 @@ void play_battle() {
         // frames nobody read. Once per press: read as state like every key,
         // a press held over several frames would switch it back and forth.
         if (kit_key_pressed(KEY_F3) == 1) quick_cpu_moves = static_cast<std::uint8_t>(1 - quick_cpu_moves);
+        keep_settings();
 
         // Both read before either acts: held keys and buttons count on every
         // pass, one whole turn per pass for as long as they stay down, two

@@ -1,5 +1,8 @@
 #include "app/command_line.h"
 
+#include "app/settings.h"
+#include "kit/kit.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -50,9 +53,14 @@ const char USAGE[] =
     "its build folder, else its installed data (share/zorvane2 of the prefix it\n"
     "is installed under).\n"
     "\n"
-    "Without --lang the language is the one the locale names (LANGUAGE, LC_ALL,\n"
-    "LC_MESSAGES, LANG, as gettext reads them) when the game has it, else\n"
-    "Japanese, also in the C and POSIX locales.\n"
+    "Without --lang the language is the settings' (see below), else the one the\n"
+    "locale names (LANGUAGE, LC_ALL, LC_MESSAGES, LANG, as gettext reads them)\n"
+    "when the game has it, else Japanese, also in the C and POSIX locales.\n"
+    "\n"
+    "The settings (window or full screen, the window's size, music, quick CPU\n"
+    "moves, language) are kept in $XDG_CONFIG_HOME/zorvane2/settings.txt\n"
+    "(~/.config/zorvane2/ when unset) whenever one changes; --fullscreen,\n"
+    "--window and --lang override them for one run.\n"
     "\n"
     "Exit status:\n"
     " 0  the game was closed: from its title, by closing or destroying its\n"
@@ -175,6 +183,7 @@ LaunchOptions parse_command_line(int argc, const char* const* argv) {
             if (name == "--version") version = true;
             if (name == "--fullscreen") options.windowed = 0;
             if (name == "--window") options.windowed = 1;
+            options.window_given = options.window_given || name == "--fullscreen" || name == "--window";
         } else if (arg.size() > 1 && arg[0] == '-') {
             return usage_error("unknown option '" + std::string(arg) + "'");
         } else {
@@ -282,11 +291,17 @@ int prepare_launch(int argc, const char* const* argv, const BuildInfo& build) {
     if (chosen >= 0) {
         std::filesystem::current_path(candidates[chosen].dir, ec);
         if (!ec) {
-            start_windowed = options.windowed;
-            start_language = !options.language.empty()
-                                 ? options.language
-                                 : language_from_locale({std::getenv("LANGUAGE"), std::getenv("LC_ALL"),
-                                                         std::getenv("LC_MESSAGES"), std::getenv("LANG")});
+            // The command line overrides the settings for this run only.
+            const Settings settings = load_settings();
+            apply_settings(settings);
+            kit_set_window_size(settings.window_w, settings.window_h);
+            start_windowed = options.window_given ? options.windowed : settings.windowed;
+            start_language = !options.language.empty()    ? options.language
+                             : settings.language[0] != '\0' ? std::string(settings.language)
+                                                             : language_from_locale({std::getenv("LANGUAGE"),
+                                                                                     std::getenv("LC_ALL"),
+                                                                                     std::getenv("LC_MESSAGES"),
+                                                                                     std::getenv("LANG")});
             start_locale_dir = locale_dir.string();
             start_editor = options.edit;
             start_editor_scenario = options.edit_scenario;

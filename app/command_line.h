@@ -16,6 +16,7 @@ struct LaunchOptions {
     std::string data_dir;  // --data DIR; empty when not given
     std::string language;  // --lang LANG, one of GAME_LANGUAGES; empty when not given
     int windowed = 1;      // --window 1, --fullscreen 0; the last one given wins
+    bool window_given = false;  // either was given: the settings' mode is overridden
     bool edit = false;           // --edit [SCENARIO]
     std::string edit_scenario;   // its scenario: a shipped number or a player's name; empty for a new one
     std::string error;     // for usage_error: what was wrong, for the message

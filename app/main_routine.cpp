@@ -4,6 +4,7 @@
 
 #include "app/command_line.h"
 #include "app/screens.h"
+#include "app/settings.h"
 #include "app/battle.h"
 #include "app/editor.h"
 #include "game/scenario.h"
@@ -126,6 +127,7 @@ int run_game() {
         if (!sounds_loaded) load_sounds();
         while (map_select_screen()) battle_loop();
     }
+    flush_settings();
     kit_end();
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "app/board_cursor.h"
 #include "app/screens.h"
+#include "app/settings.h"
 
 #include <cstdio>
 #include <cstring>
@@ -251,6 +252,7 @@ bool map_select_screen() {
 
         if (kit_process_messages() == -1) return false;
         own_snapshot = true;
+        keep_settings();
         if ((kit_key_down(KEY_ESC) || pad_quit_pressed()) && kit_ask_yes_no(kit_tr("終了しますか？"), kit_tr("システム")) == 1) return false;
         if (resume_key_pressed()) return start_battle();
         if (kit_key_pressed(KEY_EDIT) || kit_key_pressed(KEY_NEW)) {

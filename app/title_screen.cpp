@@ -1,5 +1,6 @@
 #include "app/board_cursor.h"
 #include "app/screens.h"
+#include "app/settings.h"
 #include "kit/kit.h"
 #include "view/layout.h"
 
@@ -91,6 +92,7 @@ bool title_screen(void (*after_first_frame)()) {
         kit_wait_ms(FRAME_MS);
 
         if (kit_process_messages() == -1) return false;
+        keep_settings();
         if (kit_key_down(KEY_ESC) == 1 || pad_quit_pressed()) return false;
         // Only once the frame's input is taken: work that reads the window's
         // messages right after a present would take the frame's snapshot

@@ -158,20 +158,23 @@ int kit_close_file(int handle) {
 void kit_files_stop_before_rename(bool stop) { stop_before_rename = stop; }
 void kit_files_stop_at(int step) { stop_at_step = step; }
 
-int kit_data_folder(char* out, int size) {
+namespace {
+
+// $XDG_variable/zorvane2, or ~/fallback/zorvane2 when the variable is unset
+// or not absolute (the XDG base directory rules say a relative one is
+// invalid and must be ignored); made with its parents.
+int player_folder(const char* variable, const char* fallback, char* out, int size) {
     if (out == nullptr || size < 1) {
         errno = EINVAL;
         return -1;
     }
-    // The XDG base directory rules say a relative XDG_DATA_HOME is
-    // invalid and must be ignored.
-    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* xdg = std::getenv(variable);
     const char* home = std::getenv("HOME");
     int n = 0;
     if (xdg != nullptr && xdg[0] == '/') {
         n = std::snprintf(out, static_cast<std::size_t>(size), "%s/%s", xdg, DATA_FOLDER_NAME);
     } else if (home != nullptr && home[0] == '/') {
-        n = std::snprintf(out, static_cast<std::size_t>(size), "%s/.local/share/%s", home, DATA_FOLDER_NAME);
+        n = std::snprintf(out, static_cast<std::size_t>(size), "%s/%s/%s", home, fallback, DATA_FOLDER_NAME);
     } else {
         out[0] = '\0';
         errno = ENOENT;
@@ -184,6 +187,12 @@ int kit_data_folder(char* out, int size) {
     }
     return make_folders(out);
 }
+
+}  // namespace
+
+int kit_data_folder(char* out, int size) { return player_folder("XDG_DATA_HOME", ".local/share", out, size); }
+
+int kit_config_folder(char* out, int size) { return player_folder("XDG_CONFIG_HOME", ".config", out, size); }
 
 int kit_make_folders(const char* path) {
     if (path == nullptr || path[0] != '/' || std::strlen(path) >= 4096) {

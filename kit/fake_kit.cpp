@@ -54,6 +54,8 @@ struct FakeState {
     int tick_per_read = 0;
     bool fail_init = false;
     int windowed = 1;
+    int window_w = 0;
+    int window_h = 0;
     bool closing = false;
     int close_at = -1;
     int close_after_loads = -1;
@@ -302,6 +304,30 @@ void fake_restore(const std::shared_ptr<FakeCheckpoint>& checkpoint) {
 // ---- life cycle ----
 
 int kit_set_window_title(const char*) { return 0; }
+int kit_set_window_size(int width, int height) {
+    if (width < 0 || height < 0) return -1;
+    st().window_w = width;
+    st().window_h = height;
+    return 0;
+}
+
+int kit_window_state(int* windowed, int* width, int* height) {
+    const FakeState& s = st();
+    if (windowed != nullptr) *windowed = s.windowed;
+    // Without a size asked for, the window the SDL kit opens on a screen
+    // that holds the picture once.
+    const bool asked = s.window_w > 0 && s.window_h > 0;
+    if (width != nullptr) *width = s.windowed != 0 ? (asked ? s.window_w : 1024) : 0;
+    if (height != nullptr) *height = s.windowed != 0 ? (asked ? s.window_h : 768) : 0;
+    return 0;
+}
+
+void fake_set_window_state(int windowed, int width, int height) {
+    st().windowed = windowed != 0 ? 1 : 0;
+    st().window_w = width;
+    st().window_h = height;
+}
+
 int kit_set_windowed(int windowed) {
     st().windowed = windowed != 0 ? 1 : 0;
     return 0;

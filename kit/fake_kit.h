@@ -55,6 +55,10 @@ void fake_fail_init(bool fail);
 // The window mode last asked for with kit_set_windowed (1 windowed, 0 full
 // screen); 1 after fake_reset, as the SDL kit starts.
 int fake_windowed();
+// The window as kit_window_state reports it: the mode, and the size last
+// asked for with kit_set_window_size (1024 x 768 when none was). A test sets
+// them as a player switching to full screen or dragging the window would.
+void fake_set_window_state(int windowed, int width, int height);
 
 // ---- clock ----
 void fake_advance(int ms);

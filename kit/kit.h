@@ -37,6 +37,11 @@ int kit_set_window_title(const char* title);
 int kit_set_windowed(int windowed);
 // 0: the kit writes no log file of its own (the SDL kit never does).
 int kit_set_log_file(int enabled);
+// The window's size in screen points to open at, when windowed (the size
+// it had when the player last left the game, say): kept within the screen's
+// usable part and the window's smallest size. 0 x 0 (the start) lets the
+// kit choose. May also be set after kit_init; it then counts from the next.
+int kit_set_window_size(int width, int height);
 // 1: frames, sound and messages go on while the window is inactive.
 int kit_set_run_in_background(int enabled);
 // Opens the window and the sound device. 0 on success, -1 on failure (the
@@ -54,6 +59,11 @@ int kit_process_messages();
 // Closes the window, the sound device and every loaded resource; their
 // handles are invalid from then on, also after a new kit_init.
 int kit_end();
+
+// The window as it is now: windowed (1) or full screen (0), as the player
+// switched it (F11, Alt+Enter) or the start asked for; and, while windowed,
+// its size in screen points (0 x 0 while full screen, or before kit_init).
+int kit_window_state(int* windowed, int* width, int* height);
 
 // ---- frame and drawing -----------------------------------------------------
 int kit_clear_screen();
@@ -291,6 +301,10 @@ int kit_data_folder(char* out, int size);
 // is there afterwards, -1 with errno set when it cannot be made or something
 // else has its name.
 int kit_make_folders(const char* path);
+// The folder for the player's settings: $XDG_CONFIG_HOME/zorvane2, or
+// ~/.config/zorvane2 when XDG_CONFIG_HOME is unset or not absolute; made and
+// answered as kit_data_folder.
+int kit_config_folder(char* out, int size);
 // Reads a whole text file (a save) into buffer, at most size bytes: the
 // number of bytes read, or -1 when the file cannot be opened, is refused or
 // cannot be read (errno says which, ENOENT for a missing file, and

@@ -20,6 +20,10 @@ struct SdlKit {
     // up to the main routine must see -1, however many times it asks.
     bool closing = false;
     bool windowed = true;
+    // kit_set_window_size: the window's size to open at, 0 x 0 for the
+    // kit's own choice.
+    int asked_w = 0;
+    int asked_h = 0;
     int width = 1024;
     int height = 768;
     char title[256] = "";

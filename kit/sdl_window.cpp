@@ -156,7 +156,15 @@ void opening_size(int& w, int& h) {
     h = sdl_kit.height;
     const int display = sdl_kit.window != nullptr ? SDL_GetWindowDisplayIndex(sdl_kit.window) : 0;
     SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable) != 0) return;
+    const bool bounds = SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable) == 0;
+    if (sdl_kit.asked_w > 0 && sdl_kit.asked_h > 0) {
+        // The size the player left the window at, as long as the screen
+        // still holds it.
+        w = std::max(bounds ? std::min(sdl_kit.asked_w, usable.w) : sdl_kit.asked_w, MIN_WINDOW_W);
+        h = std::max(bounds ? std::min(sdl_kit.asked_h, usable.h) : sdl_kit.asked_h, MIN_WINDOW_H);
+        return;
+    }
+    if (!bounds) return;
     const int whole = std::min(usable.w / w, usable.h / h);
     if (whole >= 1) {
         w *= whole;
@@ -219,6 +227,27 @@ int kit_set_window_title(const char* title) {
 
 int kit_set_windowed(int windowed) {
     sdl_kit.windowed = windowed != 0;
+    return 0;
+}
+
+int kit_set_window_size(int width, int height) {
+    if (width < 0 || height < 0) return -1;
+    sdl_kit.asked_w = width;
+    sdl_kit.asked_h = height;
+    return 0;
+}
+
+int kit_window_state(int* windowed, int* width, int* height) {
+    int mode = sdl_kit.windowed ? 1 : 0;
+    int w = 0;
+    int h = 0;
+    if (sdl_kit.window != nullptr) {
+        mode = (SDL_GetWindowFlags(sdl_kit.window) & SDL_WINDOW_FULLSCREEN) != 0 ? 0 : 1;
+        if (mode == 1) SDL_GetWindowSize(sdl_kit.window, &w, &h);
+    }
+    if (windowed != nullptr) *windowed = mode;
+    if (width != nullptr) *width = w;
+    if (height != nullptr) *height = h;
     return 0;
 }
 

@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
+#include "game/state.h"
 #include "app/screens.h"
 #include "kit/fake_kit.h"
 #include "tests/temp_dir.h"
@@ -212,6 +214,45 @@ TEST_F(PrepareLaunchTest, EnvironmentNamesTheFolderWhenTheOptionDoesNot) {
     EXPECT_EQ(launch({}), LAUNCH_PLAY);
     EXPECT_EQ(std::filesystem::current_path(), dir.path() / "mine");
     EXPECT_EQ(start_windowed, 1);
+}
+
+// The settings file gives the window's mode, the language, the music and
+// quick moves; the command line overrides the mode and the language for its
+// run, and the file stays as it was.
+TEST_F(PrepareLaunchTest, SettingsGiveTheStartAndTheCommandLineOverridesThem) {
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    const std::string kept_home = old != nullptr ? old : "";
+    setenv("XDG_CONFIG_HOME", (dir.path() / "config").c_str(), 1);
+    std::filesystem::create_directories(dir.path() / "config/zorvane2");
+    const std::string text = "window = fullscreen\nmusic = off\nquick_cpu_moves = on\nlanguage = en\n";
+    dir.write("config/zorvane2/settings.txt", text);
+    struct Case {
+        std::vector<const char*> args;
+        int windowed;
+        const char* language;
+    };
+    const Case cases[] = {
+        {{"--data", "mine"}, 0, "en"},
+        {{"--data", "mine", "--window", "--lang=ja"}, 1, "ja"},
+        {{"--data", "mine", "--window", "--fullscreen"}, 0, "en"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::current_path(dir.path());
+        music_on = 1;
+        quick_cpu_moves = 0;
+        EXPECT_EQ(launch(c.args), LAUNCH_PLAY);
+        EXPECT_EQ(start_windowed, c.windowed);
+        EXPECT_EQ(start_language, c.language);
+        EXPECT_EQ(music_on, 0);
+        EXPECT_EQ(quick_cpu_moves, 1);
+    }
+    std::filesystem::current_path(dir.path());
+    std::ifstream in(dir.path() / "config/zorvane2/settings.txt", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
+    music_on = 1;
+    quick_cpu_moves = 0;
+    start_language.clear();
+    setenv("XDG_CONFIG_HOME", kept_home.c_str(), 1);
 }
 
 // Every way the command line ends the program, with its status: 0 after an

@@ -460,6 +460,23 @@ TEST_P(KitContract, AfterTheQuestionWhatIsStillDownCountsOnlyOncePressedAnew) {
     give_button(MOUSE_LEFT, false);
 }
 
+// ---- the window --------------------------------------------------------------
+
+TEST_P(KitContract, TheWindowSaysItsModeAndSize) {
+    int windowed = -1;
+    int w = -1;
+    int h = -1;
+    ASSERT_EQ(kit_window_state(&windowed, &w, &h), 0);
+    // Every start of the contract asks for a window.
+    EXPECT_EQ(windowed, 1);
+    EXPECT_GT(w, 0);
+    EXPECT_GT(h, 0);
+    EXPECT_EQ(kit_set_window_size(-1, 600), -1);
+    EXPECT_EQ(kit_set_window_size(800, -1), -1);
+    EXPECT_EQ(kit_set_window_size(0, 0), 0);
+    EXPECT_EQ(kit_window_state(nullptr, nullptr, nullptr), 0);
+}
+
 // ---- files: one reader for both kits today, checked on both so that it
 // stays one ----
 
