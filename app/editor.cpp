@@ -101,6 +101,7 @@ bool pop(EditorHistory& h, EditorBoard& out) {
 
 void grid_changed() {
     editor.changed = true;
+    editor.draft_due = true;
     editor.saved_note = 0;
     check_scenario(editor.grid, editor.check);
 }
@@ -187,11 +188,7 @@ bool try_battle() {
     }
     std::snprintf(paths[0], sizeof paths[0], "%s/trial-map.txt", folder);
     std::snprintf(paths[1], sizeof paths[1], "%s/trial-unit.txt", folder);
-    char text[2][SCENARIO_FILE_BYTES];
-    scenario_map_text(editor.grid, text[0]);
-    scenario_unit_text(editor.grid, text[1]);
-    if (kit_write_file(paths[0], text[0], SCENARIO_FILE_BYTES) != 0 ||
-        kit_write_file(paths[1], text[1], SCENARIO_FILE_BYTES) != 0 || load_map_file(paths[0]) != 0) {
+    if (!write_scenario_files(paths[0], paths[1], editor.grid) || load_map_file(paths[0]) != 0) {
         editor.saved_note = -1;
         return true;
     }
@@ -204,11 +201,74 @@ bool try_battle() {
     return kit_process_messages() != -1;
 }
 
-// Leaving with work unsaved asks first; false to stay.
-bool may_leave() {
-    if (!editor.changed) return true;
-    return kit_ask_yes_no(kit_tr("保存していない変更があります。保存せずに終了しますか？"), kit_tr("シナリオ作成")) == 1;
+// The three answers to leaving with unsaved work, in their buttons' order.
+enum Answer { ANSWER_SAVE, ANSWER_DISCARD, ANSWER_CANCEL, ANSWER_COUNT, ANSWER_CLOSING = -1 };
+constexpr const char* ANSWER_TEXTS[ANSWER_COUNT] = {
+    kit_tr_later("保存する S"),
+    kit_tr_later("破棄する D"),
+    kit_tr_later("やめる Esc"),
+};
+constexpr int KEY_LEFT = 0xCB;
+constexpr int KEY_RIGHT = 0xCD;
+
+int answer_button_left(int a) { return EDITOR_ASK_BUTTON_LEFT + a * EDITOR_ASK_BUTTON_STEP; }
+
+void draw_question(int chosen) {
+    kit_draw_box(EDITOR_ASK_LEFT, EDITOR_ASK_TOP, EDITOR_ASK_RIGHT, EDITOR_ASK_BOTTOM, kit_rgb(0, 0, 0), 1);
+    kit_draw_box(EDITOR_ASK_LEFT, EDITOR_ASK_TOP, EDITOR_ASK_RIGHT, EDITOR_ASK_BOTTOM, white(), 0);
+    kit_draw_text(EDITOR_ASK_LEFT + 16, EDITOR_ASK_TEXT_Y, kit_tr("保存していない変更があります。"), white());
+    for (int a = 0; a < ANSWER_COUNT; ++a) {
+        const int left = answer_button_left(a);
+        const int right = left + EDITOR_ASK_BUTTON_WIDTH;
+        kit_draw_box(left, EDITOR_ASK_BUTTON_TOP, right, EDITOR_ASK_BUTTON_BOTTOM,
+                     a == chosen ? kit_rgb(0, 0, 255) : kit_rgb(64, 64, 64), 1);
+        if (a == chosen) kit_draw_box(left, EDITOR_ASK_BUTTON_TOP, right, EDITOR_ASK_BUTTON_BOTTOM, kit_rgb(255, 255, 0), 0);
+        kit_draw_text(left + 8, EDITOR_ASK_BUTTON_TOP + 4, kit_tr(ANSWER_TEXTS[a]), white());
+    }
 }
+
+// Asks in the game's window, in frames of its own over the editor's
+// picture: a click on a button, its key, or Left/Right and Enter. Cancel
+// is chosen at first, so a habitual Enter loses nothing.
+int ask_save_discard_cancel() {
+    int chosen = ANSWER_CANCEL;
+    bool own_snapshot = false;
+    for (;;) {
+        const int t0 = kit_now_ms();
+        if (own_snapshot) {
+            const int buttons = kit_mouse_buttons();
+            int px = -1;
+            int py = -1;
+            kit_mouse_pos(&px, &py);
+            for (int a = 0; a < ANSWER_COUNT; ++a) {
+                const int left = answer_button_left(a);
+                if ((buttons & MOUSE_LEFT) != 0 && (editor.buttons_before & MOUSE_LEFT) == 0 &&
+                    inside(px, py, left, EDITOR_ASK_BUTTON_TOP, left + EDITOR_ASK_BUTTON_WIDTH,
+                           EDITOR_ASK_BUTTON_BOTTOM)) {
+                    return a;
+                }
+            }
+            editor.buttons_before = buttons;
+            if (kit_key_pressed(KEY_S)) return ANSWER_SAVE;
+            if (kit_key_pressed(KEY_D)) return ANSWER_DISCARD;
+            if (kit_key_pressed(KEY_ESC)) return ANSWER_CANCEL;
+            if (kit_key_pressed(KEY_ENTER) || kit_key_pressed(KEY_SPACE)) return chosen;
+            if (kit_key_pressed(KEY_LEFT) && chosen > 0) --chosen;
+            if (kit_key_pressed(KEY_RIGHT) && chosen < ANSWER_COUNT - 1) ++chosen;
+        }
+        draw_editor_picture();
+        draw_question(chosen);
+        kit_present();
+        const int left = FRAME_MS - (kit_now_ms() - t0);
+        if (left > 0) kit_wait_ms(left);
+        if (kit_process_messages() == -1) return ANSWER_CLOSING;
+        own_snapshot = true;
+    }
+}
+
+// Leaving with work unsaved asks first: save and leave (a save that fails
+// stays, its note saying so), leave without it, or stay.
+Leave may_leave();
 
 void start_naming() {
     editor.naming = true;
@@ -220,6 +280,20 @@ void start_naming() {
 void stop_naming() {
     editor.naming = false;
     kit_text_input(0);
+}
+
+Leave may_leave() {
+    if (!editor.changed) return Leave::leave;
+    switch (ask_save_discard_cancel()) {
+        case ANSWER_SAVE:
+            return editor_save() ? Leave::leave : Leave::stay;
+        case ANSWER_DISCARD:
+            return Leave::leave;
+        case ANSWER_CLOSING:
+            return Leave::closing;
+        default:
+            return Leave::stay;
+    }
 }
 
 // A left press in the panel: a swatch, a tool or a command.
@@ -248,7 +322,7 @@ Leave panel_press(int px, int py) {
         if (c == COMMAND_TRY) return try_battle() ? Leave::tried : Leave::closing;
         if (c == COMMAND_UNDO) editor_undo();
         if (c == COMMAND_REDO) editor_redo();
-        if (c == COMMAND_LEAVE && may_leave()) return Leave::leave;
+        if (c == COMMAND_LEAVE) return may_leave();
     }
     return Leave::stay;
 }
@@ -469,6 +543,11 @@ void draw_lines() {
 }  // namespace
 
 void draw_editor_frame() {
+    draw_editor_picture();
+    kit_present();
+}
+
+void draw_editor_picture() {
     kit_clear_screen();
     kit_set_text_size(16);
     draw_grid_terrain(editor.grid);
@@ -484,10 +563,60 @@ void draw_editor_frame() {
     kit_draw_text(EDITOR_TEXT_X, EDITOR_TITLE_Y, kit_tr("シナリオ作成"), kit_rgb(255, 255, 0));
     draw_palette();
     draw_lines();
-    kit_present();
 }
 
 namespace {
+
+// The draft's three files in the data folder: the two scenario files and
+// the name. false when there is no data folder.
+bool draft_paths(char (&map_path)[SCENARIO_PATH_BYTES + 32], char (&unit_path)[SCENARIO_PATH_BYTES + 32],
+                 char (&name_path)[SCENARIO_PATH_BYTES + 32]) {
+    char folder[SCENARIO_PATH_BYTES];
+    if (kit_data_folder(folder, sizeof folder) != 0) return false;
+    std::snprintf(map_path, sizeof map_path, "%s/editor-draft-map.txt", folder);
+    std::snprintf(unit_path, sizeof unit_path, "%s/editor-draft-unit.txt", folder);
+    std::snprintf(name_path, sizeof name_path, "%s/editor-draft-name.txt", folder);
+    return true;
+}
+
+void keep_draft() {
+    char paths[3][SCENARIO_PATH_BYTES + 32];
+    if (!draft_paths(paths[0], paths[1], paths[2])) return;
+    // The name first: a draft is whole once its unit file is there.
+    if (kit_write_file(paths[2], editor.name, static_cast<int>(std::strlen(editor.name))) != 0 ||
+        !write_scenario_files(paths[0], paths[1], editor.grid)) {
+        std::fprintf(stderr, "zorvane2: the editor's draft cannot be kept: %s\n", std::strerror(errno));
+    }
+    editor.draft_due = false;
+    editor.draft_written_ms = kit_now_ms();
+}
+
+void drop_draft() {
+    char paths[3][SCENARIO_PATH_BYTES + 32];
+    if (!draft_paths(paths[0], paths[1], paths[2])) return;
+    // The unit file first: without it what is left is no draft.
+    std::remove(paths[1]);
+    std::remove(paths[0]);
+    std::remove(paths[2]);
+}
+
+// The draft a close left, into start and name; false when there is none
+// whole.
+bool read_draft(ScenarioGrid& start, char (&name)[SCENARIO_NAME_MAX + 1]) {
+    char paths[3][SCENARIO_PATH_BYTES + 32];
+    if (!draft_paths(paths[0], paths[1], paths[2])) return false;
+    char text[SCENARIO_NAME_MAX + 1] = {};
+    const int n = kit_read_file(paths[2], text, SCENARIO_NAME_MAX);
+    if (n <= 0) return false;
+    text[n] = '\0';
+    if (!scenario_name_valid(text)) return false;
+    const int probe = kit_open_file(paths[1]);
+    if (probe == 0) return false;
+    kit_close_file(probe);
+    if (!load_scenario_grid(paths[0], paths[1], start)) return false;
+    std::snprintf(name, sizeof name, "%s", text);
+    return true;
+}
 
 }  // namespace
 
@@ -580,11 +709,18 @@ bool run_editor_frames();
 
 }  // namespace
 
-bool editor_screen(const char* name, const ScenarioGrid* start) {
+bool editor_screen(const char* name, const ScenarioGrid* start, bool unsaved) {
     editor_begin(name, start);
+    editor.changed = unsaved;
     const bool left = run_editor_frames();
     // Whichever way it ends, typed text is not taken any more.
     kit_text_input(0);
+    // Left, the work is saved or given up; closed, what is not saved stays.
+    if (left || !editor.changed) {
+        drop_draft();
+    } else {
+        keep_draft();
+    }
     return left;
 }
 
@@ -625,18 +761,25 @@ bool run_editor_frames() {
             }
         }
 
+        if (editor.draft_due && kit_now_ms() - editor.draft_written_ms >= EDITOR_DRAFT_MS) keep_draft();
         draw_editor_frame();
         const int left = FRAME_MS - (kit_now_ms() - t0);
         if (left > 0) kit_wait_ms(left);
         if (kit_process_messages() == -1) return false;
-        if (own_snapshot && kit_key_pressed(KEY_ESC)) {
+        // The snapshot just taken is of the frame this loop presented.
+        own_snapshot = true;
+        if (kit_key_pressed(KEY_ESC)) {
             if (editor.naming) {
                 stop_naming();
-            } else if (may_leave()) {
-                return true;
+            } else {
+                const Leave what = may_leave();
+                if (what == Leave::leave) return true;
+                if (what == Leave::closing) return false;
+                // The question's frames were its own.
+                own_snapshot = false;
+                continue;
             }
         }
-        own_snapshot = true;
     }
 }
 
@@ -660,6 +803,13 @@ void free_name(const char* stem, bool number_first, char* out, std::size_t size)
 int open_editor(const char* what) {
     char name[SCENARIO_NAME_MAX + 1];
     static ScenarioGrid start;
+    if (read_draft(start, name)) {
+        if (kit_ask_yes_no(kit_tr("保存されなかった作業があります。元に戻しますか？"), kit_tr("シナリオ作成")) == 1) {
+            return editor_screen(name, &start, true) ? 1 : 0;
+        }
+        if (kit_process_messages() == -1) return 0;
+        drop_draft();
+    }
     const bool number = what[0] != '\0' && std::strspn(what, "0123456789") == std::strlen(what);
     if (what[0] == '\0') {
         free_name("scenario", true, name, sizeof name);

@@ -224,6 +224,10 @@ protected:
         return std::string(std::getenv("XDG_DATA_HOME")) + "/zorvane2/scenarios/" + name;
     }
 
+    static std::string draft(const char* part) {
+        return std::string(std::getenv("XDG_DATA_HOME")) + "/zorvane2/editor-draft-" + part + ".txt";
+    }
+
     static ScenarioGrid load_back(const char* name) {
         ScenarioGrid g;
         EXPECT_TRUE(load_scenario_grid((folder_of(name) + "/map.txt").c_str(), (folder_of(name) + "/unit.txt").c_str(), g));
@@ -360,17 +364,91 @@ TEST_F(EditorTest, TryingABattleComesBackToTheWorkAsItWas) {
     expect_same(want, load_back("trial"));
 }
 
-// Esc with unsaved work asks; No stays, Yes leaves without writing.
-TEST_F(EditorTest, LeavingWithUnsavedWorkAsksFirst) {
+// Esc with unsaved work asks in the window: Esc there stays, D leaves
+// without writing; S saves and leaves.
+TEST_F(EditorTest, LeavingWithUnsavedWorkAsksSaveDiscardOrCancel) {
+    const int KEY_D_ = 32;
     Script s;
-    s.key(digit_key(5)).click(1, 1).key(1).key(1);
-    fake_answers({0, 1});
+    s.key(digit_key(5)).click(1, 1).key(1).key(1);  // asked; Esc stays
+    s.click(2, 2).key(1).key(KEY_D_);               // asked; D leaves
     play(s);
-    fake_close_at(1000000);
+    fake_close_at(kit_now_ms() + 100000);
+    fake_clear_draws();
     EXPECT_TRUE(editor_screen("unsaved", nullptr));
     fake_on_present({});
-    EXPECT_EQ(fake_questions().size(), 2u);
+    int asked_frames = 0;
+    for (const auto& frame : fake_frames()) {
+        for (const FakeDraw& d : frame) {
+            if (d.op == FakeOp::text && d.text == "保存していない変更があります。") ++asked_frames;
+        }
+    }
+    EXPECT_GE(asked_frames, 2);
+    EXPECT_EQ(editor.grid.terrain[2][2], TERRAIN_BLOCKED);  // the work went on after the cancel
     EXPECT_FALSE(std::filesystem::exists(folder_of("unsaved")));
+    EXPECT_TRUE(fake_questions().empty());
+
+    Script t;
+    t.key(digit_key(5)).click(3, 3).key(1).key(KEY_S);
+    ASSERT_TRUE(run("saved_on_leaving", t));
+    ScenarioGrid want = meadow();
+    want.terrain[3][3] = TERRAIN_BLOCKED;
+    expect_same(want, load_back("saved_on_leaving"));
+}
+
+// A close while the question is open ends the editor at once.
+TEST_F(EditorTest, ClosingWhileAskedEndsTheEditor) {
+    Script s;
+    s.key(digit_key(5)).click(1, 1).key(1);
+    play(s);
+    fake_close_at(kit_now_ms() + 17 * 12);
+    EXPECT_FALSE(editor_screen("closed", nullptr));
+    fake_on_present({});
+    EXPECT_TRUE(std::filesystem::exists(draft("unit")));
+}
+
+// A close keeps what was not saved as a draft; the next entry asks, and Yes
+// takes it back, name and all, still unsaved; No drops it. Work left by
+// leaving keeps none.
+TEST_F(EditorTest, ADraftKeptByACloseIsOfferedOnTheNextEntry) {
+    for (const char* part : {"map", "unit", "name"}) std::filesystem::remove(draft(part));
+    Script s;
+    s.key(digit_key(4)).click(8, 8);
+    play(s);
+    fake_close_at(kit_now_ms() + 17 * 10);
+    ASSERT_EQ(open_editor("drafted"), 0);
+    fake_on_present({});
+    ASSERT_TRUE(std::filesystem::exists(draft("unit")));
+    EXPECT_FALSE(std::filesystem::exists(folder_of("drafted")));
+
+    fake_reset();
+    fake_answers({1});
+    Script t;
+    t.key(1).key(KEY_S);  // asked on leaving, since the draft is not saved
+    play(t);
+    fake_close_at(kit_now_ms() + 100000);
+    ASSERT_EQ(open_editor(""), 1);
+    fake_on_present({});
+    ASSERT_EQ(fake_questions().size(), 1u);
+    ScenarioGrid want = meadow();
+    want.terrain[8][8] = TERRAIN_EXPOSED;
+    expect_same(want, load_back("drafted"));
+    EXPECT_FALSE(std::filesystem::exists(draft("unit")));
+
+    // Another draft, refused: dropped, and the editor opens as asked.
+    play(s);
+    fake_close_at(kit_now_ms() + 17 * 10);
+    ASSERT_EQ(open_editor("second"), 0);
+    fake_on_present({});
+    fake_reset();
+    fake_answers({0});
+    Script u;
+    u.key(1);
+    play(u);
+    fake_close_at(kit_now_ms() + 100000);
+    ASSERT_EQ(open_editor("third"), 1);
+    fake_on_present({});
+    EXPECT_STREQ(editor.name, "third");
+    EXPECT_FALSE(std::filesystem::exists(draft("unit")));
 }
 
 // From map selection: E opens a copy of the scenario shown, which once
