@@ -13,6 +13,7 @@
 #include "view/assets.h"
 #include "view/audio.h"
 #include "view/board_view.h"
+#include "view/cpu_watch.h"
 #include "view/layout.h"
 
 namespace {
@@ -186,13 +187,18 @@ int carry_out_move(std::int32_t& dest_x, std::int32_t& dest_y, int turn, int& pi
     return 0;
 }
 
-// -1 when the window closed during the computer's turn: the turn is left
-// unfinished, with no end-of-turn bookkeeping.
+// -1 when the window closed during the computer's turn, or the player
+// chose to quit in it: the turn is left unfinished, with no end-of-turn
+// bookkeeping, and a quit stops the music as Esc's Yes does in the loop.
 int end_player_turn(int& turn, int& pick_state) {
     panel_note = PANEL_NOTE_CPU_TURN;
+    cpu_watch = CpuWatch{};
     const int played = run_cpu_turn(turn);
     panel_note = PANEL_NOTE_TERRAIN;
-    if (played == -1) return -1;
+    if (played == -1) {
+        if (cpu_watch.quit) kit_stop_sound(current_track);
+        return -1;
+    }
     end_turn(turn);
     // A new turn starts with nothing selected.
     deselect(pick_state);
@@ -294,10 +300,10 @@ void play_battle() {
         battle_save_keys();
         if (kit_key_down(KEY_F1)) music_on = static_cast<std::uint8_t>(1 - music_on);
         if (music_on == 0) kit_stop_sound(current_track);
-        // Read here, in the loop's own frame, and nowhere in the CPU's turn,
-        // which reads no input: a press while the computer plays belongs to
-        // frames nobody read. Once per press: read as state like every key,
-        // a press held over several frames would switch it back and forth.
+        // Read here, in the loop's own frame, and by the computer's turn in
+        // its frames (view/cpu_watch.cpp). Once per press: read as state
+        // like every key, a press held over several frames would switch it
+        // back and forth.
         if (kit_key_pressed(KEY_F3) == 1) quick_cpu_moves = static_cast<std::uint8_t>(1 - quick_cpu_moves);
         keep_settings();
 

@@ -10,7 +10,9 @@ const ControlRow CONTROLS[] = {
     {kit_tr_later("ターン終了"), kit_tr_later("下のバー"), "Space", "Start"},
     {kit_tr_later("ヘルプ"), "", "H", "Y"},
     {kit_tr_later("音楽 切 / 入"), "", "F1 / F2", ""},
-    {kit_tr_later("CPU 早送り"), "", "F3", ""},
+    // While the computer plays: F3 quickens it, a click, another key or a
+    // gamepad's A, B or X finishes the walk or scene on screen.
+    {kit_tr_later("CPU 早送り・飛ばす"), kit_tr_later("クリック"), kit_tr_later("F3 / 他のキー"), "A / B / X"},
     {kit_tr_later("セーブ / ロード"), "", "F5 / F9", ""},
     {kit_tr_later("全画面"), "", "F11, Alt+Enter", ""},
     // On map selection: the editor on the scenario shown, or on a new one.

@@ -103,6 +103,8 @@ void kit_input_take_snapshot() {
     if (!kit_input.snapshot_due) return;
     kit_input.snapshot_due = false;
     kit_input.snapshot_buttons = kit_input.buttons_held | kit_input.buttons_pressed;
+    kit_input.previous_buttons = kit_input.taken_buttons;
+    kit_input.taken_buttons = kit_input.snapshot_buttons;
     kit_input.previous_keys = kit_input.taken_keys;
     for (std::size_t i = 0; i < kit_input.snapshot_keys.size(); ++i) {
         kit_input.snapshot_keys[i] = kit_input.keys_held[i] || kit_input.keys_pressed[i];
@@ -127,9 +129,11 @@ void kit_input_forget() {
     // key that asked, still held while the question is answered, does not
     // ask again.
     const std::array<bool, KIT_INPUT_CODES> taken = kit_input.taken_keys;
+    const int taken_buttons = kit_input.taken_buttons;
     const bool text_on = kit_input.text_on;
     kit_input_reset();
     kit_input.taken_keys = taken;
+    kit_input.taken_buttons = taken_buttons;
     // Text typed meanwhile was the question's; taking text goes on.
     kit_input.text_on = text_on;
     kit_input.snapshot_due = false;
@@ -170,3 +174,13 @@ int kit_key_pressed(int scan_code) { return is_key(scan_code) ? pressed_in_snaps
 int kit_pad_down(int button) { return is_pad_button(button) ? held_in_snapshot(pad_code(button)) : 0; }
 
 int kit_pad_pressed(int button) { return is_pad_button(button) ? pressed_in_snapshot(pad_code(button)) : 0; }
+
+int kit_mouse_pressed() { return kit_input.snapshot_buttons & ~kit_input.previous_buttons; }
+
+int kit_keys_pressed(int* codes, int size) {
+    int count = 0;
+    for (int code = 0; code < KIT_KEY_CODES && count < size; ++code) {
+        if (kit_key_pressed(code) == 1) codes[count++] = code;
+    }
+    return count;
+}

@@ -43,6 +43,9 @@ struct KitInput {
     bool text_on = false;
     std::array<char, KIT_TYPED_BYTES> typed{};
     std::array<char, KIT_TYPED_BYTES> snapshot_typed{};
+    // The same for the buttons, for kit_mouse_pressed.
+    int taken_buttons = 0;
+    int previous_buttons = 0;
     // A frame has been presented since the snapshot was taken (and at the
     // start): the next message check takes a new one.
     bool snapshot_due = true;

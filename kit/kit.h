@@ -140,6 +140,14 @@ int kit_key_down(int scan_code);
 // reads. Like kit_key_down, every read until the next snapshot gives the same
 // answer.
 int kit_key_pressed(int scan_code);
+// The buttons (bits as kit_mouse_buttons) that went down into the frame's
+// snapshot, by kit_key_pressed's rule for a key: a click counts in exactly
+// one snapshot, a button held on from the frame before in none.
+int kit_mouse_pressed();
+// The scan codes of every key kit_key_pressed says 1 for, rising, at most
+// size of them into codes: how many. For "any key" (a key that has no
+// meaning of its own on the screen reading it).
+int kit_keys_pressed(int* codes, int size);
 
 // Typed text: on (1) the kit takes what the keyboard types, after its
 // layout, dead keys and input method, and each frame's snapshot holds the

@@ -81,6 +81,13 @@ TEST_F(EnglishScreensTest, EveryScreenFitsItsBoxes) {
              draw_battle_frame(99, PICK_UNIT, 0);
              kit_present();
          }},
+        {"the computer's turn, quick moves off", "F3: faster", [] {
+             panel_note = PANEL_NOTE_CPU_TURN;
+             quick_cpu_moves = 0;
+             selection_active = 0;
+             draw_battle_frame(99, PICK_UNIT, 0);
+             kit_present();
+         }},
         {"every save note", "Save of a newer version", [] {
              for (const char* headline : {"セーブしました", "再開しました", "セーブできません", "セーブが壊れています",
                                           "新しい版のセーブです", "セーブを読めません", "セーブがありません"}) {

@@ -115,6 +115,9 @@ void draw_panel_note() {
             break;
         case PANEL_NOTE_CPU_TURN:
             kit_draw_text(NOTE_X, NOTE_Y, kit_tr("CPU のターン"), white());
+            // Where the player waits is where the key that shortens the wait
+            // is named; once on, the mark below says so.
+            if (quick_cpu_moves == 0) kit_draw_text(NOTE_X, NOTE_Y + NOTE_LINE_PIXELS, kit_tr("F3 で早送り"), white());
             break;
         case PANEL_NOTE_ATTACK:
             kit_draw_text(NOTE_X, NOTE_Y, kit_tr("攻撃する敵を左クリック"), white());

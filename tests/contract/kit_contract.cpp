@@ -382,6 +382,16 @@ TEST_P(KitContract, EachFrameReadsItsOwnSnapshotOfButtonsAndKeys) {
                 EXPECT_EQ(held(input), f.held == 1);
                 if (input.kind != Kind::button) {
                     EXPECT_EQ(pressed(input), f.pressed);
+                } else {
+                    EXPECT_EQ(kit_mouse_pressed(), f.pressed == 1 ? input.code : 0);
+                }
+                // The list of every key pressed names a key exactly then, and
+                // never a button or a pad's.
+                int codes[8] = {};
+                const int n = kit_keys_pressed(codes, 8);
+                EXPECT_EQ(n, input.kind == Kind::key ? f.pressed : 0);
+                if (n == 1) {
+                    EXPECT_EQ(codes[0], input.code);
                 }
             };
             for (std::size_t i = 0; i < script.frames.size(); ++i) {
@@ -427,6 +437,7 @@ TEST_P(KitContract, AfterTheQuestionWhatIsStillDownCountsOnlyOncePressedAnew) {
             EXPECT_EQ(kit_key_pressed(key), 0) << key;
         }
         EXPECT_EQ(kit_mouse_buttons(), 0);
+        EXPECT_EQ(kit_mouse_pressed(), 0);
     }
 
     // F5 released and pressed anew within the next frame is held again, but
@@ -456,6 +467,10 @@ TEST_P(KitContract, AfterTheQuestionWhatIsStillDownCountsOnlyOncePressedAnew) {
     EXPECT_EQ(kit_key_down(KEY_F5), 1);
     EXPECT_EQ(kit_key_pressed(KEY_F5), 0);
     EXPECT_EQ(kit_mouse_buttons(), MOUSE_LEFT);
+    EXPECT_EQ(kit_mouse_pressed(), MOUSE_LEFT);
+    int codes[4] = {};
+    ASSERT_EQ(kit_keys_pressed(codes, 4), 1);
+    EXPECT_EQ(codes[0], KEY_F9);
     for (int key : {KEY_F5, KEY_F9}) give_key(key, false);
     give_button(MOUSE_LEFT, false);
 }
