@@ -212,9 +212,10 @@ void sdl_frame_present() {
         f.pending.empty() || (from_clear && f.shown_valid && f.pending_like_shown &&
                               f.pending.size() == f.shown.size() && f.shown_epoch == texture_epoch && !f.pending_mixed);
     if (on_screen_already && !f.picture_lost) {
-        // The picture holds this frame already (a read of the back buffer
-        // may have begun rasterising it again: finish, so that it is whole).
-        sdl_frame_flush();
+        // The picture holds this frame already. A read of the back buffer
+        // may have begun rasterising it again: then finish, so that it is
+        // whole.
+        if (f.rasterised > 0) sdl_frame_flush();
         if (f.window_stale) {
             f.window_stale = false;
             sdl_show_picture();

@@ -17,9 +17,14 @@ SdlKit sdl_kit;
 
 namespace {
 
-// Slices of a wait: short enough that a close or a tap is handled within a
-// frame, long enough that a waiting screen does not hold a core.
-constexpr std::chrono::milliseconds WAIT_SLICE{2};
+// Slices of a wait: short enough that a close is handled within a frame,
+// long enough that a waiting screen does not hold a core. Input given during
+// a slice loses nothing (the frame's snapshot takes it at the next message
+// check), and a wait still ends at its time. With 2 ms slices, the pumping
+// (several reads of the X connection per pump, 500 pumps a second) was half
+// of what a battle screen at rest cost once its frames were no longer drawn
+// again.
+constexpr std::chrono::milliseconds WAIT_SLICE{8};
 // Heap that glibc keeps instead of giving it back (see kit_init).
 constexpr int HEAP_KEPT_BYTES = 128 * 1024 * 1024;
 
