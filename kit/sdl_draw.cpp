@@ -13,30 +13,51 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <type_traits>
 #include <vector>
 
 namespace {
 
 enum class OpKind : std::uint8_t { clear, fill, outline, copy, glyph };
 
-bool operator==(const SDL_Rect& a, const SDL_Rect& b) { return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h; }
-
 // One drawing operation, with everything its pixels depend on except the
-// pixels of its texture (see `texture_epoch`). Compared as a whole.
+// pixels of its texture (see `texture_epoch`). Small and without padding:
+// a battle frame holds some 1,500 of them, recorded, compared and replayed
+// in every frame that changes, which must cost no more than drawing did.
 struct FrameOp {
     SDL_Texture* texture = nullptr;
-    SDL_Rect src{0, 0, 0, 0};
-    SDL_Rect dst{0, 0, 0, 0};
-    std::uint32_t blend = SDL_BLENDMODE_NONE;
+    std::int32_t dst_x = 0;
+    std::int32_t dst_y = 0;
+    std::int32_t dst_w = 0;
+    std::int32_t dst_h = 0;
+    // Inside a texture, whose sides the kit keeps within 4096.
+    std::int16_t src_x = 0;
+    std::int16_t src_y = 0;
+    std::int16_t src_w = 0;
+    std::int16_t src_h = 0;
     OpKind kind = OpKind::clear;
+    std::uint8_t blended = 0;  // SDL_BLENDMODE_BLEND, else none
     std::uint8_t red = 0;
     std::uint8_t green = 0;
     std::uint8_t blue = 0;
     std::uint8_t alpha = 255;
-    bool whole_src = false;  // copy: the whole texture
-    bool whole_dst = false;  // copy: over the whole picture
-    bool operator==(const FrameOp&) const = default;
+    std::uint8_t whole_src = 0;  // copy: the whole texture
+    std::uint8_t whole_dst = 0;  // copy: over the whole picture
 };
+// Lists are compared byte for byte.
+static_assert(std::has_unique_object_representations_v<FrameOp>);
+
+SDL_Rect dst_of(const FrameOp& op) { return SDL_Rect{op.dst_x, op.dst_y, op.dst_w, op.dst_h}; }
+
+SDL_BlendMode blend_of(const FrameOp& op) { return op.blended != 0 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE; }
+
+void set_dst(FrameOp& op, const SDL_Rect& r) {
+    op.dst_x = r.x;
+    op.dst_y = r.y;
+    op.dst_w = r.w;
+    op.dst_h = r.h;
+}
 
 struct FrameLists {
     // What has been drawn since the last present (or the last clear), and
@@ -44,8 +65,6 @@ struct FrameLists {
     // or a texture about to change, rasterises what came before).
     std::vector<FrameOp> pending;
     std::size_t rasterised = 0;
-    // While pending is, op for op, the start of `shown`.
-    bool pending_like_shown = true;
     // Part of pending was rasterised with a texture's old pixels: the
     // picture is not what the list would draw now.
     bool pending_mixed = false;
@@ -72,48 +91,61 @@ FrameLists frame;
 // picture as another only within one epoch.
 unsigned long long texture_epoch = 0;
 
-void rasterise(const FrameOp& op) {
+// Rasterises ops[from, to). A texture's blend mode is set by the copies
+// alone, so a run of copies from one texture in one mode (the terrain's
+// 576 tiles) sets it once.
+void rasterise(const std::vector<FrameOp>& ops, std::size_t from, std::size_t to) {
     SDL_Renderer* r = sdl_kit.renderer;
-    switch (op.kind) {
-        case OpKind::clear:
-            SDL_SetRenderDrawColor(r, op.red, op.green, op.blue, 255);
-            SDL_RenderClear(r);
-            break;
-        case OpKind::fill:
-            SDL_SetRenderDrawBlendMode(r, static_cast<SDL_BlendMode>(op.blend));
-            SDL_SetRenderDrawColor(r, op.red, op.green, op.blue, op.alpha);
-            SDL_RenderFillRect(r, &op.dst);
-            break;
-        case OpKind::outline:
-            SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-            SDL_SetRenderDrawColor(r, op.red, op.green, op.blue, 255);
-            SDL_RenderDrawRect(r, &op.dst);
-            break;
-        case OpKind::copy:
-            SDL_SetTextureBlendMode(op.texture, static_cast<SDL_BlendMode>(op.blend));
-            SDL_RenderCopy(r, op.texture, op.whole_src ? nullptr : &op.src, op.whole_dst ? nullptr : &op.dst);
-            break;
-        case OpKind::glyph:
-            SDL_SetTextureColorMod(op.texture, op.red, op.green, op.blue);
-            SDL_RenderCopy(r, op.texture, nullptr, &op.dst);
-            break;
+    SDL_Texture* blend_set_on = nullptr;
+    std::uint8_t blend_set = 0;
+    for (std::size_t i = from; i < to; ++i) {
+        const FrameOp& op = ops[i];
+        const SDL_Rect dst = dst_of(op);
+        switch (op.kind) {
+            case OpKind::clear:
+                SDL_SetRenderDrawColor(r, op.red, op.green, op.blue, 255);
+                SDL_RenderClear(r);
+                break;
+            case OpKind::fill:
+                SDL_SetRenderDrawBlendMode(r, blend_of(op));
+                SDL_SetRenderDrawColor(r, op.red, op.green, op.blue, op.alpha);
+                SDL_RenderFillRect(r, &dst);
+                break;
+            case OpKind::outline:
+                SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(r, op.red, op.green, op.blue, 255);
+                SDL_RenderDrawRect(r, &dst);
+                break;
+            case OpKind::copy: {
+                if (op.texture != blend_set_on || op.blended != blend_set) {
+                    SDL_SetTextureBlendMode(op.texture, blend_of(op));
+                    blend_set_on = op.texture;
+                    blend_set = op.blended;
+                }
+                const SDL_Rect src{op.src_x, op.src_y, op.src_w, op.src_h};
+                SDL_RenderCopy(r, op.texture, op.whole_src != 0 ? nullptr : &src, op.whole_dst != 0 ? nullptr : &dst);
+                break;
+            }
+            case OpKind::glyph:
+                SDL_SetTextureColorMod(op.texture, op.red, op.green, op.blue);
+                SDL_RenderCopy(r, op.texture, nullptr, &dst);
+                break;
+        }
     }
 }
 
-void record(const FrameOp& op) {
-    FrameLists& f = frame;
-    if (f.pending_like_shown) {
-        const std::size_t n = f.pending.size();
-        f.pending_like_shown = n < f.shown.size() && op == f.shown[n];
-    }
-    f.pending.push_back(op);
-}
+void record(const FrameOp& op) { frame.pending.push_back(op); }
 
 void start_pending() {
     frame.pending.clear();
     frame.rasterised = 0;
-    frame.pending_like_shown = true;
     frame.pending_mixed = false;
+}
+
+bool pending_like_shown() {
+    const FrameLists& f = frame;
+    return f.pending.size() == f.shown.size() &&
+           std::memcmp(f.pending.data(), f.shown.data(), f.pending.size() * sizeof(FrameOp)) == 0;
 }
 
 }  // namespace
@@ -134,8 +166,8 @@ void sdl_frame_fill(const SDL_Rect& rect, std::uint8_t red, std::uint8_t green, 
                     std::uint8_t alpha) {
     FrameOp op;
     op.kind = OpKind::fill;
-    op.dst = rect;
-    op.blend = alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    set_dst(op, rect);
+    op.blended = alpha == 255 ? 0 : 1;
     op.red = red;
     op.green = green;
     op.blue = blue;
@@ -146,7 +178,7 @@ void sdl_frame_fill(const SDL_Rect& rect, std::uint8_t red, std::uint8_t green, 
 void sdl_frame_outline(const SDL_Rect& rect, std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
     FrameOp op;
     op.kind = OpKind::outline;
-    op.dst = rect;
+    set_dst(op, rect);
     op.red = red;
     op.green = green;
     op.blue = blue;
@@ -157,11 +189,16 @@ void sdl_frame_copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_Rect* d
     FrameOp op;
     op.kind = OpKind::copy;
     op.texture = texture;
-    op.blend = static_cast<std::uint32_t>(blend);
-    op.whole_src = src == nullptr;
-    op.whole_dst = dst == nullptr;
-    if (src != nullptr) op.src = *src;
-    if (dst != nullptr) op.dst = *dst;
+    op.blended = blend == SDL_BLENDMODE_BLEND ? 1 : 0;
+    op.whole_src = src == nullptr ? 1 : 0;
+    op.whole_dst = dst == nullptr ? 1 : 0;
+    if (src != nullptr) {
+        op.src_x = static_cast<std::int16_t>(src->x);
+        op.src_y = static_cast<std::int16_t>(src->y);
+        op.src_w = static_cast<std::int16_t>(src->w);
+        op.src_h = static_cast<std::int16_t>(src->h);
+    }
+    if (dst != nullptr) set_dst(op, *dst);
     record(op);
 }
 
@@ -169,7 +206,7 @@ void sdl_frame_glyph(SDL_Texture* texture, const SDL_Rect& dst, std::uint32_t co
     FrameOp op;
     op.kind = OpKind::glyph;
     op.texture = texture;
-    op.dst = dst;
+    set_dst(op, dst);
     op.red = kit_red(color);
     op.green = kit_green(color);
     op.blue = kit_blue(color);
@@ -184,7 +221,8 @@ void sdl_frame_flush() {
         f.picture_lost = false;
         f.shown_valid = false;
     }
-    for (; f.rasterised < f.pending.size(); ++f.rasterised) rasterise(f.pending[f.rasterised]);
+    rasterise(f.pending, f.rasterised, f.pending.size());
+    f.rasterised = f.pending.size();
 }
 
 void sdl_frame_texture_changing(SDL_Texture* texture) {
@@ -209,8 +247,8 @@ void sdl_frame_present() {
     FrameLists& f = frame;
     const bool from_clear = !f.pending.empty() && f.pending.front().kind == OpKind::clear;
     const bool on_screen_already =
-        f.pending.empty() || (from_clear && f.shown_valid && f.pending_like_shown &&
-                              f.pending.size() == f.shown.size() && f.shown_epoch == texture_epoch && !f.pending_mixed);
+        f.pending.empty() ||
+        (from_clear && f.shown_valid && f.shown_epoch == texture_epoch && !f.pending_mixed && pending_like_shown());
     if (on_screen_already && !f.picture_lost) {
         // The picture holds this frame already. A read of the back buffer
         // may have begun rasterising it again: then finish, so that it is

@@ -57,7 +57,7 @@ void sdl_frame_fill(const SDL_Rect& rect, std::uint8_t red, std::uint8_t green, 
                     std::uint8_t alpha);
 void sdl_frame_outline(const SDL_Rect& rect, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
 // A texture copied as SDL_RenderCopy copies it (nullptr: the whole texture,
-// the whole picture), in the given blend mode.
+// the whole picture), blended (SDL_BLENDMODE_BLEND) or not (any other mode).
 void sdl_frame_copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_Rect* dst, SDL_BlendMode blend);
 // A glyph's white ink in a colour (0x00RRGGBB).
 void sdl_frame_glyph(SDL_Texture* texture, const SDL_Rect& dst, std::uint32_t color);

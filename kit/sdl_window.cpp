@@ -316,6 +316,10 @@ int kit_init() {
     }
     // From here on another client may destroy the window under the game.
     sdl_x11_watch_window(sdl_kit.window);
+    // The frame's list reaches the renderer all at once at the present: let
+    // SDL queue it and run it in one go rather than call by call (its
+    // default only when no renderer is named, and the kit names one).
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     sdl_kit.renderer = create_renderer(sdl_kit.window);
     if (sdl_kit.renderer == nullptr) {
         std::fprintf(stderr, "kit: cannot create a renderer: %s\n", SDL_GetError());
