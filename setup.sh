@@ -6,8 +6,6 @@ set -eu
 # dpkg-dev: cpack's Debian package reads its dependencies with
 # dpkg-shlibdeps; desktop-file-utils, appstream and lintian check the
 # installed menu entry, its metadata and the package.
-# xfonts-intl-japanese: the quit question is drawn by the X server's own
-# fonts, which need Japanese glyphs for its text.
 # libx11-dev: libsdl2-dev brings it too, but the kit calls Xlib itself.
 # gettext: msgfmt compiles the message catalogues (po/) at build time;
 # xgettext and msgcmp check them against the sources.
@@ -15,7 +13,7 @@ PACKAGES="build-essential cmake pkg-config googletest libgtest-dev libbenchmark-
 libsdl2-dev libx11-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev libfontconfig-dev \
 fonts-ipafont-gothic libtheora-dev libogg-dev libvorbis-dev zlib1g-dev \
 clang libclang-rt-14-dev \
-xvfb xdotool x11-utils imagemagick openbox xfonts-base xfonts-intl-japanese time \
+xvfb xdotool x11-utils imagemagick openbox xfonts-base time \
 python3-pil python3-numpy sox vorbis-tools ffmpeg \
 dpkg-dev desktop-file-utils appstream lintian gettext"
 

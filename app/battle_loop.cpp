@@ -2,6 +2,9 @@
 
 #include "ai/cpu_turn.h"
 #include "app/battle.h"
+#include "app/board_cursor.h"
+#include "app/screens.h"
+#include "app/settings.h"
 #include "game/state.h"
 #include "kit/kit.h"
 #include "move/paths.h"
@@ -10,6 +13,7 @@
 #include "view/assets.h"
 #include "view/audio.h"
 #include "view/board_view.h"
+#include "view/cpu_watch.h"
 #include "view/layout.h"
 
 namespace {
@@ -25,12 +29,13 @@ int pixel_to_cell(int p) { return p < 0 ? -1 : p / CELL_PIXELS; }
 
 bool over_board(int px, int py) { return px >= 0 && px < BOARD_PIXELS && py >= 0 && py < BOARD_PIXELS; }
 
-bool left_held() { return (kit_mouse_buttons() & MOUSE_LEFT) != 0; }
+// The mouse, or the keyboard's and the pad's clicks at the board cursor.
+bool left_held() { return (order_buttons() & MOUSE_LEFT) != 0; }
 
 void pointer_cell(int& cx, int& cy) {
     int px = 0;
     int py = 0;
-    kit_mouse_pos(&px, &py);
+    order_pointer(px, py);
     cx = pixel_to_cell(px);
     cy = pixel_to_cell(py);
 }
@@ -79,7 +84,7 @@ bool select_unit(int& pick_state, int& selected_unit) {
     if (!left_held()) return false;
     int px = 0;
     int py = 0;
-    kit_mouse_pos(&px, &py);
+    order_pointer(px, py);
     if (!over_board(px, py)) return false;
     const int cx = px / CELL_PIXELS;
     const int cy = py / CELL_PIXELS;
@@ -107,7 +112,7 @@ bool select_unit(int& pick_state, int& selected_unit) {
 // moves (true); anywhere else, or Enter, cancels.
 bool choose_destination(std::int32_t& dest_x, std::int32_t& dest_y, int sx, int sy, int turn, int& pick_state) {
     const int u = board[sx][sy].player_unit;
-    if ((kit_mouse_buttons() & MOUSE_RIGHT) != 0) {
+    if ((order_buttons() & MOUSE_RIGHT) != 0) {
         int cx = 0;
         int cy = 0;
         pointer_cell(cx, cy);
@@ -149,6 +154,7 @@ int attack_choice(int u, int dest_x, int dest_y, int turn, int& pick_state) {
         kit_present();
         wait_rest_of_frame(t0);
         if (kit_process_messages() == -1) return -1;
+        read_board_cursor();
 
         if (left_held()) {
             int cx = 0;
@@ -181,13 +187,18 @@ int carry_out_move(std::int32_t& dest_x, std::int32_t& dest_y, int turn, int& pi
     return 0;
 }
 
-// -1 when the window closed during the computer's turn: the turn is left
-// unfinished, with no end-of-turn bookkeeping.
+// -1 when the window closed during the computer's turn, or the player
+// chose to quit in it: the turn is left unfinished, with no end-of-turn
+// bookkeeping, and a quit stops the music as Esc's Yes does in the loop.
 int end_player_turn(int& turn, int& pick_state) {
     panel_note = PANEL_NOTE_CPU_TURN;
+    cpu_watch = CpuWatch{};
     const int played = run_cpu_turn(turn);
     panel_note = PANEL_NOTE_TERRAIN;
-    if (played == -1) return -1;
+    if (played == -1) {
+        if (cpu_watch.quit) kit_stop_sound(current_track);
+        return -1;
+    }
     end_turn(turn);
     // A new turn starts with nothing selected.
     deselect(pick_state);
@@ -205,6 +216,7 @@ void start_battle_screen() {
     // A selection left over from a battle that was quit must not show.
     selection_active = 0;
     panel_note = PANEL_NOTE_TERRAIN;
+    start_board_cursor();
     if (resumed > 0) resume_battle_screen(resumed);
 }
 
@@ -218,6 +230,10 @@ void resume_battle_screen(int turn) {
 namespace {
 
 void play_battle();
+
+void draw_battle_under_help() {
+    draw_battle_frame(battle_screen.turn, battle_screen.pick_state, battle_screen.selected_unit);
+}
 
 }  // namespace
 
@@ -269,29 +285,37 @@ void play_battle() {
         wait_rest_of_frame(t0);
         if (kit_process_messages() == -1) return;
         own_snapshot = true;
+        read_board_cursor();
+        if (help_pressed()) {
+            if (help_screen(draw_battle_under_help) == -1) return;
+            // The help's frames had their own input.
+            own_snapshot = false;
+            continue;
+        }
 
-        if (kit_key_down(KEY_ESC) && kit_ask_yes_no(kit_tr("終了しますか？"), kit_tr("システム")) == 1) {
+        if ((kit_key_down(KEY_ESC) || pad_quit_pressed()) && kit_ask_yes_no(kit_tr("終了しますか？"), kit_tr("システム")) == 1) {
             kit_stop_sound(current_track);
             return;
         }
         battle_save_keys();
         if (kit_key_down(KEY_F1)) music_on = static_cast<std::uint8_t>(1 - music_on);
         if (music_on == 0) kit_stop_sound(current_track);
-        // Read here, in the loop's own frame, and nowhere in the CPU's turn,
-        // which reads no input: a press while the computer plays belongs to
-        // frames nobody read. Once per press: read as state like every key,
-        // a press held over several frames would switch it back and forth.
+        // Read here, in the loop's own frame, and by the computer's turn in
+        // its frames (view/cpu_watch.cpp). Once per press: read as state
+        // like every key, a press held over several frames would switch it
+        // back and forth.
         if (kit_key_pressed(KEY_F3) == 1) quick_cpu_moves = static_cast<std::uint8_t>(1 - quick_cpu_moves);
+        keep_settings();
 
         // Both read before either acts: held keys and buttons count on every
         // pass, one whole turn per pass for as long as they stay down, two
         // when both are down in the same frame.
-        const bool space = kit_key_down(KEY_SPACE) != 0;
+        const bool space = kit_key_down(KEY_SPACE) != 0 || pad_end_turn_pressed();
         bool bar = false;
         if (left_held()) {
             int px = 0;
             int py = 0;
-            kit_mouse_pos(&px, &py);
+            order_pointer(px, py);
             bar = px < BOARD_PIXELS && py > BAR_TOP;
         }
         // Before the turn ends, so that it reads F1 in the frame the loop read
@@ -318,6 +342,7 @@ void draw_battle_frame(int turn, int pick_state, int selected_unit) {
     draw_selection_cursor();
     draw_unit_info(player_units[selected_unit]);
     if (pick_state == PICK_DESTINATION) draw_target_markers(player_units[selected_unit]);
+    draw_board_cursor();
     draw_status_panel(turn);
     draw_save_note();
     draw_turn_bar();
@@ -328,5 +353,6 @@ void draw_attack_choice_frame(int turn, int unit) {
     draw_terrain(board);
     draw_units();
     draw_target_markers(player_units[unit]);
+    draw_board_cursor();
     draw_status_panel(turn);
 }

@@ -1,5 +1,8 @@
 #include "app/command_line.h"
 
+#include "app/settings.h"
+#include "kit/kit.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -7,9 +10,13 @@
 #include <string_view>
 #include <system_error>
 
+#include "game/scenario_files.h"
+
 int start_windowed = 1;
 std::string start_language;
 std::string start_locale_dir;
+bool start_editor = false;
+std::string start_editor_scenario;
 
 namespace {
 
@@ -25,17 +32,35 @@ const char USAGE[] =
     "                     (English)\n"
     "      --fullscreen   fill the whole screen\n"
     "      --window       play in a 1024 x 768 window (the default)\n"
+    "      --edit [SCENARIO]  open the scenario editor on an empty meadow, on a\n"
+    "                     copy of shipped scenario N (1 for map1.txt, ...), or on\n"
+    "                     the player's own scenario of that name (a new one when\n"
+    "                     there is none); leaving it goes on to map selection\n"
     "      --help         show this help and end\n"
     "      --version      show the version and end\n"
+    "\n"
+    "Controls (H in the game lists them all):\n"
+    "  mouse     left click selects a unit, right click moves or attacks\n"
+    "  keyboard  arrows or the keypad move the board cursor, Z clicks at it, X\n"
+    "            right-clicks, Tab goes to the next unit that can act; Space\n"
+    "            ends the turn, Enter cancels, H help, F1/F2 music off/on, F3\n"
+    "            quick CPU moves, F5/F9 save/load, F11 full screen, Esc quits\n"
+    "  gamepad   d-pad or left stick, A clicks, B right-clicks, LB/RB next\n"
+    "            unit, Start ends the turn, Y help, Back quits\n"
     "\n"
     "Without --data the game plays the folder named by ZORVANE2_DATA; when that\n"
     "is not set either, the content/ folder of the source tree when it runs from\n"
     "its build folder, else its installed data (share/zorvane2 of the prefix it\n"
     "is installed under).\n"
     "\n"
-    "Without --lang the language is the one the locale names (LANGUAGE, LC_ALL,\n"
-    "LC_MESSAGES, LANG, as gettext reads them) when the game has it, else\n"
-    "Japanese, also in the C and POSIX locales.\n"
+    "Without --lang the language is the settings' (see below), else the one the\n"
+    "locale names (LANGUAGE, LC_ALL, LC_MESSAGES, LANG, as gettext reads them)\n"
+    "when the game has it, else Japanese, also in the C and POSIX locales.\n"
+    "\n"
+    "The settings (window or full screen, the window's size, music, quick CPU\n"
+    "moves, language) are kept in $XDG_CONFIG_HOME/zorvane2/settings.txt\n"
+    "(~/.config/zorvane2/ when unset) whenever one changes; --fullscreen,\n"
+    "--window and --lang override them for one run.\n"
     "\n"
     "Exit status:\n"
     " 0  the game was closed: from its title, by closing or destroying its\n"
@@ -67,6 +92,12 @@ const char* known_language(std::string_view code) {
 // territory, codeset or modifier.
 std::string_view language_code(std::string_view locale) {
     return locale.substr(0, locale.find_first_of("_.@"));
+}
+
+// A shipped scenario's number, or a name a player's scenario can have.
+bool editor_scenario_named(const std::string& what) {
+    if (what.find_first_not_of("0123456789") == std::string::npos) return what.size() <= 5 && what[0] != '0';
+    return scenario_name_valid(what.c_str());
 }
 
 LaunchOptions usage_error(std::string message) {
@@ -132,12 +163,27 @@ LaunchOptions parse_command_line(int argc, const char* const* argv) {
                 return usage_error("unknown language '" + value + "' for '--lang' (the game has ja and en)");
             }
             options.language = value;
+        } else if (name == "--edit") {
+            options.edit = true;
+            // The scenario is optional: --edit=SCENARIO, or the next argument
+            // unless it is an option.
+            if (has_value) {
+                options.edit_scenario = std::string(arg.substr(equals + 1));
+            } else if (i + 1 < argc && argv[i + 1][0] != '-') {
+                options.edit_scenario = argv[++i];
+            }
+            if (!options.edit_scenario.empty() && !editor_scenario_named(options.edit_scenario)) {
+                return usage_error("'" + options.edit_scenario +
+                                   "' for '--edit' is neither a scenario number nor a name of up to 24 "
+                                   "letters, digits, '-' and '_'");
+            }
         } else if (name == "--help" || name == "--version" || name == "--fullscreen" || name == "--window") {
             if (has_value) return usage_error("option '" + std::string(name) + "' takes no value");
             if (name == "--help") help = true;
             if (name == "--version") version = true;
             if (name == "--fullscreen") options.windowed = 0;
             if (name == "--window") options.windowed = 1;
+            options.window_given = options.window_given || name == "--fullscreen" || name == "--window";
         } else if (arg.size() > 1 && arg[0] == '-') {
             return usage_error("unknown option '" + std::string(arg) + "'");
         } else {
@@ -245,12 +291,20 @@ int prepare_launch(int argc, const char* const* argv, const BuildInfo& build) {
     if (chosen >= 0) {
         std::filesystem::current_path(candidates[chosen].dir, ec);
         if (!ec) {
-            start_windowed = options.windowed;
-            start_language = !options.language.empty()
-                                 ? options.language
-                                 : language_from_locale({std::getenv("LANGUAGE"), std::getenv("LC_ALL"),
-                                                         std::getenv("LC_MESSAGES"), std::getenv("LANG")});
+            // The command line overrides the settings for this run only.
+            const Settings settings = load_settings();
+            apply_settings(settings);
+            kit_set_window_size(settings.window_w, settings.window_h);
+            start_windowed = options.window_given ? options.windowed : settings.windowed;
+            start_language = !options.language.empty()    ? options.language
+                             : settings.language[0] != '\0' ? std::string(settings.language)
+                                                             : language_from_locale({std::getenv("LANGUAGE"),
+                                                                                     std::getenv("LC_ALL"),
+                                                                                     std::getenv("LC_MESSAGES"),
+                                                                                     std::getenv("LANG")});
             start_locale_dir = locale_dir.string();
+            start_editor = options.edit;
+            start_editor_scenario = options.edit_scenario;
             return LAUNCH_PLAY;
         }
         std::fprintf(stderr, "%s: cannot change into the content folder %s: %s\n", PROGRAM,

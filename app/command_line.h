@@ -16,11 +16,16 @@ struct LaunchOptions {
     std::string data_dir;  // --data DIR; empty when not given
     std::string language;  // --lang LANG, one of GAME_LANGUAGES; empty when not given
     int windowed = 1;      // --window 1, --fullscreen 0; the last one given wins
+    bool window_given = false;  // either was given: the settings' mode is overridden
+    bool edit = false;           // --edit [SCENARIO]
+    std::string edit_scenario;   // its scenario: a shipped number or a player's name; empty for a new one
     std::string error;     // for usage_error: what was wrong, for the message
 };
 
 // GNU form: --help, --version, --data DIR, --data=DIR, --lang LANG,
-// --lang=LANG, --fullscreen, --window; "--" ends the options. A plain
+// --lang=LANG, --fullscreen, --window, --edit [SCENARIO] (the scenario is
+// taken from the next argument unless that starts with '-');
+// "--" ends the options. A plain
 // argument, an unknown option or a language the game has no texts for is a
 // usage error. --help and --version win over everything else given.
 LaunchOptions parse_command_line(int argc, const char* const* argv);
@@ -92,6 +97,10 @@ extern int start_windowed;
 // texts then stay as written.
 extern std::string start_language;
 extern std::string start_locale_dir;
+// --edit: the game opens in the scenario editor, on this scenario ("" a new
+// one, digits a copy of that shipped scenario, else the player's own).
+extern bool start_editor;
+extern std::string start_editor_scenario;
 
 // Before the kit starts: reads the command line, answers --help and
 // --version, finds the content and changes into it, and sets

@@ -1,4 +1,5 @@
 #include "app/battle.h"
+#include "app/board_cursor.h"
 #include "game/state.h"
 #include "kit/kit.h"
 #include "view/audio.h"
@@ -14,7 +15,11 @@ constexpr int RESULT_TEXT_SIZE = 36;
 bool screen_ends() {
     // In this order, and no further than needed: a closing window ends the
     // screen like a key does.
-    return kit_process_messages() == -1 || kit_key_down(KEY_ESC) == 1 || (kit_mouse_buttons() & MOUSE_LEFT) != 0;
+    // A pad's A, B, Start or Back leaves too, once pressed: the button that
+    // won the battle may still be down. Every other key leaves it open.
+    return kit_process_messages() == -1 || kit_key_down(KEY_ESC) == 1 || (kit_mouse_buttons() & MOUSE_LEFT) != 0 ||
+           kit_pad_pressed(PAD_A) == 1 || kit_pad_pressed(PAD_B) == 1 || kit_pad_pressed(PAD_START) == 1 ||
+           pad_quit_pressed();
 }
 
 }  // namespace
@@ -31,6 +36,8 @@ void game_over_screen(int turn) {
         draw_units();
         draw_selection_cursor();
         draw_status_panel(turn);
+        // How to leave, where the battle's panel note stood.
+        kit_draw_text(NOTE_X, NOTE_Y, kit_tr("クリック・Esc・A: 戻る"), kit_rgb(255, 255, 255));
         kit_draw_box(RESULT_BOX_LEFT, RESULT_BOX_TOP, RESULT_BOX_RIGHT, RESULT_BOX_BOTTOM, kit_rgb(255, 255, 255), 1);
         kit_set_text_size(RESULT_TEXT_SIZE);
         if (game_lost == 1) {

@@ -4,7 +4,9 @@
 
 #include "app/command_line.h"
 #include "app/screens.h"
+#include "app/settings.h"
 #include "app/battle.h"
+#include "app/editor.h"
 #include "game/scenario.h"
 #include "game/state.h"
 #include "kit/kit.h"
@@ -109,10 +111,23 @@ int run_game() {
     reset_units();
 
     sounds_loaded = false;
-    if (title_screen(load_sounds)) {
+    if (start_editor) {
+        // --edit: straight into the editor, then on to map selection, where
+        // the scenario just made is listed.
+        load_sounds();
+        const int edited = open_editor(start_editor_scenario.c_str());
+        if (edited == -1) {
+            kit_end();
+            return 1;
+        }
+        if (edited == 1) {
+            while (map_select_screen()) battle_loop();
+        }
+    } else if (title_screen(load_sounds)) {
         if (!sounds_loaded) load_sounds();
         while (map_select_screen()) battle_loop();
     }
+    flush_settings();
     kit_end();
     return 0;
 }

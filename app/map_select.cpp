@@ -1,9 +1,13 @@
+#include "app/board_cursor.h"
 #include "app/screens.h"
+#include "app/settings.h"
 
 #include <cstdio>
 #include <cstring>
 
+#include "app/editor.h"
 #include "game/scenario.h"
+#include "game/scenario_files.h"
 #include "game/state.h"
 #include "kit/kit.h"
 #include "view/audio.h"
@@ -15,6 +19,9 @@ namespace {
 constexpr int FRAME_MS = 100;
 constexpr int NAME_BYTES = 32;
 constexpr char WHISTLE_PATH[] = "data/se/tm2_whistle000.dat";
+// E opens the editor on the scenario browsed, N on a new one.
+constexpr int KEY_EDIT = 18;
+constexpr int KEY_NEW = 49;
 
 // Why the chosen scenario cannot be loaded, one line per file that failed
 // ("map3.txt does not exist"); empty lines when it loaded.
@@ -39,12 +46,18 @@ FirstTurnEnd first_turn;
 // starting position of the chosen scenario. A file that went missing or was
 // replaced by something unreadable leaves an empty board and a note in the
 // preview: the player can browse on, but not start it.
+// The player's own scenarios follow the shipped ones, from map_count on.
+int own_index() { return map_index - map_count; }
+
 void load_scenario() {
-    load_map();
+    char paths[2][SCENARIO_PATH_BYTES] = {};
+    const bool own = own_index() >= 0;
+    if (own) player_scenario_paths(player_scenario_names[own_index()], paths[0], paths[1], SCENARIO_PATH_BYTES);
+    own ? load_map_file(paths[0]) : load_map();
     note_failure(broken_lines[0], sizeof broken_lines[0]);
     first_turn = first_turn_end();
     reset_units();
-    load_units();
+    own ? load_units_file(paths[1]) : load_units();
     note_failure(broken_lines[1], sizeof broken_lines[1]);
 }
 
@@ -53,12 +66,13 @@ void step_scenario(int delta) {
     map_index += delta;
     // Compared with >= and < 0 rather than == so that an index that is
     // somehow out of range still lands on a scenario that exists.
-    if (map_index >= map_count) map_index = 0;
-    if (map_index < 0) map_index = map_count > 0 ? map_count - 1 : 0;
+    const int total = map_count + player_scenario_count;
+    if (map_index >= total) map_index = 0;
+    if (map_index < 0) map_index = total > 0 ? total - 1 : 0;
     load_scenario();
 }
 
-enum class Press { nothing, step, start };
+enum class Press { nothing, step, start, edit, create };
 
 // Everything right of the board is one button: above the step band's bottom
 // it steps (left button forward, right button back), inside the start band
@@ -68,6 +82,8 @@ Press press_at(int x, int y) {
     if (x <= PANEL_LEFT) return Press::nothing;
     if (y < STEP_BAND_BOTTOM) return Press::step;
     if (y > START_BAND_TOP && y < START_BAND_BOTTOM) return Press::start;
+    if (y >= SCENARIO_EDIT_LINE_Y && y < SCENARIO_EDIT_LINE_Y + SCENARIO_EDIT_LINE_PIXELS) return Press::edit;
+    if (y >= SCENARIO_NEW_LINE_Y && y < SCENARIO_NEW_LINE_Y + SCENARIO_EDIT_LINE_PIXELS) return Press::create;
     return Press::nothing;
 }
 
@@ -115,8 +131,15 @@ void draw_frame() {
     kit_clear_screen();
     draw_terrain(board);
     draw_units();
-    kit_draw_text(SCENARIO_TEXT_X, SCENARIO_MAP_NAME_Y, map_name, white);
-    kit_draw_text(SCENARIO_TEXT_X, SCENARIO_UNIT_NAME_Y, unit_name, white);
+    if (own_index() >= 0) {
+        kit_draw_text(SCENARIO_TEXT_X, SCENARIO_MAP_NAME_Y, player_scenario_names[own_index()], white);
+        kit_draw_text(SCENARIO_TEXT_X, SCENARIO_UNIT_NAME_Y, kit_tr("自作シナリオ"), white);
+    } else {
+        kit_draw_text(SCENARIO_TEXT_X, SCENARIO_MAP_NAME_Y, map_name, white);
+        kit_draw_text(SCENARIO_TEXT_X, SCENARIO_UNIT_NAME_Y, unit_name, white);
+    }
+    kit_draw_text(SCENARIO_TEXT_X, SCENARIO_EDIT_LINE_Y, kit_tr("E: 編集"), white);
+    kit_draw_text(SCENARIO_TEXT_X, SCENARIO_NEW_LINE_Y, kit_tr("N: 新規作成"), white);
     kit_draw_box(START_BOX_LEFT, START_BAND_TOP, START_BOX_RIGHT, START_BAND_BOTTOM, kit_rgb(0, 0, 255), 1);
     kit_draw_text(START_BOX_LEFT, START_BAND_TOP, kit_tr("ゲーム開始"), white);
     if (scenario_broken()) {
@@ -144,9 +167,32 @@ void draw_frame() {
     kit_wait_ms(FRAME_MS);
 }
 
+// The editor on the scenario browsed (a copy of a shipped one, a player's
+// own in place) or on a new one; back here on the scenario it saved, or the
+// one browsed. false when the window is closing.
+bool edit_from_here(bool create) {
+    char what[SCENARIO_NAME_MAX + 1] = "";
+    if (!create && own_index() >= 0) {
+        std::snprintf(what, sizeof what, "%s", player_scenario_names[own_index()]);
+    } else if (!create) {
+        std::snprintf(what, sizeof what, "%d", map_index + 1);
+    }
+    if (open_editor(what) == 0) return false;
+    find_player_scenarios();
+    for (int i = 0; i < player_scenario_count; ++i) {
+        if (std::strcmp(player_scenario_names[i], editor.name) == 0) map_index = map_count + i;
+    }
+    if (map_index >= map_count + player_scenario_count) map_index = 0;
+    load_scenario();
+    kit_mouse_wheel(1);
+    return true;
+}
+
 }  // namespace
 
 bool map_select_screen() {
+    find_player_scenarios();
+    if (map_index >= map_count + player_scenario_count) map_index = 0;
     // Wheel turns made on earlier screens must not browse here.
     kit_mouse_wheel(1);
     load_scenario();
@@ -157,9 +203,17 @@ bool map_select_screen() {
     // screen's first frame that would be the snapshot of the screen before
     // (the click that closed the game-over screen, say).
     bool own_snapshot = false;
+    // Left and right (held: repeating) browse as the buttons do; the
+    // choosing keys start.
+    Repeat repeat{};
 
     for (;;) {
         const int wheel = kit_mouse_wheel(1);
+        if (own_snapshot) {
+            const HeldDirection d = held_direction();
+            if (d.dx != 0 && repeat_moves(repeat, d)) step_scenario(d.dx);
+            if (choose_pressed() && !scenario_broken()) return start_battle();
+        }
         const int buttons = own_snapshot ? kit_mouse_buttons() : 0;
 
         if (buttons & MOUSE_LEFT) {
@@ -169,6 +223,12 @@ bool map_select_screen() {
             const Press p = press_at(x, y);
             if (p == Press::step) step_scenario(+1);
             if (p == Press::start && !scenario_broken()) return start_battle();
+            if (p == Press::edit || p == Press::create) {
+                if (!edit_from_here(p == Press::create)) return false;
+                // The editor's frames were its own: read again from ours.
+                own_snapshot = false;
+                continue;
+            }
         }
         if (wheel > 0) {
             step_scenario(+1);
@@ -192,7 +252,12 @@ bool map_select_screen() {
 
         if (kit_process_messages() == -1) return false;
         own_snapshot = true;
-        if (kit_key_down(KEY_ESC) && kit_ask_yes_no(kit_tr("終了しますか？"), kit_tr("システム")) == 1) return false;
+        keep_settings();
+        if ((kit_key_down(KEY_ESC) || pad_quit_pressed()) && kit_ask_yes_no(kit_tr("終了しますか？"), kit_tr("システム")) == 1) return false;
         if (resume_key_pressed()) return start_battle();
+        if (kit_key_pressed(KEY_EDIT) || kit_key_pressed(KEY_NEW)) {
+            if (!edit_from_here(kit_key_pressed(KEY_NEW) != 0)) return false;
+            own_snapshot = false;
+        }
     }
 }

@@ -17,3 +17,9 @@ bool resume_key_pressed();
 void draw_resume_line();
 // The whole program: start-up, the screens, shut-down. The exit status.
 int run_game();
+// The help screen over the picture draw_under draws (the battle's frame):
+// the controls and the rules in brief, until any key, button or click, and
+// then until everything is let go again. -1 when the window is closing.
+int help_screen(void (*draw_under)());
+// The help box itself, over whatever was drawn (for the screen and its tests).
+void draw_help();

@@ -1,4 +1,6 @@
+#include "app/board_cursor.h"
 #include "app/screens.h"
+#include "app/settings.h"
 #include "kit/kit.h"
 #include "view/layout.h"
 
@@ -41,6 +43,11 @@ bool title_screen(void (*after_first_frame)()) {
     kit_set_text_style(2);
     int highlight = 0;
     Demo demo;
+    // The keys and the pad choose a button too; the pointer takes the box
+    // back only when it moves. A button chosen and pressed from the keys
+    // acts as a click on it would.
+    int last_y = -1;
+    Repeat repeat{};
     // Pressed and highlighted alike strictly inside a button's band.
     const auto in_band = [](int y, int top) { return y > top && y < top + TITLE_BUTTON_HEIGHT; };
     constexpr int button_step = TITLE_QUIT_TOP - TITLE_START_TOP;
@@ -53,16 +60,23 @@ bool title_screen(void (*after_first_frame)()) {
         int x = 0;
         int y = 0;
         kit_mouse_pos(&x, &y);
-        if ((kit_mouse_buttons() & MOUSE_LEFT) != 0) {
-            if (in_band(y, TITLE_START_TOP)) {
+        const bool start_pressed = choose_pressed() && highlight == 0;
+        if ((kit_mouse_buttons() & MOUSE_LEFT) != 0 || start_pressed) {
+            if (in_band(y, TITLE_START_TOP) || start_pressed) {
                 kit_stop_sound(opening);
                 kit_pause_movie(demo.handle);
                 return true;
             }
             if (in_band(y, TITLE_QUIT_TOP)) return false;
         }
-        if (in_band(y, TITLE_START_TOP)) highlight = 0;
-        if (in_band(y, TITLE_QUIT_TOP)) highlight = 1;
+        if (choose_pressed() && highlight == 1) return false;
+        if (y != last_y) {
+            if (in_band(y, TITLE_START_TOP)) highlight = 0;
+            if (in_band(y, TITLE_QUIT_TOP)) highlight = 1;
+            last_y = y;
+        }
+        const HeldDirection d = held_direction();
+        if (d.dy != 0 && repeat_moves(repeat, d)) highlight = d.dy > 0 ? 1 : 0;
 
         kit_clear_screen();
         kit_draw_image(0, 0, demo.handle, 0);
@@ -78,7 +92,8 @@ bool title_screen(void (*after_first_frame)()) {
         kit_wait_ms(FRAME_MS);
 
         if (kit_process_messages() == -1) return false;
-        if (kit_key_down(KEY_ESC) == 1) return false;
+        keep_settings();
+        if (kit_key_down(KEY_ESC) == 1 || pad_quit_pressed()) return false;
         // Only once the frame's input is taken: work that reads the window's
         // messages right after a present would take the frame's snapshot
         // before its wait, and a tap during the wait would be lost.

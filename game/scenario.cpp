@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "game/scenario_checks.h"
 #include "game/state.h"
 #include "kit/kit.h"
 
@@ -103,12 +104,26 @@ void build_name(const char* stem, int number, char* out, int size) {
     std::snprintf(out, static_cast<std::size_t>(size), "%s%d%s", stem, number, ".txt");
 }
 
+// A file as its problems name it: a bare name as it stands; a path by its
+// last folder and name ("my_battle/map.txt"), which is what tells one
+// player's scenario from another and fits the problems' room.
+void shown_name(const char* path, char* out, std::size_t size) {
+    const char* last = std::strrchr(path, '/');
+    const char* from = path;
+    if (last != nullptr) {
+        from = last;
+        while (from > path && from[-1] != '/') --from;
+        if (from == last) from = last + 1;  // "/map.txt": no folder to name
+    }
+    std::snprintf(out, size, "%s", from);
+}
+
 // Reads up to 24 lines through the kit. Whatever lies beyond the buffer on an
 // overlong line is skipped, so rows stay aligned whatever the line length.
 // false when the file cannot be opened (scenario_failure says why).
-bool read_lines(const char* name, ScenarioLines& lines) {
+bool read_lines(const char* path, const char* name, ScenarioLines& lines) {
     std::memset(&lines, 0, sizeof lines);
-    int handle = kit_open_file(name);
+    int handle = kit_open_file(path);
     if (handle == 0) {
         fail(name, kit_file_failure());
         return false;
@@ -184,19 +199,35 @@ FirstTurnEnd first_turn_end() {
     // The battle ends at the first check, which is seldom what an author
     // meant: the loader reports these words and map selection shows them,
     // but the scenario still starts and plays as written.
+    // The words are the scenario checks' own, static for these two.
+    char unused[1];
     if (!end.player_town) {
-        end.reasons[end.reason_count++] = "no player town ('7'): the battle is lost on the first turn";
+        end.reasons[end.reason_count++] = scenario_warning_text({WARN_NO_PLAYER_TOWN, SIDE_PLAYER, -1, -1, 0}, unused, 1);
     }
-    if (!end.cpu_town) end.reasons[end.reason_count++] = "no CPU town ('8'): the battle is won on the first turn";
+    if (!end.cpu_town) {
+        end.reasons[end.reason_count++] = scenario_warning_text({WARN_NO_CPU_TOWN, SIDE_CPU, -1, -1, 0}, unused, 1);
+    }
     return end;
 }
 
 int load_map() {
-    clear_problems();
     char name[SCENARIO_LINE_BYTES];
     scenario_map_name(map_index, name, sizeof name);
+    return load_map_file(name);
+}
+
+int load_units() {
+    char name[SCENARIO_LINE_BYTES];
+    scenario_unit_name(map_index, name, sizeof name);
+    return load_units_file(name);
+}
+
+int load_map_file(const char* path) {
+    clear_problems();
+    char name[sizeof ScenarioProblem::file];
+    shown_name(path, name, sizeof name);
     static ScenarioLines lines;
-    const bool opened = read_lines(name, lines);
+    const bool opened = read_lines(path, name, lines);
 
     // A file that cannot be opened reads as a void board without towns: the
     // screens show that it is broken, and nothing stale is left to start.
@@ -221,16 +252,21 @@ int load_map() {
     return 0;
 }
 
-int load_units() {
+int load_units_file(const char* path) {
     clear_problems();
-    char name[SCENARIO_LINE_BYTES];
-    scenario_unit_name(map_index, name, sizeof name);
+    char name[sizeof ScenarioProblem::file];
+    shown_name(path, name, sizeof name);
     static ScenarioLines lines;
-    const bool opened = read_lines(name, lines);
+    const bool opened = read_lines(path, name, lines);
 
     player_unit_count = 0;
     cpu_unit_count = 0;
     int next_slot[2] = {0, 0};
+    // The file as the checks read it, against the terrain of the latest
+    // load_map: a unit left out or on impassable ground loads as the format
+    // says (the rules let it step off), but it was surely misplaced.
+    static ScenarioGrid grid;
+    std::memset(&grid, 0, sizeof grid);
     for (int y = 0; y < BOARD_SIZE; ++y) {
         for (int x = 0; x < BOARD_SIZE; ++x) {
             board[x][y].player_unit = NO_UNIT;
@@ -242,18 +278,10 @@ int load_units() {
             }
             if (c == '0') continue;
             int digit = c - '0';
-            int side = (digit % 2 == 1) ? SIDE_PLAYER : SIDE_CPU;
-            int type = (side == SIDE_PLAYER) ? (digit - 1) / 2 : (digit - 2) / 2;
-            if (next_slot[side] == MAX_UNITS) {
-                report(name, y + 1, x + 1, "more than %d units of the %s; this one is left out", MAX_UNITS,
-                       side == SIDE_PLAYER ? "player" : "CPU");
-                continue;
-            }
-            // Checked against the terrain of the latest load_map: the unit
-            // loads (the rules let it step off), but it was surely misplaced.
-            if (terrain_cost[board[x][y].terrain] == IMPASSABLE_COST) {
-                report(name, y + 1, x + 1, "a %s unit on impassable terrain", side == SIDE_PLAYER ? "player" : "CPU");
-            }
+            int side = unit_code_side(digit);
+            int type = unit_code_type(digit);
+            grid.units[x][y] = static_cast<std::int8_t>(digit);
+            if (next_slot[side] == MAX_UNITS) continue;
             int s = next_slot[side]++;
             enlist_unit(side == SIDE_PLAYER ? player_units[s] : cpu_units[s], type, x, y);
             if (side == SIDE_PLAYER) {
@@ -264,6 +292,17 @@ int load_units() {
                 board[x][y].cpu_unit = s;
             }
         }
+    }
+    for (int y = 0; y < BOARD_SIZE; ++y) {
+        for (int x = 0; x < BOARD_SIZE; ++x) grid.terrain[x][y] = static_cast<std::int8_t>(board[x][y].terrain);
+    }
+    static ScenarioCheck check;
+    check_scenario(grid, check);
+    for (int i = 0; i < check.count; ++i) {
+        const ScenarioWarning& w = check.warnings[i];
+        if (w.kind != WARN_TOO_MANY_UNITS && w.kind != WARN_UNIT_IMPASSABLE) continue;
+        char text[sizeof scenario_problems[0].message];
+        report(name, w.y + 1, w.x + 1, "%s", scenario_warning_text(w, text, sizeof text));
     }
     if (!opened) return -1;
     finish_report(name);

@@ -46,6 +46,11 @@ int load_map();
 // slots must have been freed by reset_units just before) and both counts.
 // -1 when the file cannot be used: the board then holds no units.
 int load_units();
+// The same loaders for a scenario kept outside the content folder (a
+// player's own): the files at these paths. Problems name a path by its last
+// folder and file name.
+int load_map_file(const char* path);
+int load_units_file(const char* path);
 // The number of scenarios from mapnum.txt, or -1 when the file cannot be
 // used or does not start with a count of 1 or more (scenario_failure says
 // why; the caller ends the game). A count with more digits than are read, or

@@ -10,6 +10,7 @@
 // an attacker's) mistake, and is refused with the reason.
 #include "kit/kit.h"
 #include "kit/file_open.h"
+#include "kit/file_hooks.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -34,6 +35,7 @@ std::vector<OpenFile> open_files;  // handle h lives at index h - 1
 char failure[KIT_REFUSAL_BYTES];
 
 bool stop_before_rename = false;
+int stop_at_step = 0;  // KIT_WRITE_GOES_ON
 
 constexpr char DATA_FOLDER_NAME[] = "zorvane2";
 
@@ -154,21 +156,25 @@ int kit_close_file(int handle) {
 }
 
 void kit_files_stop_before_rename(bool stop) { stop_before_rename = stop; }
+void kit_files_stop_at(int step) { stop_at_step = step; }
 
-int kit_data_folder(char* out, int size) {
+namespace {
+
+// $XDG_variable/zorvane2, or ~/fallback/zorvane2 when the variable is unset
+// or not absolute (the XDG base directory rules say a relative one is
+// invalid and must be ignored); made with its parents.
+int player_folder(const char* variable, const char* fallback, char* out, int size) {
     if (out == nullptr || size < 1) {
         errno = EINVAL;
         return -1;
     }
-    // The XDG base directory rules say a relative XDG_DATA_HOME is
-    // invalid and must be ignored.
-    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* xdg = std::getenv(variable);
     const char* home = std::getenv("HOME");
     int n = 0;
     if (xdg != nullptr && xdg[0] == '/') {
         n = std::snprintf(out, static_cast<std::size_t>(size), "%s/%s", xdg, DATA_FOLDER_NAME);
     } else if (home != nullptr && home[0] == '/') {
-        n = std::snprintf(out, static_cast<std::size_t>(size), "%s/.local/share/%s", home, DATA_FOLDER_NAME);
+        n = std::snprintf(out, static_cast<std::size_t>(size), "%s/%s/%s", home, fallback, DATA_FOLDER_NAME);
     } else {
         out[0] = '\0';
         errno = ENOENT;
@@ -180,6 +186,21 @@ int kit_data_folder(char* out, int size) {
         return -1;
     }
     return make_folders(out);
+}
+
+}  // namespace
+
+int kit_data_folder(char* out, int size) { return player_folder("XDG_DATA_HOME", ".local/share", out, size); }
+
+int kit_config_folder(char* out, int size) { return player_folder("XDG_CONFIG_HOME", ".config", out, size); }
+
+int kit_make_folders(const char* path) {
+    if (path == nullptr || path[0] != '/' || std::strlen(path) >= 4096) {
+        errno = EINVAL;
+        return -1;
+    }
+    std::string copy(path);
+    return make_folders(copy.data());
 }
 
 int kit_read_file(const char* path, char* buffer, int size) {
@@ -218,6 +239,15 @@ int kit_write_file(const char* path, const char* bytes, int size) {
     if (fd < 0) return -1;
     // fsync before the rename: without it a crash soon after could leave the
     // new name pointing at a file whose bytes never reached the disk.
+    // The test hook's crash in the middle of the writing or before the sync:
+    // what the disk then holds is a .tmp file cut short or unsynced.
+    if (stop_at_step == KIT_WRITE_STOPS_IN_WRITE || stop_at_step == KIT_WRITE_STOPS_BEFORE_SYNC) {
+        const int written = stop_at_step == KIT_WRITE_STOPS_IN_WRITE ? size / 2 : size;
+        const int err = write_all(fd, bytes, written);
+        close(fd);
+        errno = err == 0 ? EINTR : errno;
+        return -1;
+    }
     if (write_all(fd, bytes, size) != 0 || fsync(fd) != 0) {
         const int err = errno != 0 ? errno : EIO;
         close(fd);
@@ -231,7 +261,7 @@ int kit_write_file(const char* path, const char* bytes, int size) {
         errno = err;
         return -1;
     }
-    if (stop_before_rename) {
+    if (stop_before_rename || stop_at_step == KIT_WRITE_STOPS_BEFORE_RENAME) {
         errno = EINTR;
         return -1;
     }

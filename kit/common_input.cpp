@@ -20,6 +20,22 @@ namespace {
 
 bool is_key(int scan_code) { return scan_code >= 0 && scan_code < KIT_KEY_CODES; }
 
+bool is_pad_button(int button) { return button >= 0 && button < KIT_PAD_BUTTONS; }
+
+int pad_code(int button) { return KIT_KEY_CODES + button; }
+
+void set_code(int code, bool down) {
+    if (down) kit_input.keys_pressed[static_cast<std::size_t>(code)] = true;
+    kit_input.keys_held[static_cast<std::size_t>(code)] = down;
+}
+
+int held_in_snapshot(int code) { return kit_input.snapshot_keys[static_cast<std::size_t>(code)] ? 1 : 0; }
+
+int pressed_in_snapshot(int code) {
+    const auto i = static_cast<std::size_t>(code);
+    return kit_input.snapshot_keys[i] && !kit_input.previous_keys[i] ? 1 : 0;
+}
+
 std::size_t key_index(int scan_code) { return static_cast<std::size_t>(scan_code); }
 
 }  // namespace
@@ -34,9 +50,11 @@ void kit_input_buttons(int bits, bool down) {
 }
 
 void kit_input_key(int scan_code, bool down) {
-    if (!is_key(scan_code)) return;
-    if (down) kit_input.keys_pressed[key_index(scan_code)] = true;
-    kit_input.keys_held[key_index(scan_code)] = down;
+    if (is_key(scan_code)) set_code(scan_code, down);
+}
+
+void kit_input_pad(int button, bool down) {
+    if (is_pad_button(button)) set_code(pad_code(button), down);
 }
 
 void kit_input_key_still_down(int scan_code) {
@@ -67,6 +85,8 @@ void kit_input_take_snapshot() {
     if (!kit_input.snapshot_due) return;
     kit_input.snapshot_due = false;
     kit_input.snapshot_buttons = kit_input.buttons_held | kit_input.buttons_pressed;
+    kit_input.previous_buttons = kit_input.taken_buttons;
+    kit_input.taken_buttons = kit_input.snapshot_buttons;
     kit_input.previous_keys = kit_input.taken_keys;
     for (std::size_t i = 0; i < kit_input.snapshot_keys.size(); ++i) {
         kit_input.snapshot_keys[i] = kit_input.keys_held[i] || kit_input.keys_pressed[i];
@@ -88,9 +108,11 @@ void kit_input_forget() {
     // auto-repeat makes it so without a new press) is no new press, so the
     // key that asked, still held while the question is answered, does not
     // ask again.
-    const std::array<bool, KIT_KEY_CODES> taken = kit_input.taken_keys;
+    const std::array<bool, KIT_INPUT_CODES> taken = kit_input.taken_keys;
+    const int taken_buttons = kit_input.taken_buttons;
     kit_input_reset();
     kit_input.taken_keys = taken;
+    kit_input.taken_buttons = taken_buttons;
     kit_input.snapshot_due = false;
 }
 
@@ -108,13 +130,20 @@ int kit_mouse_wheel(int clear) {
     return turned;
 }
 
-int kit_key_down(int scan_code) {
-    if (!is_key(scan_code)) return 0;
-    return kit_input.snapshot_keys[key_index(scan_code)] ? 1 : 0;
-}
+int kit_key_down(int scan_code) { return is_key(scan_code) ? held_in_snapshot(scan_code) : 0; }
 
-int kit_key_pressed(int scan_code) {
-    if (!is_key(scan_code)) return 0;
-    const std::size_t i = key_index(scan_code);
-    return kit_input.snapshot_keys[i] && !kit_input.previous_keys[i] ? 1 : 0;
+int kit_key_pressed(int scan_code) { return is_key(scan_code) ? pressed_in_snapshot(scan_code) : 0; }
+
+int kit_pad_down(int button) { return is_pad_button(button) ? held_in_snapshot(pad_code(button)) : 0; }
+
+int kit_pad_pressed(int button) { return is_pad_button(button) ? pressed_in_snapshot(pad_code(button)) : 0; }
+
+int kit_mouse_pressed() { return kit_input.snapshot_buttons & ~kit_input.previous_buttons; }
+
+int kit_keys_pressed(int* codes, int size) {
+    int count = 0;
+    for (int code = 0; code < KIT_KEY_CODES && count < size; ++code) {
+        if (kit_key_pressed(code) == 1) codes[count++] = code;
+    }
+    return count;
 }

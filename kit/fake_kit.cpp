@@ -54,6 +54,8 @@ struct FakeState {
     int tick_per_read = 0;
     bool fail_init = false;
     int windowed = 1;
+    int window_w = 0;
+    int window_h = 0;
     bool closing = false;
     int close_at = -1;
     int close_after_loads = -1;
@@ -61,6 +63,7 @@ struct FakeState {
     std::vector<TimedValue> mouse_x_changes, mouse_y_changes;
     Timeline buttons;
     std::map<int, Timeline> keys;
+    std::map<int, Timeline> pads;
     // Buttons and keys are reported to the input snapshot up to this time.
     int pumped_until = -1;
     std::vector<TimedValue> wheel;
@@ -136,6 +139,9 @@ void pump() {
     for (const auto& [code, line] : s.keys) {
         for (const TimedValue& c : line.between(s.pumped_until, s.now)) kit_input_key(code, c.value != 0);
     }
+    for (const auto& [button, line] : s.pads) {
+        for (const TimedValue& c : line.between(s.pumped_until, s.now)) kit_input_pad(button, c.value != 0);
+    }
     s.pumped_until = s.now;
 }
 
@@ -209,6 +215,9 @@ void fake_wheel_at(int at_ms, int delta) {
 void fake_key_at(int at_ms, int scan_code, bool down) {
     st().keys[scan_code].changes.push_back({at_ms, down ? 1 : 0});
 }
+void fake_pad_at(int at_ms, int button, bool down) {
+    st().pads[button].changes.push_back({at_ms, down ? 1 : 0});
+}
 void fake_close_at(int at_ms) { st().close_at = at_ms; }
 void fake_close_after_loads(int loads) { st().close_after_loads = loads; }
 int fake_load_count() { return st().loads; }
@@ -280,6 +289,30 @@ void fake_restore(const std::shared_ptr<FakeCheckpoint>& checkpoint) {
 // ---- life cycle ----
 
 int kit_set_window_title(const char*) { return 0; }
+int kit_set_window_size(int width, int height) {
+    if (width < 0 || height < 0) return -1;
+    st().window_w = width;
+    st().window_h = height;
+    return 0;
+}
+
+int kit_window_state(int* windowed, int* width, int* height) {
+    const FakeState& s = st();
+    if (windowed != nullptr) *windowed = s.windowed;
+    // Without a size asked for, the window the SDL kit opens on a screen
+    // that holds the picture once.
+    const bool asked = s.window_w > 0 && s.window_h > 0;
+    if (width != nullptr) *width = s.windowed != 0 ? (asked ? s.window_w : 1024) : 0;
+    if (height != nullptr) *height = s.windowed != 0 ? (asked ? s.window_h : 768) : 0;
+    return 0;
+}
+
+void fake_set_window_state(int windowed, int width, int height) {
+    st().windowed = windowed != 0 ? 1 : 0;
+    st().window_w = width;
+    st().window_h = height;
+}
+
 int kit_set_windowed(int windowed) {
     st().windowed = windowed != 0 ? 1 : 0;
     return 0;

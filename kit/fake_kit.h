@@ -55,6 +55,10 @@ void fake_fail_init(bool fail);
 // The window mode last asked for with kit_set_windowed (1 windowed, 0 full
 // screen); 1 after fake_reset, as the SDL kit starts.
 int fake_windowed();
+// The window as kit_window_state reports it: the mode, and the size last
+// asked for with kit_set_window_size (1024 x 768 when none was). A test sets
+// them as a player switching to full screen or dragging the window would.
+void fake_set_window_state(int windowed, int width, int height);
 
 // ---- clock ----
 void fake_advance(int ms);
@@ -69,6 +73,8 @@ void fake_mouse_at(int at_ms, int x, int y);
 void fake_buttons_at(int at_ms, int buttons);
 void fake_wheel_at(int at_ms, int delta);
 void fake_key_at(int at_ms, int scan_code, bool down);
+// A gamepad's button (kit.h's PAD_ numbers, the stick's four included).
+void fake_pad_at(int at_ms, int button, bool down);
 // The window is asked to close at at_ms.
 void fake_close_at(int at_ms);
 // The window is asked to close once this many images, image grids and sounds

@@ -9,28 +9,36 @@
 
 #include <array>
 
+#include "kit/kit.h"
+
 // PC keyboard scan codes (set 1); keys of the extended set carry 0x80, as
 // DirectInput numbers them. A code outside 0..255 is no key: reports of it
 // are dropped and reads of it answer 0.
 constexpr int KIT_KEY_CODES = 256;
+// The gamepads' buttons follow the keys in the same tables, so that they are
+// held, pressed and forgotten by exactly the keys' rules.
+constexpr int KIT_INPUT_CODES = KIT_KEY_CODES + KIT_PAD_BUTTONS;
 
 struct KitInput {
     // What the platform has reported up to now.
     int buttons_held = 0;
     int buttons_pressed = 0;  // went down since the last kit_present
-    std::array<bool, KIT_KEY_CODES> keys_held{};
-    std::array<bool, KIT_KEY_CODES> keys_pressed{};  // went down since the last kit_present
+    std::array<bool, KIT_INPUT_CODES> keys_held{};
+    std::array<bool, KIT_INPUT_CODES> keys_pressed{};  // went down since the last kit_present
     int pointer_x = 0;
     int pointer_y = 0;
     int wheel = 0;  // outside the snapshot: summed until a clearing read
     // What every read of the frame sees.
     int snapshot_buttons = 0;
-    std::array<bool, KIT_KEY_CODES> snapshot_keys{};
+    std::array<bool, KIT_INPUT_CODES> snapshot_keys{};
     // For kit_key_pressed: the keys of the latest snapshot as it was taken
     // (the question empties what its frame reads, not these), and of the one
     // before it. Held there means no new press here.
-    std::array<bool, KIT_KEY_CODES> taken_keys{};
-    std::array<bool, KIT_KEY_CODES> previous_keys{};
+    std::array<bool, KIT_INPUT_CODES> taken_keys{};
+    std::array<bool, KIT_INPUT_CODES> previous_keys{};
+    // The same for the buttons, for kit_mouse_pressed.
+    int taken_buttons = 0;
+    int previous_buttons = 0;
     // A frame has been presented since the snapshot was taken (and at the
     // start): the next message check takes a new one.
     bool snapshot_due = true;
@@ -49,6 +57,8 @@ void kit_input_key(int scan_code, bool down);
 // The platform repeats a key held down (auto-repeat): held, but no new press.
 // It also makes a key held again that the question made the kit forget.
 void kit_input_key_still_down(int scan_code);
+// A gamepad's button (kit.h's PAD_ numbers) went down or up.
+void kit_input_pad(int button, bool down);
 void kit_input_pointer(int x, int y);
 void kit_input_wheel(int steps);
 // The window lost the focus: the releases will go to another window, so

@@ -37,6 +37,11 @@ int kit_set_window_title(const char* title);
 int kit_set_windowed(int windowed);
 // 0: the kit writes no log file of its own (the SDL kit never does).
 int kit_set_log_file(int enabled);
+// The window's size in screen points to open at, when windowed (the size
+// it had when the player last left the game, say): kept within the screen's
+// usable part and the window's smallest size. 0 x 0 (the start) lets the
+// kit choose. May also be set after kit_init; it then counts from the next.
+int kit_set_window_size(int width, int height);
 // 1: frames, sound and messages go on while the window is inactive.
 int kit_set_run_in_background(int enabled);
 // Opens the window and the sound device. 0 on success, -1 on failure (the
@@ -54,6 +59,11 @@ int kit_process_messages();
 // Closes the window, the sound device and every loaded resource; their
 // handles are invalid from then on, also after a new kit_init.
 int kit_end();
+
+// The window as it is now: windowed (1) or full screen (0), as the player
+// switched it (F11, Alt+Enter) or the start asked for; and, while windowed,
+// its size in screen points (0 x 0 while full screen, or before kit_init).
+int kit_window_state(int* windowed, int* width, int* height);
 
 // ---- frame and drawing -----------------------------------------------------
 int kit_clear_screen();
@@ -130,6 +140,14 @@ int kit_key_down(int scan_code);
 // reads. Like kit_key_down, every read until the next snapshot gives the same
 // answer.
 int kit_key_pressed(int scan_code);
+// The buttons (bits as kit_mouse_buttons) that went down into the frame's
+// snapshot, by kit_key_pressed's rule for a key: a click counts in exactly
+// one snapshot, a button held on from the frame before in none.
+int kit_mouse_pressed();
+// The scan codes of every key kit_key_pressed says 1 for, rising, at most
+// size of them into codes: how many. For "any key" (a key that has no
+// meaning of its own on the screen reading it).
+int kit_keys_pressed(int* codes, int size);
 
 constexpr int KEY_ESC = 1;
 constexpr int KEY_ENTER = 28;
@@ -142,6 +160,37 @@ constexpr int KEY_F3 = 61;
 
 constexpr int MOUSE_LEFT = 1;
 constexpr int MOUSE_RIGHT = 2;
+
+// Gamepads (any plugged in, before the game or while it runs, read as one):
+// their buttons are read like keys, in the same snapshot and by the same
+// rules. The left stick counts as four buttons of its own, held while it is
+// pushed well over in their direction. The numbers are the buttons'
+// positions on a standard pad, whatever its maker calls them.
+constexpr int PAD_A = 0;  // the bottom face button
+constexpr int PAD_B = 1;  // the right one
+constexpr int PAD_X = 2;
+constexpr int PAD_Y = 3;  // the top one
+constexpr int PAD_BACK = 4;
+constexpr int PAD_GUIDE = 5;
+constexpr int PAD_START = 6;
+constexpr int PAD_LEFT_STICK = 7;
+constexpr int PAD_RIGHT_STICK = 8;
+constexpr int PAD_LEFT_SHOULDER = 9;
+constexpr int PAD_RIGHT_SHOULDER = 10;
+constexpr int PAD_UP = 11;
+constexpr int PAD_DOWN = 12;
+constexpr int PAD_LEFT = 13;
+constexpr int PAD_RIGHT = 14;
+constexpr int PAD_STICK_UP = 15;
+constexpr int PAD_STICK_DOWN = 16;
+constexpr int PAD_STICK_LEFT = 17;
+constexpr int PAD_STICK_RIGHT = 18;
+constexpr int KIT_PAD_BUTTONS = 19;
+// 1 when the button is held in the frame's snapshot (as kit_key_down), else
+// 0; also 0 for a number outside 0..KIT_PAD_BUTTONS - 1.
+int kit_pad_down(int button);
+// 1 when the button went down into the frame's snapshot (as kit_key_pressed).
+int kit_pad_pressed(int button);
 
 // ---- images and the movie --------------------------------------------------
 // Loads an image (PNG or JPEG, recognised by content) or a movie (Ogg
@@ -243,6 +292,15 @@ int kit_close_file(int handle);
 // into out (NUL-terminated); 0 on success, -1 when it cannot be made or does
 // not fit (the reason is in errno).
 int kit_data_folder(char* out, int size);
+// Makes a folder given by its absolute path, with its parents, as
+// kit_data_folder makes its own (only the player may enter them). 0 when it
+// is there afterwards, -1 with errno set when it cannot be made or something
+// else has its name.
+int kit_make_folders(const char* path);
+// The folder for the player's settings: $XDG_CONFIG_HOME/zorvane2, or
+// ~/.config/zorvane2 when XDG_CONFIG_HOME is unset or not absolute; made and
+// answered as kit_data_folder.
+int kit_config_folder(char* out, int size);
 // Reads a whole text file (a save) into buffer, at most size bytes: the
 // number of bytes read, or -1 when the file cannot be opened, is refused or
 // cannot be read (errno says which, ENOENT for a missing file, and
@@ -287,7 +345,9 @@ int kit_text_columns(const char* text);
 // question-mark icon and the buttons "はい" (Yes) and "いいえ" (No), which the
 // kit passes through kit_tr (the caller translates text and caption). No is the
 // default: Return, Space and Esc answer No unless Yes has been chosen (a click
-// on it, or Left/Right/Tab to it and Return or Space). The window keeps
+// on it, or Left/Right/Tab to it and Return or Space). A gamepad answers too:
+// its left, right or a shoulder moves the choice, A or Start takes the chosen
+// answer, B or Back answers No. The window keeps
 // answering while it is open; a close request (also SIGTERM and SIGINT)
 // answers No and the next kit_process_messages returns -1. 1 for Yes, 0 for
 // No (also when no question can be shown).

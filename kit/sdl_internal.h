@@ -20,6 +20,10 @@ struct SdlKit {
     // up to the main routine must see -1, however many times it asks.
     bool closing = false;
     bool windowed = true;
+    // kit_set_window_size: the window's size to open at, 0 x 0 for the
+    // kit's own choice.
+    int asked_w = 0;
+    int asked_h = 0;
     int width = 1024;
     int height = 768;
     char title[256] = "";
@@ -103,6 +107,22 @@ void sdl_input_frame_presented();
 // kit_process_messages, after pumping: the frame's snapshot, taken once per
 // presented frame.
 void sdl_input_take_snapshot();
+
+// sdl_pad.cpp
+// Opens SDL's game controller support and every pad already plugged in (kit_init);
+// closes them (kit_end). A machine without it has no pads, and that is all.
+void sdl_pads_start();
+void sdl_pads_end();
+// A pad's event (plugged in, pulled out, a button, the left stick) reported
+// to the input snapshot: true when it was one.
+bool sdl_pad_event(const SDL_Event& e);
+// What a pad's button means to the question: choose the focused answer (A,
+// Start), answer No (B, Back), move the focus (left, right, shoulders).
+constexpr int SDL_PAD_NOTHING = 0;
+constexpr int SDL_PAD_CHOOSE = 1;
+constexpr int SDL_PAD_NO = 2;
+constexpr int SDL_PAD_MOVE_FOCUS = 3;
+int sdl_pad_answer(const SDL_Event& e);
 
 // sdl_text.cpp
 void sdl_text_start();

@@ -157,6 +157,13 @@ int answer_to(const SDL_Event& e, Button& focus, bool& yes_pressed) {
                 case SDL_SCANCODE_TAB: focus = focus == Button::yes ? Button::no : Button::yes; return NO_ANSWER_YET;
                 default: return NO_ANSWER_YET;
             }
+        case SDL_CONTROLLERBUTTONDOWN:
+            switch (sdl_pad_answer(e)) {
+                case SDL_PAD_CHOOSE: return focus == Button::yes ? ANSWER_YES : ANSWER_NO;
+                case SDL_PAD_NO: return ANSWER_NO;
+                case SDL_PAD_MOVE_FOCUS: focus = focus == Button::yes ? Button::no : Button::yes; return NO_ANSWER_YET;
+                default: return NO_ANSWER_YET;
+            }
         case SDL_MOUSEBUTTONDOWN:
             // A click is a press and a release on the same button; a press
             // alone chooses nothing, as in the system's own boxes.
@@ -196,7 +203,12 @@ int kit_ask_yes_no(const char* text, const char* caption) {
         SDL_Event e;
         if (SDL_WaitEventTimeout(&e, IDLE_REDRAW_MS) == 0) continue;
         do {
-            if (!sdl_window_event(e)) answer = answer_to(e, focus, yes_pressed);
+            // A pad plugged in or pulled out meanwhile is still opened or closed.
+            if (e.type == SDL_CONTROLLERDEVICEADDED || e.type == SDL_CONTROLLERDEVICEREMOVED) {
+                sdl_pad_event(e);
+            } else if (!sdl_window_event(e)) {
+                answer = answer_to(e, focus, yes_pressed);
+            }
         } while (answer == NO_ANSWER_YET && SDL_PollEvent(&e) != 0);
         sdl_sound_sweep();
     }

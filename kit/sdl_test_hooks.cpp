@@ -144,3 +144,66 @@ int kit_sdl_movie_decode_all(const char* path, KitSdlMovieDecoded* result) {
 }
 
 void kit_sdl_seed_random(unsigned seed) { sdl_random_seed(seed); }
+
+namespace {
+
+// The virtual pad by its instance: kit_end closes every joystick, and a
+// pointer kept across it would point at nothing.
+SDL_JoystickID virtual_pad_id = -1;
+
+SDL_Joystick* virtual_pad() { return virtual_pad_id < 0 ? nullptr : SDL_JoystickFromInstanceID(virtual_pad_id); }
+
+}  // namespace
+
+int kit_sdl_plug_virtual_pad() {
+    if (virtual_pad() != nullptr) return 0;
+    // SDL drops a pad's input while no window of the program has the focus,
+    // and a headless window never gets it.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                SDL_CONTROLLER_BUTTON_MAX, 0);
+    if (index < 0) return -1;
+    SDL_Joystick* j = SDL_JoystickOpen(index);
+    if (j == nullptr) return -1;
+    virtual_pad_id = SDL_JoystickInstanceID(j);
+    // The kit opens the pad when it hears of it; its first button must not
+    // come before that.
+    sdl_pump_events();
+    return 0;
+}
+
+int kit_sdl_virtual_pad_button(int button, bool down) {
+    SDL_Joystick* j = virtual_pad();
+    if (j == nullptr || button < 0 || button > PAD_RIGHT) return -1;
+    return SDL_JoystickSetVirtualButton(j, button, down ? SDL_PRESSED : SDL_RELEASED) == 0 ? 0 : -1;
+}
+
+int kit_sdl_push_pad_button(int button, bool down) {
+    if (virtual_pad() == nullptr || button < 0 || button > PAD_RIGHT) return -1;
+    SDL_Event e{};
+    e.type = down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    e.cbutton.which = virtual_pad_id;
+    e.cbutton.button = static_cast<Uint8>(button);
+    e.cbutton.state = down ? SDL_PRESSED : SDL_RELEASED;
+    return push(e);
+}
+
+int kit_sdl_virtual_pad_stick(int x, int y) {
+    SDL_Joystick* j = virtual_pad();
+    if (j == nullptr) return -1;
+    const auto clamp = [](int v) { return static_cast<Sint16>(v < -32768 ? -32768 : v > 32767 ? 32767 : v); };
+    if (SDL_JoystickSetVirtualAxis(j, SDL_CONTROLLER_AXIS_LEFTX, clamp(x)) != 0) return -1;
+    return SDL_JoystickSetVirtualAxis(j, SDL_CONTROLLER_AXIS_LEFTY, clamp(y)) == 0 ? 0 : -1;
+}
+
+int kit_sdl_unplug_virtual_pad() {
+    SDL_Joystick* j = virtual_pad();
+    if (j == nullptr) return -1;
+    SDL_JoystickClose(j);
+    const SDL_JoystickID id = virtual_pad_id;
+    virtual_pad_id = -1;
+    for (int i = 0; i < SDL_NumJoysticks(); ++i) {
+        if (SDL_JoystickGetDeviceInstanceID(i) == id) return SDL_JoystickDetachVirtual(i) == 0 ? 0 : -1;
+    }
+    return -1;
+}

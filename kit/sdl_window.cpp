@@ -187,7 +187,15 @@ void opening_size(int& w, int& h) {
     h = sdl_kit.height;
     const int display = sdl_kit.window != nullptr ? SDL_GetWindowDisplayIndex(sdl_kit.window) : 0;
     SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable) != 0) return;
+    const bool bounds = SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable) == 0;
+    if (sdl_kit.asked_w > 0 && sdl_kit.asked_h > 0) {
+        // The size the player left the window at, as long as the screen
+        // still holds it.
+        w = std::max(bounds ? std::min(sdl_kit.asked_w, usable.w) : sdl_kit.asked_w, MIN_WINDOW_W);
+        h = std::max(bounds ? std::min(sdl_kit.asked_h, usable.h) : sdl_kit.asked_h, MIN_WINDOW_H);
+        return;
+    }
+    if (!bounds) return;
     const int whole = std::min(usable.w / w, usable.h / h);
     if (whole >= 1) {
         w *= whole;
@@ -252,6 +260,27 @@ int kit_set_window_title(const char* title) {
 
 int kit_set_windowed(int windowed) {
     sdl_kit.windowed = windowed != 0;
+    return 0;
+}
+
+int kit_set_window_size(int width, int height) {
+    if (width < 0 || height < 0) return -1;
+    sdl_kit.asked_w = width;
+    sdl_kit.asked_h = height;
+    return 0;
+}
+
+int kit_window_state(int* windowed, int* width, int* height) {
+    int mode = sdl_kit.windowed ? 1 : 0;
+    int w = 0;
+    int h = 0;
+    if (sdl_kit.window != nullptr) {
+        mode = (SDL_GetWindowFlags(sdl_kit.window) & SDL_WINDOW_FULLSCREEN) != 0 ? 0 : 1;
+        if (mode == 1) SDL_GetWindowSize(sdl_kit.window, &w, &h);
+    }
+    if (windowed != nullptr) *windowed = mode;
+    if (width != nullptr) *width = w;
+    if (height != nullptr) *height = h;
     return 0;
 }
 
@@ -335,6 +364,7 @@ int kit_init() {
     sdl_kit.started = true;
     sdl_kit.closing = false;
     sdl_input_reset();
+    sdl_pads_start();
     sdl_text_start();
     sdl_sound_start();
     sdl_random_seed_from_clock();
@@ -382,7 +412,7 @@ void sdl_pump_events() {
             sdl_kit.closing = true;
         } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) {
             sdl_kit.closing = true;
-        } else if (!sdl_window_event(e)) {
+        } else if (!sdl_window_event(e) && !sdl_pad_event(e)) {
             sdl_input_event(e);
         }
     }
@@ -411,6 +441,7 @@ int kit_end() {
     if (!sdl_kit.started) return 0;
     sdl_frame_reset();
     sdl_sound_end();
+    sdl_pads_end();
     sdl_images_end();
     sdl_text_end();
     if (sdl_kit.picture != nullptr) SDL_DestroyTexture(sdl_kit.picture);

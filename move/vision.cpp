@@ -4,12 +4,12 @@
 
 VisionBoard vision_board;
 
-namespace {
-
 // Every source sees as far as the lightest unit walks, whatever it is.
 int sight_budget() {
     return unit_types[0].move;
 }
+
+namespace {
 
 // The cells within Chebyshev distance of a source, clipped to the board.
 // Every step of sight costs at least one point, so a flood writes no reach

@@ -19,6 +19,9 @@ using VisionBoard = VisionCell[BOARD_SIZE][BOARD_SIZE];  // [x][y]
 // every CPU unit's visible flag.
 extern VisionBoard vision_board;
 
+// How far every unit and town sees, in movement points over the terrain
+// (units never block sight).
+int sight_budget();
 // Recomputes every seen flag and the visible flag of every live CPU unit.
 void update_vision();
 void refresh_vision_board();

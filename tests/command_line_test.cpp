@@ -7,10 +7,12 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "app/command_line.h"
+#include "game/state.h"
 #include "app/screens.h"
 #include "kit/fake_kit.h"
 #include "tests/temp_dir.h"
@@ -71,6 +73,38 @@ TEST(CommandLine, ParsesTheGnuForms) {
             EXPECT_TRUE(o.error.empty());
         }
     }
+}
+
+// --edit takes an optional scenario: a shipped number or a player's name.
+TEST(CommandLine, EditTakesAnOptionalScenario) {
+    struct EditCase {
+        std::vector<const char*> args;
+        bool ok;
+        const char* scenario;
+        int windowed;
+    } cases[] = {
+        {{"--edit"}, true, "", 1},
+        {{"--edit", "3"}, true, "3", 1},
+        {{"--edit=my-battle_2"}, true, "my-battle_2", 1},
+        {{"--edit", "--fullscreen"}, true, "", 0},
+        {{"--fullscreen", "--edit", "castle"}, true, "castle", 0},
+        {{"--edit", "a/b"}, false, "", 1},
+        {{"--edit", "03"}, false, "", 1},
+        {{"--edit=../x"}, false, "", 1},
+        {{"--edit", "x", "y"}, false, "", 1},
+    };
+    for (const EditCase& c : cases) {
+        std::string shown;
+        for (const char* a : c.args) shown += std::string(" ") + a;
+        SCOPED_TRACE("zorvane2" + shown);
+        const LaunchOptions o = parse(c.args);
+        EXPECT_EQ(o.action, c.ok ? LaunchAction::play : LaunchAction::usage_error);
+        if (!c.ok) continue;
+        EXPECT_TRUE(o.edit);
+        EXPECT_EQ(o.edit_scenario, c.scenario);
+        EXPECT_EQ(o.windowed, c.windowed);
+    }
+    EXPECT_FALSE(parse({"--window"}).edit);
 }
 
 struct SearchCase {
@@ -180,6 +214,45 @@ TEST_F(PrepareLaunchTest, EnvironmentNamesTheFolderWhenTheOptionDoesNot) {
     EXPECT_EQ(launch({}), LAUNCH_PLAY);
     EXPECT_EQ(std::filesystem::current_path(), dir.path() / "mine");
     EXPECT_EQ(start_windowed, 1);
+}
+
+// The settings file gives the window's mode, the language, the music and
+// quick moves; the command line overrides the mode and the language for its
+// run, and the file stays as it was.
+TEST_F(PrepareLaunchTest, SettingsGiveTheStartAndTheCommandLineOverridesThem) {
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    const std::string kept_home = old != nullptr ? old : "";
+    setenv("XDG_CONFIG_HOME", (dir.path() / "config").c_str(), 1);
+    std::filesystem::create_directories(dir.path() / "config/zorvane2");
+    const std::string text = "window = fullscreen\nmusic = off\nquick_cpu_moves = on\nlanguage = en\n";
+    dir.write("config/zorvane2/settings.txt", text);
+    struct Case {
+        std::vector<const char*> args;
+        int windowed;
+        const char* language;
+    };
+    const Case cases[] = {
+        {{"--data", "mine"}, 0, "en"},
+        {{"--data", "mine", "--window", "--lang=ja"}, 1, "ja"},
+        {{"--data", "mine", "--window", "--fullscreen"}, 0, "en"},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::current_path(dir.path());
+        music_on = 1;
+        quick_cpu_moves = 0;
+        EXPECT_EQ(launch(c.args), LAUNCH_PLAY);
+        EXPECT_EQ(start_windowed, c.windowed);
+        EXPECT_EQ(start_language, c.language);
+        EXPECT_EQ(music_on, 0);
+        EXPECT_EQ(quick_cpu_moves, 1);
+    }
+    std::filesystem::current_path(dir.path());
+    std::ifstream in(dir.path() / "config/zorvane2/settings.txt", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), text);
+    music_on = 1;
+    quick_cpu_moves = 0;
+    start_language.clear();
+    setenv("XDG_CONFIG_HOME", kept_home.c_str(), 1);
 }
 
 // Every way the command line ends the program, with its status: 0 after an

@@ -1,7 +1,8 @@
 // Every battle now keeps a save at the start of each player turn, in the
-// player's data folder. Tests must never write into the real one: before any
-// test runs, XDG_DATA_HOME points at a scratch folder of this run's own,
-// removed when the run ends.
+// player's data folder, and a changed setting in the player's settings
+// folder. Tests must never write into the real ones: before any test runs,
+// XDG_DATA_HOME and XDG_CONFIG_HOME point into a scratch folder of this
+// run's own, removed when the run ends.
 #include <stdlib.h>
 
 #include <cstdio>
@@ -26,6 +27,9 @@ const bool data_home_set = [] {
     }
     scratch_home = pattern;
     setenv("XDG_DATA_HOME", scratch_home.c_str(), 1);
+    // The settings too: a test that switches the music off keeps it off in
+    // the scratch folder, never in the player's own.
+    setenv("XDG_CONFIG_HOME", (scratch_home + "/config").c_str(), 1);
     std::atexit(remove_scratch_home);
     return true;
 }();

@@ -37,7 +37,22 @@ inline constexpr Place PLACES[] = {
     {START_BOX_LEFT, START_BAND_TOP, START_BOX_RIGHT},
     {SCENARIO_TEXT_X, ANY_Y, SCREEN_WIDTH},  // the scenario's files, the resume line
     {BROKEN_LEFT + BROKEN_LINE_PIXELS, ANY_Y, BROKEN_RIGHT},
+    // The help screen: its title and rules across the box, the controls'
+    // columns, the rule tables' name column and number columns (the first
+    // may say "impassable" over the second, which is empty then).
+    {HELP_TITLE_X, ANY_Y, HELP_RIGHT - HELP_LEFT},
+    {HELP_ACTION_X, ANY_Y, HELP_MOUSE_X},
+    {HELP_MOUSE_X, ANY_Y, HELP_KEYS_X},
+    {HELP_KEYS_X, ANY_Y, HELP_PAD_X},
+    {HELP_PAD_X, ANY_Y, HELP_CONTROLS_RIGHT},
+    {HELP_TABLE_X, ANY_Y, HELP_TABLE_NUMBER_X},
+    {HELP_TABLE_NUMBER_X, ANY_Y, HELP_TABLE_NUMBER_X + 2 * HELP_TABLE_COLUMN_PIXELS},
+    {HELP_TABLE_NUMBER_X + HELP_TABLE_COLUMN_PIXELS, ANY_Y, HELP_TABLE_NUMBER_X + 2 * HELP_TABLE_COLUMN_PIXELS},
+    {HELP_TABLE_NUMBER_X + 3 * HELP_TABLE_COLUMN_PIXELS, ANY_Y, HELP_TABLE_NUMBER_X + 4 * HELP_TABLE_COLUMN_PIXELS},
+    {HELP_TABLE_NUMBER_X + 4 * HELP_TABLE_COLUMN_PIXELS, ANY_Y, HELP_TABLE_NUMBER_X + 5 * HELP_TABLE_COLUMN_PIXELS},
 };
+static_assert(HELP_TABLE_NUMBER_X + 2 * HELP_TABLE_COLUMN_PIXELS == UNIT_NAME_X,
+              "the third number column is checked as the unit's name, up to the picture's edge");
 
 inline bool is_ascii(const std::string& s) {
     for (const char c : s) {

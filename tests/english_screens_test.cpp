@@ -81,6 +81,13 @@ TEST_F(EnglishScreensTest, EveryScreenFitsItsBoxes) {
              draw_battle_frame(99, PICK_UNIT, 0);
              kit_present();
          }},
+        {"the computer's turn, quick moves off", "F3: faster", [] {
+             panel_note = PANEL_NOTE_CPU_TURN;
+             quick_cpu_moves = 0;
+             selection_active = 0;
+             draw_battle_frame(99, PICK_UNIT, 0);
+             kit_present();
+         }},
         {"every save note", "Save of a newer version", [] {
              for (const char* headline : {"セーブしました", "再開しました", "セーブできません", "セーブが壊れています",
                                           "新しい版のセーブです", "セーブを読めません", "セーブがありません"}) {
@@ -95,12 +102,30 @@ TEST_F(EnglishScreensTest, EveryScreenFitsItsBoxes) {
              }
          }},
         {"the attack scene", "                  Defender", [] { animate_player_attack(player_units[0], cpu_units[0], 10, 10, 12); }},
+        // Its opaque box hides the battle's frame under it, whose texts it
+        // would otherwise be checked against.
+        {"the help screen", "Controls and rules", [] {
+             kit_clear_screen();
+             draw_help();
+             kit_present();
+         }},
+        {"a unit selected, what a click does", "Right click: move/attack", [] {
+             selection_active = 1;
+             panel_note = PANEL_NOTE_TERRAIN;
+             quick_cpu_moves = 1;
+             fake_mouse_at(0, mid(5), mid(10));
+             kit_process_messages();
+             draw_battle_frame(12, PICK_DESTINATION, 0);
+             kit_present();
+         }},
         {"defeat", "Defeat", [] {
+             // As the battle hands over to it: no panel note of its own.
+             panel_note = PANEL_NOTE_NONE;
              game_lost = 1;
              fake_close_at(kit_now_ms() + 200);
              game_over_screen(12);
          }},
-        {"victory", "Victory", [] {
+        {"victory, and how to leave", "Click, Esc, A: back", [] {
              game_lost = 0;
              fake_close_at(kit_now_ms() + 200);
              game_over_screen(12);

@@ -66,8 +66,14 @@ void give_fake_key(int scan_code, bool down) {
     fake_key_at(kit_now_ms(), scan_code, down);
 }
 
-const KitContractSetup FAKE_KIT{"test_double", start_fake,       fake_frame,       fake_shown,
-                                fake_presented, fake_movie,       give_fake_button, give_fake_key};
+bool give_fake_pad(int button, bool down) {
+    fake_advance(1);
+    fake_pad_at(kit_now_ms(), button, down);
+    return true;
+}
+
+const KitContractSetup FAKE_KIT{"test_double", start_fake,       fake_frame,       fake_shown,    fake_presented,
+                                fake_movie,    give_fake_button, give_fake_key, give_fake_pad};
 
 }  // namespace
 

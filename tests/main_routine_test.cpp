@@ -11,6 +11,7 @@
 #include "app/screens.h"
 #include "game/state.h"
 #include "kit/fake_kit.h"
+#include "tests/english_layout.h"
 #include "tests/temp_dir.h"
 #include "view/assets.h"
 #include "view/audio.h"
@@ -82,6 +83,22 @@ TEST_F(MainRoutineTest, MissingTerrainTilesFailAfterTheLoadingText) {
     EXPECT_EQ(frame[1].x, LOADING_TEXT_X);
     EXPECT_EQ(frame[1].y, LOADING_TEXT_Y);
     EXPECT_EQ(frame[1].color, kit_rgb(255, 255, 255));
+}
+
+// In English the loading line reads so, inside the screen from where the
+// Japanese one starts.
+TEST_F(MainRoutineTest, TheLoadingLineInEnglishFitsItsPlace) {
+    const english_layout::EnglishTexts english;
+    ASSERT_TRUE(english.ok);
+    fake_fail_image("geography.dat");
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(run_game(), 1);
+    ::testing::internal::GetCapturedStderr();
+    ASSERT_EQ(fake_frames().size(), 1u);
+    const auto frame = fake_frames()[0];
+    ASSERT_EQ(frame.size(), 2u);
+    EXPECT_EQ(frame[1].text, "Loading...");
+    english_layout::check_frame(frame, "the loading line");
 }
 
 TEST_F(MainRoutineTest, QuittingOnTheTitleEndsWithStatusZeroWithoutMapSelection) {

@@ -22,6 +22,7 @@
 #include "kit/fake_kit.h"
 #include "kit/file_hooks.h"
 #include "tests/battle_fixture.h"
+#include "tests/english_layout.h"
 #include "tests/kept_state.h"
 #include "tests/temp_dir.h"
 #include "view/audio.h"
@@ -673,6 +674,39 @@ TEST_F(MapSelectResume, TheQuickSaveComesBeforeTheAutomaticOne) {
     battle_loop();
     EXPECT_EQ(turn_shown(fake_frames().back()), 9);
     EXPECT_EQ(read_bytes(slot_path(SAVE_SLOT_AUTO)), auto_text);
+}
+
+// In English the resume line names the key, the kind of save and the turn,
+// inside the room the Japanese line has; a refusal reads in English too.
+TEST_F(MapSelectResume, TheResumeLineInEnglishFitsItsPlace) {
+    const english_layout::EnglishTexts english;
+    ASSERT_TRUE(english.ok);
+    lay_out_battle();
+    map_index = 1;
+    BattleSave saved;
+    capture_battle(12, saved);
+    SaveProblem why{};
+    ASSERT_TRUE(write_save(SAVE_SLOT_AUTO, saved, why));
+    map_index = 0;
+    fake_close_at(250);
+    EXPECT_FALSE(map_select_screen());
+    const auto frames = fake_frames();
+    ASSERT_FALSE(frames.empty());
+    const auto& frame = frames.front();
+    EXPECT_TRUE(has_text(frame, "F9: resume (auto)"));
+    EXPECT_TRUE(has_text(frame, "map2.txt turn 12"));
+    english_layout::check_frame(frame, "the resume line");
+
+    std::string text = battle_text(6);
+    text[40] = static_cast<char>(text[40] ^ 1);
+    write_bytes(slot_path(SAVE_SLOT_QUICK), text);
+    fake_reset();
+    fake_close_at(250);
+    EXPECT_FALSE(map_select_screen());
+    const auto refused = fake_frames();
+    ASSERT_FALSE(refused.empty());
+    EXPECT_TRUE(has_text(refused.front(), "The save is broken"));
+    english_layout::check_frame(refused.front(), "a refused save");
 }
 
 TEST_F(MapSelectResume, ABrokenSaveIsSaidAndF9LeavesTheChoiceAlone) {

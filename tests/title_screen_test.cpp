@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/screens.h"
 #include "kit/fake_kit.h"
+#include "tests/scripted_taps.h"
 #include "view/layout.h"
 
 namespace {
@@ -200,6 +203,39 @@ TEST_F(TitleScreenTest, MissingDemoStillShowsWorkingButtonsAndRetriesOnceASecond
     // 2.5 s of 60 ms frames: about 40 frames, and the movie tried at 0, 1 and 2 s.
     EXPECT_GE(frames.size(), 35u);
     EXPECT_EQ(fake_image_loads("demo.dat"), 3);
+}
+
+}  // namespace
+
+namespace {
+
+// The keys and the pad choose a button and press it: down (or the pad's
+// down) to quit, up back to start; Enter, Z, A or Start press the chosen
+// one. The pointer, never moved, does not take the box back.
+TEST_F(TitleScreenTest, KeysAndThePadChooseAndPressAButton) {
+    struct Case {
+        const char* what;
+        std::vector<Tap> taps;
+        bool result;
+    };
+    const Case cases[] = {
+        {"enter starts", {{KEY_ENTER, false}}, true},
+        {"z starts", {{44, false}}, true},
+        {"the pad's start starts", {{PAD_START, true}}, true},
+        {"down, enter quits", {{0xD0, false}, {KEY_ENTER, false}}, false},
+        {"the pad's down, a quits", {{PAD_DOWN, true}, {PAD_A, true}}, false},
+        {"down, up, a starts", {{0xD0, false}, {0xC8, false}, {PAD_A, true}}, true},
+        {"the pad's back quits", {{PAD_BACK, true}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fake_reset();
+        fake_mouse_at(0, 400, 300);
+        script_taps(c.taps, 100, 200);
+        fake_key_at(3000, KEY_ESC, true);
+        EXPECT_EQ(title_screen(), c.result);
+        EXPECT_LT(kit_now_ms(), 3000) << "ended by the keys";
+    }
 }
 
 }  // namespace

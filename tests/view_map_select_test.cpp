@@ -15,6 +15,7 @@
 #include "app/screens.h"
 #include "game/state.h"
 #include "kit/fake_kit.h"
+#include "tests/scripted_taps.h"
 #include "tests/english_layout.h"
 #include "tests/temp_dir.h"
 #include "view/assets.h"
@@ -600,6 +601,54 @@ TEST_F(MapSelectTest, EnglishQuestionAsksToQuit) {
     ASSERT_EQ(q.size(), 1u);
     EXPECT_EQ(q[0].text, "Quit the game?");
     EXPECT_EQ(q[0].caption, "System");
+}
+
+}  // namespace
+
+namespace {
+
+// Right and left (the keypad's, the pad's and its stick's too) browse,
+// held they repeat; Enter, Z, A or Start start the scenario shown; the
+// pad's Back asks to quit as Esc does.
+TEST_F(MapSelectTest, KeysAndThePadBrowseAndStart) {
+    struct Case {
+        const char* what;
+        std::vector<Tap> taps;
+        int held_right_ms;
+        bool started;
+        int scenario;
+    };
+    const Case cases[] = {
+        {"right, enter", {{0xCD, false}, {KEY_ENTER, false}}, 0, true, 2},
+        {"left wraps round, z", {{0xCB, false}, {44, false}}, 0, true, 3},
+        {"the pad: right, right, left, a", {{PAD_RIGHT, true}, {PAD_STICK_RIGHT, true}, {PAD_LEFT, true}, {PAD_A, true}},
+         0, true, 2},
+        {"the pad's start", {{PAD_START, true}}, 0, true, 1},
+        {"held right repeats", {}, 700, false, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        script_taps(c.taps, 150, 300);
+        if (c.held_right_ms > 0) {
+            // Down for 700 ms: a step at once, then the repeat from 300 ms
+            // on, one a frame: 1 + 4 steps round three scenarios, the third.
+            fake_key_at(150, 0xCD, true);
+            fake_key_at(150 + c.held_right_ms, 0xCD, false);
+            fake_close_at(1500);
+        }
+        EXPECT_EQ(map_select_screen(), c.started);
+        EXPECT_EQ(loaded_scenario(), c.scenario);
+    }
+}
+
+TEST_F(MapSelectTest, ThePadsBackAsksToQuit) {
+    fake_answers({1});
+    fake_pad_at(150, PAD_BACK, true);
+    fake_pad_at(160, PAD_BACK, false);
+    EXPECT_FALSE(map_select_screen());
+    ASSERT_EQ(fake_questions().size(), 1u);
+    EXPECT_LT(kit_now_ms(), 1000);
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 //
 // usage: check_scenarios [content-folder]
 #include <cstdio>
+#include <cstring>
 #include <unistd.h>
 
 #include "game/scenario.h"
+#include "game/scenario_checks.h"
 #include "game/state.h"
 
 namespace {
@@ -24,40 +26,6 @@ void warn(const char* file, int x, int y, const char* message) {
     ++problems;
 }
 
-bool passable(int x, int y) { return terrain_cost[board[x][y].terrain] != IMPASSABLE_COST; }
-
-bool is_town(int terrain) { return terrain == TOWN_NEUTRAL || terrain == TOWN_PLAYER || terrain == TOWN_CPU; }
-
-// Cells a side's units could ever walk to over passable terrain (other units
-// only slow the way, they never close it for good).
-void reachable_from_side(const Unit* units, bool out[BOARD_SIZE][BOARD_SIZE]) {
-    static int queue_x[BOARD_SIZE * BOARD_SIZE];
-    static int queue_y[BOARD_SIZE * BOARD_SIZE];
-    int head = 0;
-    int tail = 0;
-    for (int x = 0; x < BOARD_SIZE; ++x)
-        for (int y = 0; y < BOARD_SIZE; ++y) out[x][y] = false;
-    for (int s = 0; s < MAX_UNITS; ++s) {
-        const Unit& u = units[s];
-        if (u.alive == 0 || out[u.x][u.y]) continue;
-        out[u.x][u.y] = true;
-        queue_x[tail] = u.x;
-        queue_y[tail++] = u.y;
-    }
-    while (head < tail) {
-        int x = queue_x[head];
-        int y = queue_y[head++];
-        for (const Direction& d : directions) {
-            int nx = x + d.dx;
-            int ny = y + d.dy;
-            if (!on_board(nx, ny) || out[nx][ny] || !passable(nx, ny)) continue;
-            out[nx][ny] = true;
-            queue_x[tail] = nx;
-            queue_y[tail++] = ny;
-        }
-    }
-}
-
 // The file the latest load could not use, and why; false, for the caller.
 bool report_failure() {
     std::printf("%s: %s\n", scenario_failure.file, scenario_failure.reason);
@@ -65,61 +33,18 @@ bool report_failure() {
     return false;
 }
 
-// Void cells draw no tile, so the cleared black background shows through.
-// Along the board's edge a wide band of them can shape the field; a small
-// patch among other terrain reads as a tile gone missing. Impassable ground
-// is the mountain code. Patches are joined over the eight neighbours the
-// game itself uses; one warning per patch, at its first cell in reading
-// order. A cell the loader read as void because its digit was bad has been
-// reported already; a patch holding one is not reported again. Run right
-// after load_map, while the loader's problems are still the map's.
-constexpr int SMALL_VOID_PATCH_CELLS = BOARD_SIZE;
-
-bool loader_reported(int x, int y) {
+// Cells the loader read as void because their character was bad have been
+// reported already. Run right after load_map, while the loader's problems
+// are still the map's.
+void note_unreadable_cells(ScenarioGrid& grid) {
     for (int i = 0; i < scenario_problem_count; ++i) {
         const ScenarioProblem& p = scenario_problems[i];
-        if (p.line == 0 || (p.line == y + 1 && (p.column == 0 || p.column == x + 1))) return true;
-    }
-    return false;
-}
-
-void check_void_patches(int index) {
-    char map_name[SCENARIO_LINE_BYTES];
-    scenario_map_name(index, map_name, sizeof map_name);
-    static bool seen[BOARD_SIZE][BOARD_SIZE];
-    static int queue_x[BOARD_SIZE * BOARD_SIZE];
-    static int queue_y[BOARD_SIZE * BOARD_SIZE];
-    for (int x = 0; x < BOARD_SIZE; ++x)
-        for (int y = 0; y < BOARD_SIZE; ++y) seen[x][y] = false;
-    for (int y = 0; y < BOARD_SIZE; ++y) {
-        for (int x = 0; x < BOARD_SIZE; ++x) {
-            if (seen[x][y] || board[x][y].terrain != TERRAIN_VOID) continue;
-            int head = 0;
-            int tail = 0;
-            bool reported = false;
-            seen[x][y] = true;
-            queue_x[tail] = x;
-            queue_y[tail++] = y;
-            while (head < tail) {
-                int cx = queue_x[head];
-                int cy = queue_y[head++];
-                reported = reported || loader_reported(cx, cy);
-                for (const Direction& d : directions) {
-                    int nx = cx + d.dx;
-                    int ny = cy + d.dy;
-                    if (!on_board(nx, ny) || seen[nx][ny] || board[nx][ny].terrain != TERRAIN_VOID) continue;
-                    seen[nx][ny] = true;
-                    queue_x[tail] = nx;
-                    queue_y[tail++] = ny;
+        for (int y = 0; y < BOARD_SIZE; ++y) {
+            for (int x = 0; x < BOARD_SIZE; ++x) {
+                if (p.line == 0 || (p.line == y + 1 && (p.column == 0 || p.column == x + 1))) {
+                    grid.unreadable[x][y] = true;
                 }
             }
-            if (tail >= SMALL_VOID_PATCH_CELLS || reported) continue;
-            char message[160];
-            std::snprintf(message, sizeof message,
-                          "%d void cells surrounded by other terrain: they draw no tile and read as a hole "
-                          "(impassable ground is code 5)",
-                          tail);
-            warn(map_name, x, y, message);
         }
     }
 }
@@ -141,40 +66,22 @@ void report_loader_problems() {
     problems += scenario_problem_total;
 }
 
-void check_start(int index) {
+// The checks the loaders do not report themselves (a side without towns,
+// units left out or on impassable cells are counted with the other loader
+// problems). Terrain warnings name the map file, unit warnings the unit file.
+void check_start(int index, const ScenarioGrid& grid) {
     char map_name[SCENARIO_LINE_BYTES];
     char unit_name[SCENARIO_LINE_BYTES];
     scenario_map_name(index, map_name, sizeof map_name);
     scenario_unit_name(index, unit_name, sizeof unit_name);
-
-    // A side without towns and units on impassable cells are the loaders'
-    // own warnings, counted with the other loader problems.
-    for (int side = SIDE_PLAYER; side <= SIDE_CPU; ++side) {
-        const Unit* units = side == SIDE_PLAYER ? player_units : cpu_units;
-        int own_town = side == SIDE_PLAYER ? TOWN_PLAYER : TOWN_CPU;
-        for (int s = 0; s < MAX_UNITS; ++s) {
-            const Unit& u = units[s];
-            if (u.alive == 0) continue;
-            int t = board[u.x][u.y].terrain;
-            // A unit starting on a town it does not own steps off without
-            // taking it, and the owner's reinforcements may land on it.
-            if (is_town(t) && t != own_town) warn(unit_name, u.x, u.y, "unit on a neutral town or a town of the other side");
-        }
-    }
-
-    static bool reach[2][BOARD_SIZE][BOARD_SIZE];
-    bool has_units[2] = {player_unit_count > 0, cpu_unit_count > 0};
-    reachable_from_side(player_units, reach[SIDE_PLAYER]);
-    reachable_from_side(cpu_units, reach[SIDE_CPU]);
-    for (int y = 0; y < BOARD_SIZE; ++y) {
-        for (int x = 0; x < BOARD_SIZE; ++x) {
-            if (!is_town(board[x][y].terrain)) continue;
-            // A walled-off town sends the computer's units after stale routes.
-            if (has_units[SIDE_PLAYER] && !reach[SIDE_PLAYER][x][y])
-                warn(map_name, x, y, "town that no player unit can reach over passable terrain");
-            if (has_units[SIDE_CPU] && !reach[SIDE_CPU][x][y])
-                warn(map_name, x, y, "town that no CPU unit can reach over passable terrain");
-        }
+    static ScenarioCheck check;
+    check_scenario(grid, check);
+    for (int i = 0; i < check.count; ++i) {
+        const ScenarioWarning& w = check.warnings[i];
+        if (loader_reports(w.kind)) continue;
+        char text[192];
+        const char* file = w.kind == WARN_UNIT_ON_FOREIGN_TOWN ? unit_name : map_name;
+        warn(file, w.x, w.y, scenario_warning_text(w, text, sizeof text));
     }
 }
 
@@ -202,8 +109,10 @@ int main(int argc, char** argv) {
     for (int i = 0; i < map_count; ++i) {
         map_index = i;
         const bool map_loaded = load_map() == 0 || report_failure();
+        static ScenarioGrid unreadable;
+        unreadable = ScenarioGrid{};
+        note_unreadable_cells(unreadable);
         report_loader_problems();
-        check_void_patches(i);
         reset_units();
         const bool units_loaded = load_units() == 0 || report_failure();
         report_loader_problems();
@@ -217,7 +126,10 @@ int main(int argc, char** argv) {
             }
             continue;
         }
-        check_start(i);
+        static ScenarioGrid grid;
+        grid_from_state(grid);
+        std::memcpy(grid.unreadable, unreadable.unreadable, sizeof grid.unreadable);
+        check_start(i, grid);
     }
     if (problems == 0) {
         std::printf("%d scenarios, no problems\n", map_count);

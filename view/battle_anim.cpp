@@ -5,6 +5,7 @@
 #include "view/assets.h"
 #include "view/audio.h"
 #include "view/board_view.h"
+#include "view/cpu_watch.h"
 #include "view/layout.h"
 
 namespace {
@@ -14,6 +15,8 @@ constexpr int SCENE_MS = 3000;
 // at the turn.
 constexpr int TURN_MS = 1500;
 constexpr int FRAME_MS = 100;
+// Quick CPU moves show the computer's scenes at three times the pace.
+constexpr int QUICK_PACE = 3;
 constexpr int STEP_PIXELS = 8;
 constexpr int CURSOR_COMBATANT = 2;
 
@@ -35,7 +38,18 @@ int animate_attack(const Unit& attacker, int attacker_side, const Unit& defender
     const KitColor blue = kit_rgb(0, 0, 255);
     const KitColor red = kit_rgb(255, 0, 0);
 
+    // The computer's scenes are watched (cpu_watch.h) and quickened with its
+    // moves. A quick scene waits a third of each frame's time, and its clock
+    // runs on as if every wait had lasted the whole 100 ms: the same frames
+    // in the same order as at the designed pace, for a third of the waiting.
+    const bool watched = !player_attacks;
+    const int pace = watched && quick_cpu_moves != 0 ? QUICK_PACE : 1;
+    if (watched) cpu_showing_begins();
+    int frames = 0;
+    int not_waited = 0;
+
     const int start = kit_now_ms();
+    auto scene_ms = [&] { return kit_now_ms() - start + not_waited; };
     int ax = SCENE_ATTACKER_START_X;
     int dx = SCENE_DEFENDER_START_X;
     bool played = false;
@@ -49,7 +63,13 @@ int animate_attack(const Unit& attacker, int attacker_side, const Unit& defender
     const int attacker_sprite = standing_sprite(attacker, attacker_side);
     const int defender_sprite = standing_sprite(defender, defender_side);
 
-    while (kit_now_ms() - start < SCENE_MS) {
+    // Esc pressed in an earlier frame of this unit's: straight to the
+    // question, with the exchange still heard.
+    if (watched && cpu_showing_cut()) {
+        kit_play_sound(sound_effects[SE_HIT], PLAY_BACKGROUND, 1);
+        return 0;
+    }
+    while (scene_ms() < SCENE_MS) {
         kit_clear_screen();
         draw_terrain(board);
         draw_status_panel(turn);
@@ -70,19 +90,32 @@ int animate_attack(const Unit& attacker, int attacker_side, const Unit& defender
         kit_draw_image(ax, SCENE_SPRITE_Y, attacker_sprite, 1);
         kit_draw_image(dx, SCENE_SPRITE_Y, defender_sprite, 1);
         kit_present();
-        kit_wait_ms(FRAME_MS);
+        // Spread so that the waits add up to exactly a third: 33, 33, 34 ms.
+        const int wait = FRAME_MS * (frames + 1) / pace - FRAME_MS * frames / pace;
+        ++frames;
+        kit_wait_ms(wait);
+        not_waited += FRAME_MS - wait;
         if (kit_process_messages() == -1) return -1;
+        if (watched) {
+            watch_cpu_frame();
+            // Finished at once: the exchange is still heard, and its result
+            // shows in the next frame, once the rules have applied it.
+            if (cpu_showing_cut()) {
+                if (!played) kit_play_sound(sound_effects[SE_HIT], PLAY_BACKGROUND, 1);
+                return 0;
+            }
+        }
 
         // The clock is read anew for each test: the sprites turn at the first
         // frame that sees 1500 ms, the hit sounds at the first that sees more.
-        if (kit_now_ms() - start < TURN_MS) {
+        if (scene_ms() < TURN_MS) {
             ax += STEP_PIXELS;
             dx -= STEP_PIXELS;
         } else {
             ax -= STEP_PIXELS;
             dx += STEP_PIXELS;
         }
-        if (!played && kit_now_ms() - start > TURN_MS) {
+        if (!played && scene_ms() > TURN_MS) {
             kit_play_sound(sound_effects[SE_HIT], PLAY_BACKGROUND, 1);
             played = true;
         }

@@ -11,6 +11,9 @@ std::uint8_t selection_active;
 std::int32_t selected_x;
 std::int32_t selected_y;
 std::int32_t cursor_stamp;
+bool board_cursor_shown;
+std::int32_t board_cursor_x;
+std::int32_t board_cursor_y;
 
 namespace {
 
@@ -84,6 +87,10 @@ void draw_terrain_note() {
     int px = -1;
     int py = -1;
     kit_mouse_pos(&px, &py);
+    if (board_cursor_shown) {
+        px = board_cursor_x * CELL_PIXELS;
+        py = board_cursor_y * CELL_PIXELS;
+    }
     if (px < 0 || py < 0 || px >= BOARD_PIXELS || py >= BOARD_PIXELS) return;
     const int terrain = board[px / CELL_PIXELS][py / CELL_PIXELS].terrain;
     const char* name = kit_tr(terrain_names[terrain]);
@@ -99,9 +106,18 @@ void draw_panel_note() {
     switch (panel_note) {
         case PANEL_NOTE_TERRAIN:
             draw_terrain_note();
+            // What a click does to the selected unit: moving is a right
+            // click, which a player who left-clicks a cell would not guess.
+            if (selection_active) {
+                kit_draw_text(NOTE_X, NOTE_Y + NOTE_LINE_PIXELS, kit_tr("右クリック: 移動・攻撃"), white());
+                kit_draw_text(NOTE_X, NOTE_Y + 2 * NOTE_LINE_PIXELS, kit_tr("Enter: 取り消し"), white());
+            }
             break;
         case PANEL_NOTE_CPU_TURN:
             kit_draw_text(NOTE_X, NOTE_Y, kit_tr("CPU のターン"), white());
+            // Where the player waits is where the key that shortens the wait
+            // is named; once on, the mark below says so.
+            if (quick_cpu_moves == 0) kit_draw_text(NOTE_X, NOTE_Y + NOTE_LINE_PIXELS, kit_tr("F3 で早送り"), white());
             break;
         case PANEL_NOTE_ATTACK:
             kit_draw_text(NOTE_X, NOTE_Y, kit_tr("攻撃する敵を左クリック"), white());
@@ -212,6 +228,16 @@ void draw_status_panel(int turn) {
     draw_panel_note();
 }
 
+void draw_board_cursor() {
+    if (!board_cursor_shown) return;
+    const KitColor yellow = kit_rgb(255, 255, 0);
+    const int x = board_cursor_x * CELL_PIXELS;
+    const int y = board_cursor_y * CELL_PIXELS;
+    // Two pixels thick, inside the cell: the neighbours' hit points stay clear.
+    kit_draw_box(x, y, x + CELL_PIXELS, y + CELL_PIXELS, yellow, 0);
+    kit_draw_box(x + 1, y + 1, x + CELL_PIXELS - 1, y + CELL_PIXELS - 1, yellow, 0);
+}
+
 void draw_selection_cursor() {
     if (!selection_active) return;
     const int now = kit_now_ms();
@@ -220,3 +246,25 @@ void draw_selection_cursor() {
     }
     if (now - cursor_stamp > CURSOR_CYCLE_MS) cursor_stamp = now;
 }
+
+void draw_grid_terrain(const ScenarioGrid& grid) {
+    for (int y = 0; y < BOARD_SIZE; ++y) {
+        for (int x = 0; x < BOARD_SIZE; ++x) {
+            const int t = grid.terrain[x][y];
+            if (t == TERRAIN_VOID) continue;
+            kit_draw_image(x * CELL_PIXELS, y * CELL_PIXELS, terrain_tiles[t], 0);
+        }
+    }
+}
+
+void draw_grid_units(const ScenarioGrid& grid) {
+    for (int y = 0; y < BOARD_SIZE; ++y) {
+        for (int x = 0; x < BOARD_SIZE; ++x) {
+            const int code = grid.units[x][y];
+            if (code == 0) continue;
+            draw_unit_sprite(x * CELL_PIXELS, y * CELL_PIXELS, unit_code_side(code), unit_code_type(code));
+        }
+    }
+}
+
+void draw_unit_sprite(int x, int y, int side, int type) { kit_draw_image(x, y, sprite_handle(side, type, 0), 1); }

@@ -5,10 +5,17 @@
 
 #include <cstdint>
 
+#include "game/scenario_checks.h"
 #include "game/state.h"
 #include "move/vision.h"
 
 void draw_terrain(const Board& grid);
+// A scenario as its files hold it (the editor's board): every cell's tile,
+// and every unit standing, without fog or hit points.
+void draw_grid_terrain(const ScenarioGrid& grid);
+void draw_grid_units(const ScenarioGrid& grid);
+// A unit's standing picture with its top-left corner at (x, y).
+void draw_unit_sprite(int x, int y, int side, int type);
 void draw_terrain(const VisionBoard& grid);
 // Cells whose reach is negative get the shaded tile.
 void draw_terrain_reach(const Board& grid);
@@ -46,6 +53,15 @@ extern std::int32_t selected_y;
 // selection, and also by drawing, which restarts the cycle when
 // draw_selection_cursor finds it over.
 extern std::int32_t cursor_stamp;
+// The board cursor of the keyboard and the gamepad: set by the screens
+// (app/board_cursor.cpp), shown only once a key or a pad has moved it and
+// hidden again when the mouse moves. While it shows, the panel's terrain
+// note names the cell under it rather than the one under the pointer.
+extern bool board_cursor_shown;
+extern std::int32_t board_cursor_x;
+extern std::int32_t board_cursor_y;
+// A yellow frame round the board cursor's cell, while it shows.
+void draw_board_cursor();
 // The blinking selection cursor on the selected cell (shown for the first
 // half of every second counted from cursor_stamp).
 void draw_selection_cursor();

@@ -81,6 +81,11 @@ constexpr int SCENARIO_TEXT_X = 816;
 constexpr int SCENARIO_MAP_NAME_Y = 144;
 constexpr int SCENARIO_UNIT_NAME_Y = 160;
 constexpr int START_BOX_LEFT = SCENARIO_TEXT_X;
+// The editor's two lines between the names and the start box, each a button
+// as tall as its line: E edits the scenario shown, N makes a new one.
+constexpr int SCENARIO_EDIT_LINE_Y = 208;
+constexpr int SCENARIO_NEW_LINE_Y = 232;
+constexpr int SCENARIO_EDIT_LINE_PIXELS = 20;
 constexpr int START_BOX_RIGHT = 902;
 // The note on a scenario that cannot be loaded, across the preview's middle:
 // a box four lines of 16 high, its three lines indented by one character.
@@ -129,3 +134,68 @@ constexpr int RESULT_BOX_RIGHT = 504;
 constexpr int RESULT_BOX_BOTTOM = 384;
 constexpr int RESULT_TEXT_X = 329;
 constexpr int RESULT_TEXT_Y = 324;
+
+// ---- the help screen ---------------------------------------------------------------------
+
+// A dark box over the whole picture, the board faintly behind it. At text
+// size 16 a half-width character is 8 pixels wide.
+constexpr int HELP_LEFT = 16;
+constexpr int HELP_TOP = 16;
+constexpr int HELP_RIGHT = 1008;
+constexpr int HELP_BOTTOM = 752;
+constexpr int HELP_LINE_PIXELS = 22;
+constexpr int HELP_TITLE_X = 32;
+constexpr int HELP_TITLE_Y = 26;
+constexpr int HELP_HEADER_Y = 60;
+// The controls, one row per line from HELP_HEADER_Y on: what it does, then
+// the mouse's, the keyboard's and the gamepad's way, each column up to the
+// next one's start.
+constexpr int HELP_ACTION_X = 40;
+constexpr int HELP_MOUSE_X = 216;
+constexpr int HELP_KEYS_X = 344;
+constexpr int HELP_PAD_X = 480;
+constexpr int HELP_CONTROLS_RIGHT = 624;
+// The rule tables right of the controls: the terrain, then the unit types,
+// a column for the name and narrow ones for the numbers.
+constexpr int HELP_TABLE_X = 640;
+constexpr int HELP_TABLE_NUMBER_X = 760;
+constexpr int HELP_TABLE_COLUMN_PIXELS = 48;
+constexpr int HELP_UNITS_Y = 282;
+// The rules in brief under everything, across the whole box.
+constexpr int HELP_RULES_X = 32;
+constexpr int HELP_RULES_Y = 400;
+constexpr int HELP_CLOSE_Y = 718;
+
+// ---- the scenario editor ------------------------------------------------------------------
+
+// The palette stands where the side panels do: rows of 32-pixel swatches,
+// each swatch's key in the gap to its right. Terrain codes 0..4 on the first
+// row, 5..8 on the second; the player's three unit types, then the CPU's.
+constexpr int EDITOR_TITLE_Y = 4;
+constexpr int EDITOR_SWATCH_LEFT = 776;
+constexpr int EDITOR_SWATCH_STEP = 48;
+constexpr int EDITOR_SWATCH_PIXELS = 32;
+constexpr int EDITOR_SWATCHES_PER_ROW = 5;
+constexpr int EDITOR_TERRAIN_ROW_Y = 28;
+constexpr int EDITOR_ROW_STEP = 40;
+constexpr int EDITOR_PLAYER_ROW_Y = EDITOR_TERRAIN_ROW_Y + 2 * EDITOR_ROW_STEP;
+constexpr int EDITOR_CPU_ROW_Y = EDITOR_PLAYER_ROW_Y + EDITOR_ROW_STEP;
+// The two tools, pen and fill, as boxes of text under the swatches.
+constexpr int EDITOR_TOOL_Y = EDITOR_CPU_ROW_Y + EDITOR_ROW_STEP + 4;
+constexpr int EDITOR_TOOL_HEIGHT = 20;
+constexpr int EDITOR_PEN_LEFT = 776;
+constexpr int EDITOR_PEN_RIGHT = 888;
+constexpr int EDITOR_FILL_LEFT = 896;
+constexpr int EDITOR_FILL_RIGHT = 1016;
+// Lines of text: what is chosen, the cell under the pointer, the checks.
+// 31 half-width characters fit between EDITOR_TEXT_X and the right edge.
+constexpr int EDITOR_TEXT_X = 776;
+constexpr int EDITOR_LINE_PIXELS = 20;
+constexpr int EDITOR_CHOSEN_Y = EDITOR_TOOL_Y + 28;
+constexpr int EDITOR_POINTER_Y = EDITOR_CHOSEN_Y + 2 * EDITOR_LINE_PIXELS + 4;
+constexpr int EDITOR_CHECKS_Y = EDITOR_POINTER_Y + 3 * EDITOR_LINE_PIXELS + 8;
+constexpr int EDITOR_CHECK_LINES = 8;
+// The commands at the panel's foot, one line each with its key.
+constexpr int EDITOR_NAME_Y = 584;
+constexpr int EDITOR_COMMANDS_Y = 608;
+constexpr int EDITOR_NOTE_Y = 744;

@@ -6,6 +6,8 @@
 #include "view/audio.h"
 #include "view/battle_anim.h"
 #include "view/board_view.h"
+#include "view/cpu_watch.h"
+#include "move/vision.h"
 
 namespace {
 
@@ -22,22 +24,41 @@ int attack_scene(const Side& attacker_side, const Unit& attacker, const Unit& de
 }
 
 // Restarts the walking picture's blink.
-void walk_begins(const Side& side, int slot) { side.units[slot].stamp_ms = kit_now_ms(); }
+void walk_begins(const Side& side, int slot) {
+    side.units[slot].stamp_ms = kit_now_ms();
+    if (&side == &CPU_SIDE) cpu_showing_begins();
+}
 
 // The same frame for both sides' walks: the board, the units with the walker
 // in its walking picture, and the status panel; then the step's time, and
-// the window's messages.
+// the window's messages. The computer's walk, once the player has asked to
+// see its end, goes on without frames to its last cell; the sight is still
+// worked out step by step as the frame would, so the fog's flags end the
+// same.
 int walk_step(const Side& side, int slot, int turn, bool quick) {
+    const bool cpu = &side == &CPU_SIDE;
+    if (cpu && cpu_showing_cut()) {
+        update_vision();
+        return 0;
+    }
     kit_clear_screen();
     draw_terrain(board);
-    draw_units_with_walker(slot, &side == &PLAYER_SIDE);
+    draw_units_with_walker(slot, !cpu);
     draw_status_panel(turn);
     kit_present();
     kit_wait_ms(quick ? QUICK_WALK_STEP_MS : WALK_STEP_MS);
-    return kit_process_messages() == -1 ? -1 : 0;
+    if (kit_process_messages() == -1) return -1;
+    if (cpu) watch_cpu_frame();
+    return 0;
 }
 
-int cpu_unit_done() { return kit_process_messages() == -1 ? -1 : 0; }
+// The quit question comes here, between units: the unit on screen has
+// played its whole part, so No goes on with the turn as if nothing had been
+// asked.
+int cpu_unit_done() {
+    if (ask_cpu_turn_quit() == -1) return -1;
+    return kit_process_messages() == -1 ? -1 : 0;
+}
 
 }  // namespace
 

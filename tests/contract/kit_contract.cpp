@@ -335,21 +335,41 @@ TEST_P(KitContract, RandomStaysInItsRangeAndReachesEveryValue) {
 
 namespace {
 
-// A button or a key, given and read the same way.
+// A button, a key or a gamepad's button, given and read the same way.
+enum class Kind { button, key, pad };
 struct Input {
     const char* name;
-    bool key;
+    Kind kind;
     int code;
 };
 
 const Input INPUTS[] = {
-    {"left", false, MOUSE_LEFT}, {"right", false, MOUSE_RIGHT}, {"esc", true, KEY_ESC}, {"enter", true, KEY_ENTER},
-    {"space", true, KEY_SPACE},  {"f1", true, KEY_F1},          {"f2", true, KEY_F2},   {"f3", true, KEY_F3},
-    {"f5", true, KEY_F5},        {"f9", true, KEY_F9},          {"a", true, 30},
+    {"left", Kind::button, MOUSE_LEFT},
+    {"right", Kind::button, MOUSE_RIGHT},
+    {"esc", Kind::key, KEY_ESC},
+    {"enter", Kind::key, KEY_ENTER},
+    {"space", Kind::key, KEY_SPACE},
+    {"f1", Kind::key, KEY_F1},
+    {"f2", Kind::key, KEY_F2},
+    {"f3", Kind::key, KEY_F3},
+    {"f5", Kind::key, KEY_F5},
+    {"f9", Kind::key, KEY_F9},
+    {"a", Kind::key, 30},
+    {"pad a", Kind::pad, PAD_A},
+    {"pad start", Kind::pad, PAD_START},
+    {"pad left", Kind::pad, PAD_LEFT},
 };
 
 bool held(const Input& input) {
-    return input.key ? kit_key_down(input.code) == 1 : (kit_mouse_buttons() & input.code) != 0;
+    switch (input.kind) {
+        case Kind::key: return kit_key_down(input.code) == 1;
+        case Kind::pad: return kit_pad_down(input.code) == 1;
+        default: return (kit_mouse_buttons() & input.code) != 0;
+    }
+}
+
+int pressed(const Input& input) {
+    return input.kind == Kind::key ? kit_key_pressed(input.code) : kit_pad_pressed(input.code);
 }
 
 // One frame of a screen: shown, then its messages processed (the snapshot).
@@ -395,20 +415,29 @@ TEST_P(KitContract, EachFrameReadsItsOwnSnapshotOfButtonsAndKeys) {
         SCOPED_TRACE(script.what);
         for (const Input& input : INPUTS) {
             SCOPED_TRACE(input.name);
+            if (input.kind == Kind::pad && !give_pad(input.code, false)) continue;
             auto give = [&](const char* moves) {
                 for (const char* m = moves; *m != '\0'; ++m) {
-                    if (input.key) {
-                        give_key(input.code, *m == 'd');
-                    } else {
-                        give_button(input.code, *m == 'd');
-                    }
+                    if (input.kind == Kind::key) give_key(input.code, *m == 'd');
+                    if (input.kind == Kind::pad) give_pad(input.code, *m == 'd');
+                    if (input.kind == Kind::button) give_button(input.code, *m == 'd');
                 }
             };
             auto expect_snapshot = [&](const ScriptFrame& f, const char* when) {
                 SCOPED_TRACE(when);
                 EXPECT_EQ(held(input), f.held == 1);
-                if (input.key) {
-                    EXPECT_EQ(kit_key_pressed(input.code), f.pressed);
+                if (input.kind != Kind::button) {
+                    EXPECT_EQ(pressed(input), f.pressed);
+                } else {
+                    EXPECT_EQ(kit_mouse_pressed(), f.pressed == 1 ? input.code : 0);
+                }
+                // The list of every key pressed names a key exactly then, and
+                // never a button or a pad's.
+                int codes[8] = {};
+                const int n = kit_keys_pressed(codes, 8);
+                EXPECT_EQ(n, input.kind == Kind::key ? f.pressed : 0);
+                if (n == 1) {
+                    EXPECT_EQ(codes[0], input.code);
                 }
             };
             for (std::size_t i = 0; i < script.frames.size(); ++i) {
@@ -454,6 +483,7 @@ TEST_P(KitContract, AfterTheQuestionWhatIsStillDownCountsOnlyOncePressedAnew) {
             EXPECT_EQ(kit_key_pressed(key), 0) << key;
         }
         EXPECT_EQ(kit_mouse_buttons(), 0);
+        EXPECT_EQ(kit_mouse_pressed(), 0);
     }
 
     // F5 released and pressed anew within the next frame is held again, but
@@ -483,8 +513,29 @@ TEST_P(KitContract, AfterTheQuestionWhatIsStillDownCountsOnlyOncePressedAnew) {
     EXPECT_EQ(kit_key_down(KEY_F5), 1);
     EXPECT_EQ(kit_key_pressed(KEY_F5), 0);
     EXPECT_EQ(kit_mouse_buttons(), MOUSE_LEFT);
+    EXPECT_EQ(kit_mouse_pressed(), MOUSE_LEFT);
+    int codes[4] = {};
+    ASSERT_EQ(kit_keys_pressed(codes, 4), 1);
+    EXPECT_EQ(codes[0], KEY_F9);
     for (int key : {KEY_F5, KEY_F9}) give_key(key, false);
     give_button(MOUSE_LEFT, false);
+}
+
+// ---- the window --------------------------------------------------------------
+
+TEST_P(KitContract, TheWindowSaysItsModeAndSize) {
+    int windowed = -1;
+    int w = -1;
+    int h = -1;
+    ASSERT_EQ(kit_window_state(&windowed, &w, &h), 0);
+    // Every start of the contract asks for a window.
+    EXPECT_EQ(windowed, 1);
+    EXPECT_GT(w, 0);
+    EXPECT_GT(h, 0);
+    EXPECT_EQ(kit_set_window_size(-1, 600), -1);
+    EXPECT_EQ(kit_set_window_size(800, -1), -1);
+    EXPECT_EQ(kit_set_window_size(0, 0), 0);
+    EXPECT_EQ(kit_window_state(nullptr, nullptr, nullptr), 0);
 }
 
 // ---- files: one reader for both kits today, checked on both so that it

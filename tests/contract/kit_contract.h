@@ -38,6 +38,9 @@ struct KitContractSetup {
     // kit_mouse_buttons, a key by its scan code.
     void (*button)(int bit, bool down);
     void (*key)(int scan_code, bool down);
+    // A gamepad's button by kit.h's PAD_ number; false when this kit has no
+    // pad to give it with here (the pad's cases are then skipped).
+    bool (*pad)(int button, bool down);
 };
 
 // Names the kit in test names and messages (rather than an address, which
@@ -53,5 +56,6 @@ protected:
     long long presented() const { return GetParam()->presented(); }
     void give_button(int bit, bool down) const { GetParam()->button(bit, down); }
     void give_key(int scan_code, bool down) const { GetParam()->key(scan_code, down); }
+    bool give_pad(int button, bool down) const { return GetParam()->pad(button, down); }
     bool started_ = false;
 };

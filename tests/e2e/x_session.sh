@@ -51,6 +51,11 @@ start_x_session() {
     # A battle played here keeps its automatic saves beside the logs, not in
     # the data folder of whoever runs the tests.
     export XDG_DATA_HOME=${XDG_DATA_HOME:-$log_dir/data}
+    # Settings a run changes (F1, full screen, the window's size) are kept
+    # beside the logs; every session starts from the defaults, whatever an
+    # earlier run left there, and never touches the real ones.
+    rm -rf "$log_dir/config"
+    export XDG_CONFIG_HOME=$log_dir/config
     local deadline=${2:-$(($(now_ms) + 20000))}
     local screen=${3:-1280x1024x24}
     number_file=$(mktemp)

@@ -75,8 +75,16 @@ void give_sdl_key(int scan_code, bool down) {
     if (kit_sdl_push_key(scan_code, down) != 0) ADD_FAILURE() << "cannot push key " << scan_code;
 }
 
-const KitContractSetup SDL_KIT{"sdl_kit",        start_sdl, sdl_frame,       sdl_shown,
-                               kit_sdl_frames_presented, sdl_movie, give_sdl_button, give_sdl_key};
+// A virtual pad, plugged in before its first button; its buttons pushed
+// onto SDL's queue like the keys.
+bool give_sdl_pad(int button, bool down) {
+    if (kit_sdl_plug_virtual_pad() != 0) return false;
+    if (kit_sdl_push_pad_button(button, down) != 0) ADD_FAILURE() << "cannot push pad button " << button;
+    return true;
+}
+
+const KitContractSetup SDL_KIT{"sdl_kit",       start_sdl,    sdl_frame,   sdl_shown,
+                               kit_sdl_frames_presented, sdl_movie, give_sdl_button, give_sdl_key, give_sdl_pad};
 
 }  // namespace
 

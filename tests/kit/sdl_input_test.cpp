@@ -105,7 +105,7 @@ TEST_F(SdlInputTest, ClockIsMonotonicAndWaitsLastTheirTime) {
 
 // ---- the question ------------------------------------------------------------
 
-enum class Step { key, click_yes, click_no, quit };
+enum class Step { key, pad, click_yes, click_no, quit };
 
 struct QuestionCase {
     const char* name;
@@ -137,6 +137,11 @@ TEST_P(SdlQuestionTest, NoIsTheDefaultAndOnlyAChosenYesQuits) {
             case Step::key:
                 kit_sdl_push_key(code, true);
                 kit_sdl_push_key(code, false);
+                break;
+            case Step::pad:
+                ASSERT_EQ(kit_sdl_plug_virtual_pad(), 0);
+                kit_sdl_push_pad_button(code, true);
+                kit_sdl_push_pad_button(code, false);
                 break;
             case Step::click_yes: click_button(1); break;
             case Step::click_no: click_button(0); break;
@@ -182,9 +187,57 @@ INSTANTIATE_TEST_SUITE_P(
                     QuestionCase{"click_no", {{Step::click_no, 0}}, 0, false},
                     QuestionCase{"other_keys_wait", {{Step::key, KEY_F1}, {Step::key, 30}, {Step::click_yes, 0}}, 1,
                                  false},
+                    QuestionCase{"pad_a", {{Step::pad, PAD_A}}, 0, false},
+                    QuestionCase{"pad_right_a", {{Step::pad, PAD_RIGHT}, {Step::pad, PAD_A}}, 1, false},
+                    QuestionCase{"pad_left_start", {{Step::pad, PAD_LEFT}, {Step::pad, PAD_START}}, 1, false},
+                    QuestionCase{"pad_left_b", {{Step::pad, PAD_LEFT}, {Step::pad, PAD_B}}, 0, false},
+                    QuestionCase{"pad_shoulder_back", {{Step::pad, PAD_RIGHT_SHOULDER}, {Step::pad, PAD_BACK}}, 0,
+                                 false},
                     QuestionCase{"window_closed", {{Step::quit, 0}}, 0, true},
                     QuestionCase{"closed_after_choosing_yes", {{Step::key, KEY_TAB}, {Step::quit, 0}}, 0, true}),
     [](const testing::TestParamInfo<QuestionCase>& p) { return std::string(p.param.name); });
+
+// A pad through SDL's virtual joystick, as a plugged-in pad reaches the
+// kit: its buttons and its stick through SDL's game controller mapping, and
+// everything it held let go when it is pulled out.
+TEST_F(SdlInputTest, AVirtualPadPluggedInWhilePlayingIsReadLikeKeys) {
+    if (kit_sdl_plug_virtual_pad() != 0) GTEST_SKIP() << "SDL cannot make a virtual joystick here";
+    ASSERT_EQ(kit_sdl_virtual_pad_button(PAD_A, true), 0);
+    ASSERT_EQ(next_frame(), 0);
+    EXPECT_EQ(kit_pad_down(PAD_A), 1);
+    EXPECT_EQ(kit_pad_pressed(PAD_A), 1);
+    EXPECT_EQ(kit_pad_down(PAD_B), 0);
+    ASSERT_EQ(next_frame(), 0);
+    EXPECT_EQ(kit_pad_down(PAD_A), 1);
+    EXPECT_EQ(kit_pad_pressed(PAD_A), 0);
+
+    // The stick: far over is held, a little is nothing, and it lets go only
+    // well back towards the middle.
+    struct StickStep {
+        int x, y;
+        bool right, up;
+    };
+    const StickStep steps[] = {
+        {30000, 0, true, false},   {12000, 0, true, false}, {5000, 0, false, false},
+        {12000, -30000, false, true}, {0, 0, false, false},
+    };
+    for (const StickStep& step : steps) {
+        SCOPED_TRACE(std::to_string(step.x) + ", " + std::to_string(step.y));
+        ASSERT_EQ(kit_sdl_virtual_pad_stick(step.x, step.y), 0);
+        ASSERT_EQ(next_frame(), 0);
+        EXPECT_EQ(kit_pad_down(PAD_STICK_RIGHT), step.right ? 1 : 0);
+        EXPECT_EQ(kit_pad_down(PAD_STICK_UP), step.up ? 1 : 0);
+        EXPECT_EQ(kit_pad_down(PAD_STICK_LEFT), 0);
+        EXPECT_EQ(kit_pad_down(PAD_STICK_DOWN), 0);
+    }
+
+    ASSERT_EQ(kit_sdl_unplug_virtual_pad(), 0);
+    ASSERT_EQ(next_frame(), 0);
+    ASSERT_EQ(next_frame(), 0);
+    EXPECT_EQ(kit_pad_down(PAD_A), 0);
+    EXPECT_EQ(kit_pad_down(-1), 0);
+    EXPECT_EQ(kit_pad_down(KIT_PAD_BUTTONS), 0);
+}
 
 TEST_F(SdlInputTest, AQuestionAskedAfterTheCloseAnswersNoAtOnce) {
     kit_sdl_push_quit();

@@ -1,0 +1,560 @@
+#include "app/editor.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "game/scenario.h"
+#include "game/state.h"
+#include "kit/kit.h"
+#include "view/assets.h"
+#include "view/audio.h"
+#include "view/board_view.h"
+#include "view/layout.h"
+
+EditorScreen editor;
+
+namespace {
+
+// As smooth as the battle: a drag follows the pointer frame by frame.
+constexpr int FRAME_MS = 17;
+
+// PC scan codes of the editor's keys.
+constexpr int KEY_0 = 11;
+constexpr int KEY_1 = 2;  // 1..9 are 2..10
+constexpr int KEY_Q = 16;
+constexpr int KEY_W = 17;
+constexpr int KEY_E = 18;
+constexpr int KEY_Y = 21;
+constexpr int KEY_P = 25;
+constexpr int KEY_A = 30;
+constexpr int KEY_S = 31;
+constexpr int KEY_D = 32;
+constexpr int KEY_F = 33;
+constexpr int KEY_Z = 44;
+constexpr int KEY_LEFT_CTRL = 29;
+constexpr int KEY_RIGHT_CTRL = 0x9D;
+constexpr int KEY_LEFT_SHIFT = 42;
+constexpr int KEY_RIGHT_SHIFT = 54;
+
+// The palette's unit swatches, per side, with their keys.
+constexpr int UNIT_KEYS[2][UNIT_TYPE_COUNT] = {{KEY_Q, KEY_W, KEY_E}, {KEY_A, KEY_S, KEY_D}};
+constexpr const char* UNIT_KEY_NAMES[2][UNIT_TYPE_COUNT] = {{"Q", "W", "E"}, {"A", "S", "D"}};
+
+// The commands at the panel's foot, a line each.
+enum Command { COMMAND_SAVE, COMMAND_UNDO, COMMAND_REDO, COMMAND_LEAVE, COMMAND_COUNT };
+constexpr const char* COMMAND_TEXTS[COMMAND_COUNT] = {
+    kit_tr_later("保存        Ctrl+S"),
+    kit_tr_later("元に戻す    Ctrl+Z"),
+    kit_tr_later("やり直し    Ctrl+Y"),
+    kit_tr_later("終了        Esc"),
+};
+
+// What each warning is called in the panel: short, with the cell after it.
+constexpr const char* WARNING_LABELS[WARN_KIND_COUNT] = {
+    kit_tr_later("自軍の街がない"),       kit_tr_later("敵軍の街がない"),   kit_tr_later("ユニットが多すぎる"),
+    kit_tr_later("通れない所にユニット"), kit_tr_later("他軍の街にユニット"), kit_tr_later("行けない街"),
+    kit_tr_later("地形の穴"),
+};
+
+KitColor white() { return kit_rgb(255, 255, 255); }
+
+bool ctrl_held() { return kit_key_down(KEY_LEFT_CTRL) || kit_key_down(KEY_RIGHT_CTRL); }
+bool shift_held() { return kit_key_down(KEY_LEFT_SHIFT) || kit_key_down(KEY_RIGHT_SHIFT); }
+
+void board_of(const ScenarioGrid& g, EditorBoard& out) {
+    std::memcpy(out.terrain, g.terrain, sizeof out.terrain);
+    std::memcpy(out.units, g.units, sizeof out.units);
+}
+
+void grid_of(const EditorBoard& b, ScenarioGrid& out) {
+    std::memcpy(out.terrain, b.terrain, sizeof out.terrain);
+    std::memcpy(out.units, b.units, sizeof out.units);
+}
+
+bool same_board(const EditorBoard& a, const ScenarioGrid& g) {
+    return std::memcmp(a.terrain, g.terrain, sizeof a.terrain) == 0 &&
+           std::memcmp(a.units, g.units, sizeof a.units) == 0;
+}
+
+void push(EditorHistory& h, const EditorBoard& b) {
+    if (h.count == EDITOR_HISTORY_STEPS) {
+        h.first = (h.first + 1) % EDITOR_HISTORY_STEPS;
+        --h.count;
+    }
+    h.boards[(h.first + h.count) % EDITOR_HISTORY_STEPS] = b;
+    ++h.count;
+}
+
+bool pop(EditorHistory& h, EditorBoard& out) {
+    if (h.count == 0) return false;
+    --h.count;
+    out = h.boards[(h.first + h.count) % EDITOR_HISTORY_STEPS];
+    return true;
+}
+
+void grid_changed() {
+    editor.changed = true;
+    editor.saved_note = 0;
+    check_scenario(editor.grid, editor.check);
+}
+
+// A finished step: the board before it goes on the undo list, and what was
+// undone before can no longer be redone.
+void end_step(const EditorBoard& before) {
+    if (same_board(before, editor.grid)) return;
+    push(editor.undo, before);
+    editor.redo.count = 0;
+    grid_changed();
+}
+
+void remove_unit(int x, int y) { editor.grid.units[x][y] = 0; }
+
+// Right button: takes the unit off the cell; on a cell without one, with a
+// terrain chosen, picks up the cell's terrain into the palette.
+void right_click_at(int x, int y) {
+    if (editor.grid.units[x][y] != 0) {
+        remove_unit(x, y);
+    } else if (editor.pick == EditorPick::terrain) {
+        editor.terrain = editor.grid.terrain[x][y];
+    }
+}
+
+// Every cell on the line from the last cell to this one, ends included,
+// each touching the one before (at least by a corner): a pointer that moved
+// several cells between two frames has passed all of them.
+template <typename Visit>
+void cells_between(int x0, int y0, int x1, int y1, Visit visit) {
+    const int dx = std::abs(x1 - x0);
+    const int dy = std::abs(y1 - y0);
+    const int sx = x0 < x1 ? 1 : -1;
+    const int sy = y0 < y1 ? 1 : -1;
+    int err = dx - dy;
+    for (;;) {
+        visit(x0, y0);
+        if (x0 == x1 && y0 == y1) return;
+        const int e2 = 2 * err;
+        if (e2 > -dy) {
+            err -= dy;
+            x0 += sx;
+        }
+        if (e2 < dx) {
+            err += dx;
+            y0 += sy;
+        }
+    }
+}
+
+int swatch_x(int column) { return EDITOR_SWATCH_LEFT + column * EDITOR_SWATCH_STEP; }
+
+bool inside(int px, int py, int left, int top, int right, int bottom) {
+    return px >= left && px < right && py >= top && py < bottom;
+}
+
+int command_y(int command) { return EDITOR_COMMANDS_Y + command * EDITOR_LINE_PIXELS; }
+
+void choose_terrain(int code) {
+    editor.pick = EditorPick::terrain;
+    editor.terrain = static_cast<std::int8_t>(code);
+}
+
+void choose_unit(int side, int type) {
+    editor.pick = EditorPick::unit;
+    editor.unit = static_cast<std::int8_t>(unit_code(side, type));
+}
+
+enum class Leave { stay, leave };
+
+// Leaving with work unsaved asks first; false to stay.
+bool may_leave() {
+    if (!editor.changed) return true;
+    return kit_ask_yes_no(kit_tr("保存していない変更があります。保存せずに終了しますか？"), kit_tr("シナリオ作成")) == 1;
+}
+
+// A left press in the panel: a swatch, a tool or a command.
+Leave panel_press(int px, int py) {
+    for (int code = 0; code < TERRAIN_COUNT; ++code) {
+        const int x = swatch_x(code % EDITOR_SWATCHES_PER_ROW);
+        const int y = EDITOR_TERRAIN_ROW_Y + (code / EDITOR_SWATCHES_PER_ROW) * EDITOR_ROW_STEP;
+        if (inside(px, py, x, y, x + EDITOR_SWATCH_PIXELS, y + EDITOR_SWATCH_PIXELS)) choose_terrain(code);
+    }
+    for (int side = SIDE_PLAYER; side <= SIDE_CPU; ++side) {
+        const int y = side == SIDE_PLAYER ? EDITOR_PLAYER_ROW_Y : EDITOR_CPU_ROW_Y;
+        for (int type = 0; type < UNIT_TYPE_COUNT; ++type) {
+            const int x = swatch_x(type);
+            if (inside(px, py, x, y, x + EDITOR_SWATCH_PIXELS, y + EDITOR_SWATCH_PIXELS)) choose_unit(side, type);
+        }
+    }
+    const int tool_bottom = EDITOR_TOOL_Y + EDITOR_TOOL_HEIGHT;
+    if (inside(px, py, EDITOR_PEN_LEFT, EDITOR_TOOL_Y, EDITOR_PEN_RIGHT, tool_bottom)) editor.tool = EditorTool::pen;
+    if (inside(px, py, EDITOR_FILL_LEFT, EDITOR_TOOL_Y, EDITOR_FILL_RIGHT, tool_bottom)) editor.tool = EditorTool::fill;
+    for (int c = 0; c < COMMAND_COUNT; ++c) {
+        if (!inside(px, py, EDITOR_TEXT_X, command_y(c), SCREEN_WIDTH, command_y(c) + EDITOR_LINE_PIXELS)) continue;
+        if (c == COMMAND_SAVE) editor_save();
+        if (c == COMMAND_UNDO) editor_undo();
+        if (c == COMMAND_REDO) editor_redo();
+        if (c == COMMAND_LEAVE && may_leave()) return Leave::leave;
+    }
+    return Leave::stay;
+}
+
+void keys() {
+    if (ctrl_held()) {
+        if (kit_key_pressed(KEY_Z)) shift_held() ? editor_redo() : editor_undo();
+        if (kit_key_pressed(KEY_Y)) editor_redo();
+        if (kit_key_pressed(KEY_S)) editor_save();
+        return;
+    }
+    if (kit_key_pressed(KEY_0)) choose_terrain(0);
+    for (int code = 1; code < TERRAIN_COUNT; ++code) {
+        if (kit_key_pressed(KEY_1 + code - 1)) choose_terrain(code);
+    }
+    for (int side = SIDE_PLAYER; side <= SIDE_CPU; ++side) {
+        for (int type = 0; type < UNIT_TYPE_COUNT; ++type) {
+            if (kit_key_pressed(UNIT_KEYS[side][type])) choose_unit(side, type);
+        }
+    }
+    if (kit_key_pressed(KEY_P)) editor.tool = EditorTool::pen;
+    if (kit_key_pressed(KEY_F)) editor.tool = EditorTool::fill;
+}
+
+// The board's share of a frame's pointer: a press starts a stroke (a fill
+// is a stroke of one cell), a held button carries it along every cell passed
+// since the frame before, a release ends it as one step.
+void board_pointer(int buttons, int px, int py) {
+    const bool on = px >= 0 && py >= 0 && px < BOARD_PIXELS && py < BOARD_PIXELS;
+    const int cx = on ? px / CELL_PIXELS : -1;
+    const int cy = on ? py / CELL_PIXELS : -1;
+    const int pressed = buttons & ~editor.buttons_before;
+
+    if (editor.stroke_button != 0 && (buttons & editor.stroke_button) == 0) {
+        editor.stroke_button = 0;
+        end_step(editor.before_stroke);
+    }
+    if (editor.stroke_button == 0 && on && (pressed & (MOUSE_LEFT | MOUSE_RIGHT)) != 0) {
+        editor.stroke_button = (pressed & MOUSE_LEFT) != 0 ? MOUSE_LEFT : MOUSE_RIGHT;
+        board_of(editor.grid, editor.before_stroke);
+        editor.last_x = -1;
+        if (editor.stroke_button == MOUSE_LEFT && editor.tool == EditorTool::fill && editor.pick == EditorPick::terrain) {
+            editor_fill(cx, cy);
+            return;
+        }
+    }
+    if (editor.stroke_button == 0) return;
+    if (editor.stroke_button == MOUSE_LEFT && editor.tool == EditorTool::fill && editor.pick == EditorPick::terrain) {
+        return;  // a fill is done at its press
+    }
+    if (!on) {
+        editor.last_x = -1;
+        return;
+    }
+    const int from_x = editor.last_x < 0 ? cx : editor.last_x;
+    const int from_y = editor.last_x < 0 ? cy : editor.last_y;
+    cells_between(from_x, from_y, cx, cy, [](int x, int y) {
+        if (editor.stroke_button == MOUSE_LEFT) {
+            editor_apply(x, y);
+        } else {
+            right_click_at(x, y);
+        }
+    });
+    editor.last_x = cx;
+    editor.last_y = cy;
+    check_scenario(editor.grid, editor.check);
+}
+
+void draw_key(int x, int y, const char* key) { kit_draw_text(x + EDITOR_SWATCH_PIXELS + 2, y + 8, key, white()); }
+
+void draw_chosen_frame(int x, int y) {
+    kit_draw_box(x - 2, y - 2, x + EDITOR_SWATCH_PIXELS + 2, y + EDITOR_SWATCH_PIXELS + 2, kit_rgb(255, 255, 0), 0);
+}
+
+void draw_palette() {
+    const KitColor grey = kit_rgb(128, 128, 128);
+    for (int code = 0; code < TERRAIN_COUNT; ++code) {
+        const int x = swatch_x(code % EDITOR_SWATCHES_PER_ROW);
+        const int y = EDITOR_TERRAIN_ROW_Y + (code / EDITOR_SWATCHES_PER_ROW) * EDITOR_ROW_STEP;
+        if (code == TERRAIN_VOID) {
+            // Void draws no tile: its swatch says so.
+            kit_draw_box(x, y, x + EDITOR_SWATCH_PIXELS, y + EDITOR_SWATCH_PIXELS, grey, 0);
+            kit_draw_text(x, y + 8, kit_tr("なし"), grey);
+        } else {
+            kit_draw_image(x, y, terrain_tiles[code], 0);
+        }
+        char key[2] = {static_cast<char>('0' + code), '\0'};
+        draw_key(x, y, key);
+        if (editor.pick == EditorPick::terrain && editor.terrain == code) draw_chosen_frame(x, y);
+    }
+    for (int side = SIDE_PLAYER; side <= SIDE_CPU; ++side) {
+        const int y = side == SIDE_PLAYER ? EDITOR_PLAYER_ROW_Y : EDITOR_CPU_ROW_Y;
+        for (int type = 0; type < UNIT_TYPE_COUNT; ++type) {
+            const int x = swatch_x(type);
+            kit_draw_image(x, y, terrain_tiles[TERRAIN_OPEN], 0);
+            draw_unit_sprite(x, y, side, type);
+            draw_key(x, y, UNIT_KEY_NAMES[side][type]);
+            if (editor.pick == EditorPick::unit && editor.unit == unit_code(side, type)) draw_chosen_frame(x, y);
+        }
+        kit_draw_text(swatch_x(3), y + 8, side == SIDE_PLAYER ? kit_tr("自軍") : kit_tr("敵軍"),
+                      side == SIDE_PLAYER ? kit_rgb(0, 0, 255) : kit_rgb(255, 0, 0));
+    }
+    const KitColor yellow = kit_rgb(255, 255, 0);
+    const int bottom = EDITOR_TOOL_Y + EDITOR_TOOL_HEIGHT;
+    kit_draw_box(EDITOR_PEN_LEFT, EDITOR_TOOL_Y, EDITOR_PEN_RIGHT, bottom,
+                 editor.tool == EditorTool::pen ? yellow : grey, 0);
+    kit_draw_text(EDITOR_PEN_LEFT + 4, EDITOR_TOOL_Y + 2, kit_tr("ペン  P"), white());
+    kit_draw_box(EDITOR_FILL_LEFT, EDITOR_TOOL_Y, EDITOR_FILL_RIGHT, bottom,
+                 editor.tool == EditorTool::fill ? yellow : grey, 0);
+    kit_draw_text(EDITOR_FILL_LEFT + 4, EDITOR_TOOL_Y + 2, kit_tr("塗りつぶし F"), white());
+}
+
+const char* terrain_label(int code) {
+    return code == TERRAIN_VOID ? kit_tr("0 何も描かない") : kit_tr(terrain_names[code]);
+}
+
+void draw_lines() {
+    // What the left button does.
+    if (editor.pick == EditorPick::terrain) {
+        kit_draw_text_f(EDITOR_TEXT_X, EDITOR_CHOSEN_Y, white(), kit_tr("地形: %s"), terrain_label(editor.terrain));
+    } else {
+        const int side = unit_code_side(editor.unit);
+        kit_draw_text_f(EDITOR_TEXT_X, EDITOR_CHOSEN_Y, white(), kit_tr("%s: %s"),
+                        side == SIDE_PLAYER ? kit_tr("自軍") : kit_tr("敵軍"),
+                        kit_tr(unit_types[unit_code_type(editor.unit)].name));
+    }
+    kit_draw_text(EDITOR_TEXT_X, EDITOR_CHOSEN_Y + EDITOR_LINE_PIXELS, kit_tr("右: ユニット削除/地形を取る"), white());
+
+    // The cell under the pointer.
+    int px = -1;
+    int py = -1;
+    kit_mouse_pos(&px, &py);
+    if (px >= 0 && py >= 0 && px < BOARD_PIXELS && py < BOARD_PIXELS) {
+        const int x = px / CELL_PIXELS;
+        const int y = py / CELL_PIXELS;
+        kit_draw_text_f(EDITOR_TEXT_X, EDITOR_POINTER_Y, white(), kit_tr("マス (%d, %d)"), x + 1, y + 1);
+        kit_draw_text(EDITOR_TEXT_X, EDITOR_POINTER_Y + EDITOR_LINE_PIXELS, terrain_label(editor.grid.terrain[x][y]),
+                      white());
+        const int code = editor.grid.units[x][y];
+        if (code != 0) {
+            const int side = unit_code_side(code);
+            kit_draw_text_f(EDITOR_TEXT_X, EDITOR_POINTER_Y + 2 * EDITOR_LINE_PIXELS,
+                            side == SIDE_PLAYER ? kit_rgb(0, 0, 255) : kit_rgb(255, 0, 0), kit_tr("%s: %s"),
+                            side == SIDE_PLAYER ? kit_tr("自軍") : kit_tr("敵軍"),
+                            kit_tr(unit_types[unit_code_type(code)].name));
+        }
+    }
+
+    // The checks.
+    const KitColor orange = kit_rgb(255, 160, 0);
+    if (editor.check.total == 0) {
+        kit_draw_text(EDITOR_TEXT_X, EDITOR_CHECKS_Y, kit_tr("チェック: 問題なし"), white());
+    } else {
+        kit_draw_text_f(EDITOR_TEXT_X, EDITOR_CHECKS_Y, orange, kit_tr("チェック: %d件"), editor.check.total);
+        const int shown = editor.check.count < EDITOR_CHECK_LINES ? editor.check.count : EDITOR_CHECK_LINES;
+        for (int i = 0; i < shown; ++i) {
+            const ScenarioWarning& w = editor.check.warnings[i];
+            const int y = EDITOR_CHECKS_Y + (i + 1) * EDITOR_LINE_PIXELS;
+            const KitColor color = w.side == SIDE_PLAYER ? white() : kit_rgb(255, 128, 128);
+            if (w.x < 0) {
+                kit_draw_text(EDITOR_TEXT_X, y, kit_tr(WARNING_LABELS[w.kind]), color);
+            } else {
+                kit_draw_text_f(EDITOR_TEXT_X, y, color, "%s (%d, %d)", kit_tr(WARNING_LABELS[w.kind]), w.x + 1, w.y + 1);
+            }
+        }
+    }
+
+    kit_draw_text_f(EDITOR_TEXT_X, EDITOR_NAME_Y, white(), kit_tr("名前: %s%s"), editor.name, editor.changed ? " *" : "");
+    for (int c = 0; c < COMMAND_COUNT; ++c) kit_draw_text(EDITOR_TEXT_X, command_y(c), kit_tr(COMMAND_TEXTS[c]), white());
+    if (editor.saved_note == 1) kit_draw_text(EDITOR_TEXT_X, EDITOR_NOTE_Y, kit_tr("保存しました"), white());
+    if (editor.saved_note == -1) kit_draw_text(EDITOR_TEXT_X, EDITOR_NOTE_Y, kit_tr("保存できません"), kit_rgb(255, 0, 0));
+}
+
+void draw_frame() {
+    kit_clear_screen();
+    kit_set_text_size(16);
+    draw_grid_terrain(editor.grid);
+    draw_grid_units(editor.grid);
+    // The cells the checks name, framed in orange over the tiles.
+    const KitColor orange = kit_rgb(255, 160, 0);
+    for (int x = 0; x < BOARD_SIZE; ++x) {
+        for (int y = 0; y < BOARD_SIZE; ++y) {
+            if (!editor.check.named[x][y]) continue;
+            kit_draw_box(x * CELL_PIXELS, y * CELL_PIXELS, (x + 1) * CELL_PIXELS, (y + 1) * CELL_PIXELS, orange, 0);
+        }
+    }
+    kit_draw_text(EDITOR_TEXT_X, EDITOR_TITLE_Y, kit_tr("シナリオ作成"), kit_rgb(255, 255, 0));
+    draw_palette();
+    draw_lines();
+    kit_present();
+}
+
+}  // namespace
+
+void editor_begin(const char* name, const ScenarioGrid* start) {
+    std::memset(&editor, 0, sizeof editor);
+    if (start != nullptr) {
+        editor.grid = *start;
+    } else {
+        std::memset(editor.grid.terrain, TERRAIN_OPEN, sizeof editor.grid.terrain);
+    }
+    std::memset(editor.grid.unreadable, 0, sizeof editor.grid.unreadable);
+    std::snprintf(editor.name, sizeof editor.name, "%s", name);
+    editor.pick = EditorPick::terrain;
+    editor.terrain = TERRAIN_OPEN;
+    editor.unit = static_cast<std::int8_t>(unit_code(SIDE_PLAYER, 0));
+    editor.tool = EditorTool::pen;
+    editor.last_x = -1;
+    editor.last_y = -1;
+    check_scenario(editor.grid, editor.check);
+}
+
+void editor_apply(int x, int y) {
+    if (editor.pick == EditorPick::terrain) {
+        editor.grid.terrain[x][y] = editor.terrain;
+    } else {
+        editor.grid.units[x][y] = editor.unit;
+    }
+}
+
+void editor_fill(int x, int y) {
+    const int from = editor.grid.terrain[x][y];
+    const int to = editor.terrain;
+    if (from == to) return;
+    static std::int8_t queue_x[BOARD_SIZE * BOARD_SIZE];
+    static std::int8_t queue_y[BOARD_SIZE * BOARD_SIZE];
+    int head = 0;
+    int tail = 0;
+    editor.grid.terrain[x][y] = static_cast<std::int8_t>(to);
+    queue_x[tail] = static_cast<std::int8_t>(x);
+    queue_y[tail++] = static_cast<std::int8_t>(y);
+    // Four neighbours, not the game's eight: a diagonal line of mountains
+    // drawn to bound an area holds a fill.
+    constexpr int STEPS[4][2] = {{-1, 0}, {1, 0}, {0, -1}, {0, 1}};
+    while (head < tail) {
+        const int cx = queue_x[head];
+        const int cy = queue_y[head++];
+        for (const auto& s : STEPS) {
+            const int nx = cx + s[0];
+            const int ny = cy + s[1];
+            if (!on_board(nx, ny) || editor.grid.terrain[nx][ny] != from) continue;
+            editor.grid.terrain[nx][ny] = static_cast<std::int8_t>(to);
+            queue_x[tail] = static_cast<std::int8_t>(nx);
+            queue_y[tail++] = static_cast<std::int8_t>(ny);
+        }
+    }
+}
+
+namespace {
+
+// Undo and redo alike: the board comes back from one list, and the board it
+// replaces goes onto the other.
+void step_back(EditorHistory& from, EditorHistory& to) {
+    EditorBoard b;
+    if (!pop(from, b)) return;
+    EditorBoard now;
+    board_of(editor.grid, now);
+    push(to, now);
+    grid_of(b, editor.grid);
+    grid_changed();
+}
+
+}  // namespace
+
+void editor_undo() { step_back(editor.undo, editor.redo); }
+void editor_redo() { step_back(editor.redo, editor.undo); }
+
+bool editor_save() {
+    const bool saved = save_player_scenario(editor.name, editor.grid);
+    if (!saved) {
+        std::fprintf(stderr, "zorvane2: the scenario %s cannot be saved: %s\n", editor.name, std::strerror(errno));
+    }
+    editor.saved_note = saved ? 1 : -1;
+    if (saved) editor.changed = false;
+    return saved;
+}
+
+bool editor_screen(const char* name, const ScenarioGrid* start) {
+    editor_begin(name, start);
+    kit_mouse_wheel(1);
+    kit_set_text_style(0);
+    // The buttons are read from this screen's own frames only: before the
+    // first one, a button still down from the screen before is no press.
+    bool own_snapshot = false;
+    for (;;) {
+        const int t0 = kit_now_ms();
+        if (own_snapshot) {
+            const int buttons = kit_mouse_buttons();
+            int px = -1;
+            int py = -1;
+            kit_mouse_pos(&px, &py);
+            const int pressed = buttons & ~editor.buttons_before;
+            if ((pressed & MOUSE_LEFT) != 0 && px >= PANEL_LEFT && editor.stroke_button == 0 &&
+                panel_press(px, py) == Leave::leave) {
+                return true;
+            }
+            board_pointer(buttons, px, py);
+            editor.buttons_before = buttons;
+            keys();
+        }
+
+        draw_frame();
+        const int left = FRAME_MS - (kit_now_ms() - t0);
+        if (left > 0) kit_wait_ms(left);
+        if (kit_process_messages() == -1) return false;
+        if (own_snapshot && kit_key_pressed(KEY_ESC) && may_leave()) return true;
+        own_snapshot = true;
+    }
+}
+
+namespace {
+
+// The first of stem, stem2, stem3, ... that no scenario has yet ("scenario"
+// counts from 1).
+void free_name(const char* stem, bool number_first, char* out, std::size_t size) {
+    for (int n = 1; n < 1000; ++n) {
+        char candidate[64];
+        if (n == 1 && !number_first) {
+            std::snprintf(candidate, sizeof candidate, "%s", stem);
+        } else {
+            std::snprintf(candidate, sizeof candidate, "%s%d", stem, n);
+        }
+        std::snprintf(out, size, "%.*s", SCENARIO_NAME_MAX, candidate);
+        if (!player_scenario_exists(out)) return;
+    }
+}
+
+}  // namespace
+
+int open_editor(const char* what) {
+    char name[SCENARIO_NAME_MAX + 1];
+    static ScenarioGrid start;
+    const bool number = what[0] != '\0' && std::strspn(what, "0123456789") == std::strlen(what);
+    if (what[0] == '\0') {
+        free_name("scenario", true, name, sizeof name);
+        return editor_screen(name, nullptr) ? 1 : 0;
+    }
+    if (number) {
+        const int n = std::atoi(what);
+        if (n < 1 || n > map_count) {
+            std::fprintf(stderr, "zorvane2: there is no scenario %s to edit (the game has 1 to %d)\n", what, map_count);
+            return -1;
+        }
+        char map_name[SCENARIO_PATH_BYTES];
+        char unit_name[SCENARIO_PATH_BYTES];
+        scenario_map_name(n - 1, map_name, sizeof map_name);
+        scenario_unit_name(n - 1, unit_name, sizeof unit_name);
+        // A copy: what cannot be read of it opens as the loaders read it.
+        load_scenario_grid(map_name, unit_name, start);
+        char stem[SCENARIO_NAME_MAX + 1];
+        std::snprintf(stem, sizeof stem, "map%d-copy", n);
+        free_name(stem, false, name, sizeof name);
+        return editor_screen(name, &start) ? 1 : 0;
+    }
+    std::snprintf(name, sizeof name, "%s", what);
+    char map_path[SCENARIO_PATH_BYTES];
+    char unit_path[SCENARIO_PATH_BYTES];
+    if (player_scenario_exists(name) && player_scenario_paths(name, map_path, unit_path, sizeof map_path)) {
+        load_scenario_grid(map_path, unit_path, start);
+        return editor_screen(name, &start) ? 1 : 0;
+    }
+    return editor_screen(name, nullptr) ? 1 : 0;
+}

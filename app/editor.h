@@ -1,0 +1,81 @@
+// The scenario editor: a screen of its own where a player paints a board,
+// places both sides' units and saves the result as a scenario of the game's
+// own format into the player's scenario folder.
+#pragma once
+
+#include <cstdint>
+
+#include "game/scenario_checks.h"
+#include "game/scenario_files.h"
+
+// What the palette has chosen: a terrain code to paint or a unit to place.
+enum class EditorPick : std::int8_t { terrain, unit };
+enum class EditorTool : std::int8_t { pen, fill };
+
+// Undo keeps this many steps; a step is one click, one drag or one fill.
+constexpr int EDITOR_HISTORY_STEPS = 256;
+
+struct EditorBoard {
+    std::int8_t terrain[BOARD_SIZE][BOARD_SIZE];
+    std::int8_t units[BOARD_SIZE][BOARD_SIZE];
+};
+
+// A ring of boards: the oldest is dropped when a new step finds it full.
+struct EditorHistory {
+    EditorBoard boards[EDITOR_HISTORY_STEPS];
+    int first;  // the oldest kept
+    int count;
+};
+
+// Everything the editor keeps between its frames, set up by editor_screen.
+struct EditorScreen {
+    ScenarioGrid grid;  // what is being made
+    ScenarioCheck check;  // the checks of grid, redone after every change
+    EditorPick pick;
+    std::int8_t terrain;  // the terrain code chosen, 0..8
+    std::int8_t unit;     // the unit code chosen, 1..6
+    EditorTool tool;
+    EditorHistory undo;
+    EditorHistory redo;
+    // A stroke in progress: the button that holds it (0 none), the board
+    // before it, and the cell the pointer was on in the frame before (-1 off
+    // the board), from which this frame's cells are drawn as a line so that
+    // a quick drag leaves no gap.
+    int stroke_button;
+    EditorBoard before_stroke;
+    int last_x;
+    int last_y;
+    int buttons_before;  // the buttons of the frame before, for presses
+    char name[SCENARIO_NAME_MAX + 1];
+    bool changed;  // since the latest save (or the start)
+    // The latest save's outcome for the note line: 0 none, 1 saved, -1 failed.
+    int saved_note;
+};
+
+extern EditorScreen editor;
+
+// Opens the editor on a copy of `start`, or on an empty meadow (open ground
+// everywhere, no towns, no units) when it is null, to be saved under `name`.
+// Returns when the player leaves (true) or the window is closing (false).
+bool editor_screen(const char* name, const ScenarioGrid* start);
+
+// The editing operations a frame's input leads to, for the frame loop and
+// the tests: each is one step of undo unless said otherwise.
+void editor_begin(const char* name, const ScenarioGrid* start);
+// Paints or places what the palette has chosen on one cell, inside a stroke
+// (no step of its own).
+void editor_apply(int x, int y);
+// Fills the 4-connected area of the terrain at (x, y) with the chosen one.
+void editor_fill(int x, int y);
+void editor_undo();
+void editor_redo();
+bool editor_save();
+
+// The editor's way in, from the command line and from map selection: "" a
+// new scenario on an empty meadow (named scenario1, scenario2, ... whichever
+// is free); digits N a copy of shipped scenario N (named mapN-copy, ...),
+// which is never written itself; another name the player's own scenario of
+// that name, edited in place (a new one when there is none). 1 after the
+// player left, 0 when the window is closing, -1 when there is no shipped
+// scenario of that number (said on standard error).
+int open_editor(const char* what);

@@ -1,0 +1,361 @@
+// The scenario editor driven through the kit's test double: scripted frames
+// of pointer, buttons and keys, a save, and the saved files loaded back by
+// the game's own loaders.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "app/editor.h"
+#include "app/screens.h"
+#include "game/scenario.h"
+#include "game/scenario_files.h"
+#include "game/state.h"
+#include "kit/fake_kit.h"
+#include "view/assets.h"
+#include "view/layout.h"
+#include "tests/temp_dir.h"
+
+namespace {
+
+constexpr int CTRL = 29;
+constexpr int SHIFT = 42;
+constexpr int KEY_Z = 44;
+constexpr int KEY_Y = 21;
+constexpr int KEY_S = 31;
+constexpr int KEY_F = 33;
+constexpr int KEY_P = 25;
+constexpr int KEY_Q = 16;
+constexpr int KEY_D = 32;
+int digit_key(int d) { return d == 0 ? 11 : 1 + d; }
+
+// One frame's input: where the pointer is, the buttons and keys held.
+struct Frame {
+    int x = 900;
+    int y = 700;
+    int buttons = 0;
+    std::vector<int> keys;
+};
+
+int at(int cell) { return cell * CELL_PIXELS + CELL_PIXELS / 2; }
+
+// A script is built a step at a time; each step is one or more frames.
+struct Script {
+    std::vector<Frame> frames;
+    Script& key(int k) {
+        frames.push_back({900, 700, 0, {k}});
+        frames.push_back({});
+        return *this;
+    }
+    Script& ctrl(int k, bool shift = false) {
+        Frame f{900, 700, 0, {CTRL, k}};
+        if (shift) f.keys.push_back(SHIFT);
+        frames.push_back(f);
+        frames.push_back({});
+        return *this;
+    }
+    Script& click(int cx, int cy, int button = MOUSE_LEFT) {
+        frames.push_back({at(cx), at(cy), button, {}});
+        frames.push_back({at(cx), at(cy), 0, {}});
+        return *this;
+    }
+    Script& click_pixel(int px, int py) {
+        frames.push_back({px, py, MOUSE_LEFT, {}});
+        frames.push_back({px, py, 0, {}});
+        return *this;
+    }
+    // Held from the first cell through each cell given, one frame per cell:
+    // the pointer jumps between frames as a quick hand moves it.
+    Script& drag(std::vector<std::pair<int, int>> cells, int button = MOUSE_LEFT) {
+        for (const auto& c : cells) frames.push_back({at(c.first), at(c.second), button, {}});
+        frames.push_back({at(cells.back().first), at(cells.back().second), 0, {}});
+        return *this;
+    }
+};
+
+ScenarioGrid meadow() {
+    ScenarioGrid g{};
+    std::memset(g.terrain, TERRAIN_OPEN, sizeof g.terrain);
+    return g;
+}
+
+struct EditCase {
+    const char* name;
+    std::function<void(Script&)> script;
+    std::function<void(ScenarioGrid&)> expect;  // applied to the meadow
+};
+
+std::vector<EditCase> edit_cases() {
+    return {
+        {"paint_one_cell", [](Script& s) { s.key(digit_key(5)).click(3, 4); },
+         [](ScenarioGrid& g) { g.terrain[3][4] = TERRAIN_BLOCKED; }},
+        {"quick_drag_leaves_no_gap",
+         [](Script& s) { s.key(digit_key(2)).drag({{0, 0}, {10, 0}, {10, 9}}); },
+         [](ScenarioGrid& g) {
+             for (int x = 0; x <= 10; ++x) g.terrain[x][0] = TERRAIN_COVER_A;
+             for (int y = 0; y <= 9; ++y) g.terrain[10][y] = TERRAIN_COVER_A;
+         }},
+        {"diagonal_drag",
+         [](Script& s) { s.key(digit_key(4)).drag({{2, 2}, {8, 8}}); },
+         [](ScenarioGrid& g) {
+             for (int i = 2; i <= 8; ++i) g.terrain[i][i] = TERRAIN_EXPOSED;
+         }},
+        {"fill_stops_at_a_wall",
+         [](Script& s) {
+             s.key(digit_key(5)).drag({{5, 0}, {5, 23}});
+             s.key(digit_key(3)).key(KEY_F).click(0, 12).key(KEY_P).click(20, 20);
+         },
+         [](ScenarioGrid& g) {
+             for (int y = 0; y < BOARD_SIZE; ++y) {
+                 for (int x = 0; x < 5; ++x) g.terrain[x][y] = TERRAIN_COVER_B;
+                 g.terrain[5][y] = TERRAIN_BLOCKED;
+             }
+             g.terrain[20][20] = TERRAIN_COVER_B;
+         }},
+        {"void_and_towns",
+         [](Script& s) { s.key(digit_key(0)).click(9, 9).key(digit_key(7)).click(0, 0).key(digit_key(8)).click(23, 23); },
+         [](ScenarioGrid& g) {
+             g.terrain[9][9] = TERRAIN_VOID;
+             g.terrain[0][0] = TOWN_PLAYER;
+             g.terrain[23][23] = TOWN_CPU;
+         }},
+        {"place_and_remove_units",
+         [](Script& s) {
+             s.key(KEY_Q).click(2, 2).click(3, 2).key(KEY_D).click(20, 20).drag({{10, 15}, {13, 15}});
+             s.click(3, 2, MOUSE_RIGHT).drag({{11, 15}, {12, 15}}, MOUSE_RIGHT);
+         },
+         [](ScenarioGrid& g) {
+             g.units[2][2] = static_cast<std::int8_t>(unit_code(SIDE_PLAYER, 0));
+             g.units[20][20] = static_cast<std::int8_t>(unit_code(SIDE_CPU, 2));
+             g.units[10][15] = static_cast<std::int8_t>(unit_code(SIDE_CPU, 2));
+             g.units[13][15] = static_cast<std::int8_t>(unit_code(SIDE_CPU, 2));
+         }},
+        {"palette_clicks_choose",
+         [](Script& s) {
+             // The second row's second swatch is code 6; the CPU row's first is type 0.
+             s.click_pixel(EDITOR_SWATCH_LEFT + EDITOR_SWATCH_STEP + 4, EDITOR_TERRAIN_ROW_Y + EDITOR_ROW_STEP + 4)
+                 .click(4, 4)
+                 .click_pixel(EDITOR_SWATCH_LEFT + 4, EDITOR_CPU_ROW_Y + 4)
+                 .click(4, 5);
+         },
+         [](ScenarioGrid& g) {
+             g.terrain[4][4] = TOWN_NEUTRAL;
+             g.units[4][5] = static_cast<std::int8_t>(unit_code(SIDE_CPU, 0));
+         }},
+        {"right_picks_terrain",
+         [](Script& s) { s.key(digit_key(4)).click(1, 1).key(digit_key(1)).click(1, 1, MOUSE_RIGHT).click(2, 2); },
+         [](ScenarioGrid& g) {
+             g.terrain[1][1] = TERRAIN_EXPOSED;
+             g.terrain[2][2] = TERRAIN_EXPOSED;
+         }},
+        {"undo_drag_whole_redo",
+         [](Script& s) {
+             s.key(digit_key(2)).click(0, 0).drag({{0, 5}, {6, 5}}).click(0, 10);
+             s.ctrl(KEY_Z).ctrl(KEY_Z).ctrl(KEY_Y).ctrl(KEY_Z).ctrl(KEY_Z, true);
+             s.ctrl(KEY_Z).ctrl(KEY_Z).ctrl(KEY_Z).ctrl(KEY_Z);  // more undos than steps do nothing
+             s.ctrl(KEY_Y).ctrl(KEY_Y);
+         },
+         [](ScenarioGrid& g) {
+             g.terrain[0][0] = TERRAIN_COVER_A;
+             for (int x = 0; x <= 6; ++x) g.terrain[x][5] = TERRAIN_COVER_A;
+         }},
+        {"new_step_drops_redo",
+         [](Script& s) { s.key(digit_key(2)).click(0, 0).ctrl(KEY_Z).click(1, 1).ctrl(KEY_Y); },
+         [](ScenarioGrid& g) { g.terrain[1][1] = TERRAIN_COVER_A; }},
+    };
+}
+
+class EditorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fake_reset();
+        init_directions();
+        scenario_report_to_stderr = false;
+        kit_load_image_grid("data/graphics/geography.dat", TERRAIN_TILE_COUNT, 9, 2, 32, 32, terrain_tiles);
+        kit_load_image_grid("data/graphics/unit.dat", UNIT_SPRITE_COUNT, 6, 3, 32, 32, unit_sprites);
+    }
+    void TearDown() override { scenario_report_to_stderr = true; }
+
+    // Plays the frames, one a presented frame, then Ctrl+S and Esc.
+    bool run(const char* name, Script script, const ScenarioGrid* start = nullptr) {
+        script.ctrl(KEY_S);
+        script.key(1);
+        play(script);
+        fake_close_at(kit_now_ms() + 1000000);
+        const bool left = editor_screen(name, start);
+        fake_on_present({});
+        return left;
+    }
+
+    // From the next present on, one frame of the script a presented frame.
+    // Keys still held from an earlier run are let go first.
+    void play(const Script& script) {
+        for (int k : held_keys_) fake_key_at(kit_now_ms() + 1, k, false);
+        fake_buttons_at(kit_now_ms() + 1, 0);
+        frames_ = script.frames;
+        next_ = 0;
+        held_keys_.clear();
+        fake_on_present([this] {
+            if (next_ >= frames_.size()) return;
+            const Frame& f = frames_[next_++];
+            const int t = kit_now_ms() + 1;
+            fake_mouse_at(t, f.x, f.y);
+            fake_buttons_at(t, f.buttons);
+            for (int k : held_keys_) fake_key_at(t, k, false);
+            for (int k : f.keys) fake_key_at(t, k, true);
+            held_keys_ = f.keys;
+        });
+    }
+
+    static std::string folder_of(const char* name) {
+        return std::string(std::getenv("XDG_DATA_HOME")) + "/zorvane2/scenarios/" + name;
+    }
+
+    static ScenarioGrid load_back(const char* name) {
+        ScenarioGrid g;
+        EXPECT_TRUE(load_scenario_grid((folder_of(name) + "/map.txt").c_str(), (folder_of(name) + "/unit.txt").c_str(), g));
+        return g;
+    }
+
+    std::vector<Frame> frames_;
+    std::size_t next_ = 0;
+    std::vector<int> held_keys_;
+};
+
+void expect_same(const ScenarioGrid& want, const ScenarioGrid& got) {
+    for (int y = 0; y < BOARD_SIZE; ++y) {
+        for (int x = 0; x < BOARD_SIZE; ++x) {
+            EXPECT_EQ(got.terrain[x][y], want.terrain[x][y]) << "terrain at " << x << "," << y;
+            EXPECT_EQ(got.units[x][y], want.units[x][y]) << "unit at " << x << "," << y;
+        }
+    }
+}
+
+TEST_F(EditorTest, EditScriptsSaveExactlyTheBoardAndUnitsTheyMade) {
+    for (const EditCase& c : edit_cases()) {
+        SCOPED_TRACE(c.name);
+        Script s;
+        c.script(s);
+        ASSERT_TRUE(run(c.name, s));
+        EXPECT_FALSE(editor.changed);
+        ScenarioGrid want = meadow();
+        c.expect(want);
+        expect_same(want, load_back(c.name));
+        std::ifstream in(folder_of(c.name) + "/map.txt", std::ios::binary | std::ios::ate);
+        EXPECT_EQ(static_cast<int>(in.tellg()), SCENARIO_FILE_BYTES);
+    }
+}
+
+// Undo reaches back over more than 200 steps.
+TEST_F(EditorTest, UndoGoesBackTwoHundredAndFiveSteps) {
+    Script s;
+    s.key(digit_key(2));
+    for (int i = 0; i < 210; ++i) s.click(i % 24, i / 24);
+    for (int i = 0; i < 205; ++i) s.ctrl(KEY_Z);
+    ASSERT_TRUE(run("long_undo", s));
+    ScenarioGrid want = meadow();
+    for (int i = 0; i < 5; ++i) want.terrain[i][0] = TERRAIN_COVER_A;
+    expect_same(want, load_back("long_undo"));
+}
+
+// A copy of a scenario opens as it is; the checks see it from the first
+// frame and mark the cells they name.
+TEST_F(EditorTest, OpensOnACopyWithItsChecksShownAndMarked) {
+    ScenarioGrid start = meadow();
+    start.terrain[0][0] = TOWN_PLAYER;
+    start.terrain[23][23] = TOWN_CPU;
+    start.terrain[4][4] = TERRAIN_BLOCKED;
+    start.units[4][4] = static_cast<std::int8_t>(unit_code(SIDE_PLAYER, 1));
+    Script s;
+    s.frames.push_back({});
+    bool saw_mark = false;
+    bool saw_line = false;
+    fake_clear_draws();
+    ASSERT_TRUE(run("copy", s, &start));
+    for (const auto& frame : fake_frames()) {
+        for (const FakeDraw& d : frame) {
+            if (d.op == FakeOp::box && d.x == 4 * CELL_PIXELS && d.y == 4 * CELL_PIXELS && d.filled == 0) saw_mark = true;
+            if (d.op == FakeOp::text && d.text.find("(5, 5)") != std::string::npos) saw_line = true;
+        }
+    }
+    EXPECT_TRUE(saw_mark);
+    EXPECT_TRUE(saw_line);
+    expect_same(start, load_back("copy"));
+}
+
+// Esc with unsaved work asks; No stays, Yes leaves without writing.
+TEST_F(EditorTest, LeavingWithUnsavedWorkAsksFirst) {
+    Script s;
+    s.key(digit_key(5)).click(1, 1).key(1).key(1);
+    fake_answers({0, 1});
+    play(s);
+    fake_close_at(1000000);
+    EXPECT_TRUE(editor_screen("unsaved", nullptr));
+    fake_on_present({});
+    EXPECT_EQ(fake_questions().size(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(folder_of("unsaved")));
+}
+
+// From map selection: E opens a copy of the scenario shown, which once
+// saved is listed after the shipped ones and shown by its name; N opens a
+// new one, which, left unsaved, lists nothing.
+TEST_F(EditorTest, MapSelectionOpensTheEditorAndListsWhatItSaved) {
+    // The scratch data folder is the whole run's: what other tests saved goes.
+    std::filesystem::remove_all(std::filesystem::path(folder_of("x")).parent_path());
+    TempDir dir;
+    dir.write_lines("mapnum.txt", {"2"});
+    for (int n = 1; n <= 2; ++n) {
+        std::vector<std::string> terrain(BOARD_SIZE, std::string(BOARD_SIZE, '1'));
+        terrain[0][0] = '7';
+        terrain[23][23] = '8';
+        dir.write_lines("map" + std::to_string(n) + ".txt", terrain);
+        dir.write_lines("unit" + std::to_string(n) + ".txt", std::vector<std::string>(BOARD_SIZE, std::string(BOARD_SIZE, '0')));
+    }
+    map_count = 2;
+    map_index = 0;
+    const int KEY_E = 18;
+    const int KEY_N = 49;
+    Script s;
+    s.key(KEY_E);                                    // map selection
+    s.key(digit_key(5)).click(3, 3).ctrl(KEY_S).key(1);  // the editor
+    s.frames.push_back({});                          // map selection, on the copy
+    s.key(KEY_N);
+    s.key(1);                                        // a new one, left as it is
+    s.frames.push_back({});
+    play(s);
+    fake_close_at(kit_now_ms() + 20000);
+    bool named = false;
+    fake_on_present([this, &named] {
+        for (const FakeDraw& d : fake_draws()) {
+            if (d.op == FakeOp::text && d.text == "map1-copy") named = true;
+        }
+        if (next_ >= frames_.size()) return;
+        const Frame& f = frames_[next_++];
+        const int t = kit_now_ms() + 1;
+        fake_mouse_at(t, f.x, f.y);
+        fake_buttons_at(t, f.buttons);
+        for (int k : held_keys_) fake_key_at(t, k, false);
+        for (int k : f.keys) fake_key_at(t, k, true);
+        held_keys_ = f.keys;
+    });
+    EXPECT_FALSE(map_select_screen());  // ends at the close
+    fake_on_present({});
+    EXPECT_TRUE(named);
+    ASSERT_EQ(player_scenario_count, 1);
+    EXPECT_STREQ(player_scenario_names[0], "map1-copy");
+    EXPECT_EQ(map_index, map_count);
+    // The preview is the saved copy, loaded back; the shipped file is as it was.
+    EXPECT_EQ(board[3][3].terrain, TERRAIN_BLOCKED);
+    EXPECT_EQ(board[0][0].terrain, TOWN_PLAYER);
+    std::ifstream shipped(dir.path() / "map1.txt", std::ios::binary);
+    std::string first;
+    std::getline(shipped, first);
+    EXPECT_EQ(first, "7" + std::string(23, '1') + "\r");
+}
+
+}  // namespace
