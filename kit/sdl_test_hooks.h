@@ -63,12 +63,10 @@ int kit_sdl_push_mouse_button(int button, bool down, int x, int y);
 int kit_sdl_push_mouse_motion(int x, int y);
 int kit_sdl_push_wheel(int steps);
 int kit_sdl_push_quit();
-<<<<<<< HEAD
 // The window uncovered by another one, and the renderer's targets lost (as a
 // graphics driver reports them): after either the next frame is shown again.
 int kit_sdl_push_window_exposed();
 int kit_sdl_push_render_targets_reset();
-=======
 // A virtual gamepad through SDL's own virtual joystick, a standard pad's
 // buttons and axes, seen by the kit as a pad plugged in at its next pump.
 // Buttons by kit.h's PAD_ numbers (the d-pad included, not the stick's
@@ -81,7 +79,6 @@ int kit_sdl_virtual_pad_button(int button, bool down);
 int kit_sdl_push_pad_button(int button, bool down);
 int kit_sdl_virtual_pad_stick(int x, int y);
 int kit_sdl_unplug_virtual_pad();
->>>>>>> main
 // Where a click answers the question: the centre of its Yes (answer 1) or No
 // (0) button, in client pixels.
 void kit_sdl_question_button(int answer, int* x, int* y);
