@@ -47,6 +47,7 @@ struct FakeSoundHandle {
     std::string path;
     bool live = true;
     int playing_until = -1;
+    bool long_sound = false;
 };
 
 struct FakeState {
@@ -263,6 +264,9 @@ const std::vector<FakeSound>& fake_sounds() { return st().sound_record; }
 void fake_clear_sounds() { st().sound_record.clear(); }
 void fake_fail_sound(const std::string& fragment) { st().failing_sounds.push_back(fragment); }
 void fake_set_sound_length(int ms) { st().sound_length = ms; }
+bool fake_is_long_sound(const std::string& path) {
+    return path.rfind("music/", 0) == 0 || path.find("/music/") != std::string::npos;
+}
 std::string fake_sound_path(int handle) {
     auto& v = st().sounds;
     if (handle < 1 || handle > static_cast<int>(v.size())) return "";
@@ -489,6 +493,23 @@ int kit_movie_state(int handle) {
 
 // ---- sound ----
 
+namespace {
+
+// Long sounds play one at a time: a play of one stops every other that
+// plays, as the SDL kit's music does, and says so in the record.
+void stop_long_sounds(int except) {
+    auto& v = st().sounds;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        FakeSoundHandle& other = v[i];
+        const int handle = static_cast<int>(i) + 1;
+        if (handle == except || !other.live || !other.long_sound || st().now >= other.playing_until) continue;
+        record_sound(FakeSoundOp::stop, handle, 1, other.path);
+        other.playing_until = -1;
+    }
+}
+
+}  // namespace
+
 int kit_load_sound(const char* path, int, int) {
     std::string p = path != nullptr ? path : "";
     ++st().loads;
@@ -496,7 +517,7 @@ int kit_load_sound(const char* path, int, int) {
         record_sound(FakeSoundOp::load, -1, 0, p);
         return -1;
     }
-    st().sounds.push_back(FakeSoundHandle{p, true, -1});
+    st().sounds.push_back(FakeSoundHandle{p, true, -1, fake_is_long_sound(p)});
     int handle = static_cast<int>(st().sounds.size());
     record_sound(FakeSoundOp::load, handle, 0, p);
     return handle;
@@ -510,6 +531,7 @@ int kit_set_sound_volume(int volume, int handle) {
 int kit_play_sound(int handle, int mode, int) {
     FakeSoundHandle* s = sound_of(handle);
     if (s == nullptr) return -1;
+    if (s->long_sound) stop_long_sounds(handle);
     record_sound(FakeSoundOp::play, handle, mode, s->path);
     FakeState& fs = st();
     s->playing_until = fs.now + fs.sound_length;
@@ -537,6 +559,7 @@ int kit_sound_playing(int handle) {
 int kit_play_sound_file(const char* path, int mode) {
     std::string p = path != nullptr ? path : "";
     if (matches_any(st().failing_sounds, p)) return -1;
+    if (fake_is_long_sound(p)) stop_long_sounds(0);
     record_sound(FakeSoundOp::play_file, 0, mode, p);
     return 0;
 }

@@ -42,7 +42,10 @@ enum class FakeSoundOp { load, volume, play, stop, remove, play_file };
 struct FakeSound {
     FakeSoundOp op;
     int handle = 0;
-    int value = 0;  // volume for volume; mode for play and play_file
+    // volume for volume; mode for play and play_file; for stop, 1 when a
+    // play of another long sound stopped this one (kit.h: long sounds play
+    // one at a time), 0 when the game stopped it
+    int value = 0;
     std::string path;
     int at_ms = 0;
 };
@@ -131,6 +134,10 @@ void fake_clear_sounds();
 void fake_fail_sound(const std::string& fragment);
 // How long a play lasts on the virtual clock (default 1000 ms).
 void fake_set_sound_length(int ms);
+// The test kit knows a long sound (kit.h) by its path, not its content:
+// the game's tunes lie in a folder "music", which the tests do not have on
+// disk; the SDL kit finds these very files to be long by their content.
+bool fake_is_long_sound(const std::string& path);
 std::string fake_sound_path(int handle);
 
 // ---- random numbers ----

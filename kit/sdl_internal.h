@@ -145,6 +145,10 @@ struct SdlMovie;
 SdlMovie* sdl_image_movie(int handle);
 
 // sdl_movie.cpp
+// Adds the movies' sound to the mixer's output from then on (a post-mix
+// effect, until the mixer closes). Right after the mixer opens; false when
+// it cannot.
+bool sdl_movie_sound_attach();
 // True for an Ogg file: no still-image format starts that way, so the image
 // loader hands it to the movie.
 bool sdl_movie_file(const char* path);
@@ -174,8 +178,9 @@ void sdl_sound_sweep();
 // 1 while copy `copy` of the sound plays, 0 when not, -1 for an invalid
 // handle or copy (for the test hooks).
 int sdl_sound_copy_playing(int handle, int copy);
-// How much of the current play of a long sound's copy the mixer has
-// played, in ms; -1 for an invalid handle or copy, or a short sound.
+// How far the current play of a long sound has got, in ms (0 once it is
+// stopped, or another long sound plays); -1 for an invalid handle or copy,
+// or a short sound.
 int sdl_sound_copy_heard_ms(int handle, int copy);
 // The mixer's volume of a sound, 0..128; -1 for an invalid handle.
 int sdl_sound_mix_volume(int handle);

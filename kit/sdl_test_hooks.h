@@ -39,9 +39,10 @@ void kit_sdl_set_font_family(const char* family);
 // 1 while the given copy of a sound plays, 0 when not, -1 for an invalid
 // handle or copy.
 int kit_sdl_sound_copy_playing(int handle, int copy);
-// For a long sound (one that streams): how much of its copy's current play
-// the mixer has played, in ms (0 again at every play); -1 for an invalid
-// handle or copy, or a short sound.
+// For a long sound (the mixer's music; its one copy is 0): how far its
+// current play has got, in ms (0 again at every play, and once it is stopped
+// or another long sound plays); -1 for an invalid handle or copy, or a short
+// sound.
 int kit_sdl_sound_copy_heard_ms(int handle, int copy);
 // The mixer's volume of a sound (0..128, 128 full); -1 for an invalid handle.
 int kit_sdl_sound_mix_volume(int handle);

@@ -4,6 +4,8 @@
 
 #include "kit/fake_kit.h"
 
+#include <vector>
+
 namespace {
 
 // The buttons the contract holds down: the double's script takes the whole
@@ -78,3 +80,52 @@ const KitContractSetup FAKE_KIT{"test_double", start_fake,       fake_frame,    
 }  // namespace
 
 INSTANTIATE_TEST_SUITE_P(FakeKit, KitContract, testing::Values(&FAKE_KIT));
+
+namespace {
+
+// The cuts the record shows: handles a play of another long sound stopped.
+std::vector<int> cut_handles() {
+    std::vector<int> out;
+    for (const FakeSound& s : fake_sounds()) {
+        if (s.op == FakeSoundOp::stop && s.value == 1) out.push_back(s.handle);
+    }
+    return out;
+}
+
+TEST(FakeKitSound, KnowsTheLongSoundsByTheirFolder) {
+    for (const char* path : {"data/music/bgm0.dat", "music/a.dat", "/usr/share/zorvane2/data/music/opening.dat"}) {
+        EXPECT_TRUE(fake_is_long_sound(path)) << path;
+    }
+    for (const char* path : {"data/se/se0.dat", "data/musicbox/a.dat", "data/se/music.dat", ""}) {
+        EXPECT_FALSE(fake_is_long_sound(path)) << path;
+    }
+}
+
+TEST(FakeKitSound, APlayThatCutsAnotherLongSoundSaysSoInTheRecord) {
+    fake_reset();
+    ASSERT_EQ(kit_init(), 0);
+    const int track = kit_load_sound("data/music/bgm0.dat", 3, -1);
+    const int tune = kit_load_sound("data/music/ending.dat", 3, -1);
+    const int effect = kit_load_sound("data/se/se0.dat", 3, -1);
+    kit_play_sound(track, 1, 1);
+    kit_play_sound(effect, 1, 1);
+    kit_play_sound(track, 1, 1);  // itself again: no cut
+    EXPECT_TRUE(cut_handles().empty());
+    kit_play_sound(tune, 1, 1);
+    EXPECT_EQ(cut_handles(), std::vector<int>{track});
+    EXPECT_EQ(kit_sound_playing(track), 0);
+    EXPECT_EQ(kit_sound_playing(effect), 1);
+    // Stopped by the game, then played after the other has ended: no cut.
+    fake_clear_sounds();
+    kit_stop_sound(tune);
+    kit_play_sound(track, 1, 1);
+    fake_advance(1000);
+    kit_play_sound(tune, 1, 1);
+    EXPECT_TRUE(cut_handles().empty());
+    // A long sound played once from its file cuts too.
+    kit_play_sound_file("data/music/opening.dat", 1);
+    EXPECT_EQ(cut_handles(), std::vector<int>{tune});
+    kit_end();
+}
+
+}  // namespace

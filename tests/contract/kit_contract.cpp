@@ -17,6 +17,9 @@ namespace {
 
 const std::string CONTENT = std::string(ZV_SOURCE_DIR) + "/content/";
 const std::string A_SOUND = CONTENT + "data/se/se0.dat";
+// Two battle tracks: long sounds.
+const std::string A_TRACK = CONTENT + "data/music/bgm0.dat";
+const std::string ANOTHER_TRACK = CONTENT + "data/music/bgm1.dat";
 const std::string AN_IMAGE = CONTENT + "data/graphics/money.dat";
 const std::string A_TILE_SHEET = CONTENT + "data/graphics/geography.dat";
 
@@ -293,6 +296,32 @@ TEST_P(KitContract, SoundPlaysStopsAndWaitsForItsEnd) {
     ASSERT_EQ(kit_play_sound(h, 1, 1), 0);
     EXPECT_TRUE(wait_on_kit_clock([h] { return kit_sound_playing(h) == 0; }, 10000));
     EXPECT_EQ(kit_delete_sound(h), 0);
+}
+
+TEST_P(KitContract, LongSoundsPlayOneAtATimeBesideTheShortOnes) {
+    const int track = kit_load_sound(A_TRACK.c_str(), 3, -1);
+    const int other = kit_load_sound(ANOTHER_TRACK.c_str(), 3, -1);
+    const int effect = kit_load_sound(A_SOUND.c_str(), 3, -1);
+    ASSERT_GT(track, 0);
+    ASSERT_GT(other, 0);
+    ASSERT_GT(effect, 0);
+    ASSERT_EQ(kit_play_sound(track, 1, 1), 0);
+    ASSERT_EQ(kit_play_sound(effect, 1, 1), 0);
+    EXPECT_EQ(kit_sound_playing(track), 1) << "a short sound sounds beside the long one";
+    EXPECT_EQ(kit_sound_playing(effect), 1);
+    ASSERT_EQ(kit_play_sound(other, 1, 1), 0);
+    EXPECT_EQ(kit_sound_playing(other), 1);
+    EXPECT_EQ(kit_sound_playing(track), 0) << "the play of another long sound stops it";
+    EXPECT_EQ(kit_sound_playing(effect), 1);
+    // A play while it plays starts it again; stopping the one that no longer
+    // plays leaves the other alone.
+    ASSERT_EQ(kit_play_sound(other, 1, 1), 0);
+    EXPECT_EQ(kit_stop_sound(track), 0);
+    EXPECT_EQ(kit_sound_playing(other), 1);
+    EXPECT_EQ(kit_delete_sound(track), 0);
+    EXPECT_EQ(kit_sound_playing(other), 1);
+    EXPECT_EQ(kit_stop_sound(other), 0);
+    EXPECT_EQ(kit_sound_playing(other), 0);
 }
 
 TEST_P(KitContract, EndingTheKitReleasesEveryHandle) {
