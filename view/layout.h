@@ -163,7 +163,7 @@ constexpr int HELP_TABLE_COLUMN_PIXELS = 48;
 constexpr int HELP_UNITS_Y = 282;
 // The rules in brief under everything, across the whole box.
 constexpr int HELP_RULES_X = 32;
-constexpr int HELP_RULES_Y = 400;
+constexpr int HELP_RULES_Y = 432;
 constexpr int HELP_CLOSE_Y = 718;
 
 // ---- the scenario editor ------------------------------------------------------------------
