@@ -65,6 +65,9 @@ struct FakeState {
     Timeline buttons;
     std::map<int, Timeline> keys;
     std::map<int, Timeline> pads;
+    // Typed text: each change's value indexes typed_texts.
+    Timeline typed;
+    std::vector<std::string> typed_texts;
     // Buttons and keys are reported to the input snapshot up to this time.
     int pumped_until = -1;
     std::vector<TimedValue> wheel;
@@ -143,6 +146,9 @@ void pump() {
     for (const auto& [button, line] : s.pads) {
         for (const TimedValue& c : line.between(s.pumped_until, s.now)) kit_input_pad(button, c.value != 0);
     }
+    for (const TimedValue& c : s.typed.between(s.pumped_until, s.now)) {
+        kit_input_text(s.typed_texts[static_cast<std::size_t>(c.value)].c_str());
+    }
     s.pumped_until = s.now;
 }
 
@@ -215,6 +221,15 @@ void fake_wheel_at(int at_ms, int delta) {
 }
 void fake_key_at(int at_ms, int scan_code, bool down) {
     st().keys[scan_code].changes.push_back({at_ms, down ? 1 : 0});
+}
+void fake_type_at(int at_ms, const std::string& text) {
+    FakeState& s = st();
+    s.typed.changes.push_back({at_ms, static_cast<int>(s.typed_texts.size())});
+    s.typed_texts.push_back(text);
+}
+int kit_text_input(int on) {
+    kit_input_text_on(on != 0);
+    return 0;
 }
 void fake_pad_at(int at_ms, int button, bool down) {
     st().pads[button].changes.push_back({at_ms, down ? 1 : 0});

@@ -76,6 +76,9 @@ void fake_mouse_at(int at_ms, int x, int y);
 void fake_buttons_at(int at_ms, int buttons);
 void fake_wheel_at(int at_ms, int delta);
 void fake_key_at(int at_ms, int scan_code, bool down);
+// Text typed at at_ms (UTF-8), as a keyboard with its layout and input
+// method gives it; taken only while kit_text_input is on.
+void fake_type_at(int at_ms, const std::string& text);
 // A gamepad's button (kit.h's PAD_ numbers, the stick's four included).
 void fake_pad_at(int at_ms, int button, bool down);
 // The window is asked to close at at_ms.

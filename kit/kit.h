@@ -149,6 +149,18 @@ int kit_mouse_pressed();
 // meaning of its own on the screen reading it).
 int kit_keys_pressed(int* codes, int size);
 
+// Typed text: on (1) the kit takes what the keyboard types, after its
+// layout, dead keys and input method, and each frame's snapshot holds the
+// text typed for that frame; off (0, at start) it takes none and forgets
+// what it had. 0.
+int kit_text_input(int on);
+// The text typed into the frame's snapshot, UTF-8 and NUL-terminated, cut
+// before the first character that does not fit size - 1 bytes: its length
+// in bytes ("" and 0 when none was typed, or typed text is off); -1 for no
+// room at all. Like the keys, every read until the next snapshot gives the
+// same text.
+int kit_typed_text(char* out, int size);
+
 constexpr int KEY_ESC = 1;
 constexpr int KEY_ENTER = 28;
 constexpr int KEY_SPACE = 57;

@@ -6,6 +6,8 @@
 
 #include <SDL_image.h>
 
+#include <cstdio>
+
 int kit_sdl_read_pixels(int x, int y, int w, int h, std::uint32_t* argb) {
     if (sdl_kit.renderer == nullptr || argb == nullptr || w <= 0 || h <= 0) return -1;
     sdl_frame_flush();
@@ -77,6 +79,13 @@ int kit_sdl_push_key(int scan_code, bool down) {
         return push(e);
     }
     return -1;
+}
+
+int kit_sdl_push_text(const char* text) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::snprintf(e.text.text, sizeof e.text.text, "%s", text);
+    return push(e);
 }
 
 int kit_sdl_push_mouse_button(int button, bool down, int x, int y) {

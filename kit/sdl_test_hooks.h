@@ -60,6 +60,8 @@ int kit_sdl_sound_files_held();
 // takes them; buttons as the bits of kit_mouse_buttons. -1 for a code or
 // button the kit does not know.
 int kit_sdl_push_key(int scan_code, bool down);
+// Text typed, as an SDL_TEXTINPUT event (up to 31 bytes).
+int kit_sdl_push_text(const char* text);
 int kit_sdl_push_mouse_button(int button, bool down, int x, int y);
 int kit_sdl_push_mouse_motion(int x, int y);
 int kit_sdl_push_wheel(int steps);

@@ -74,8 +74,13 @@ bool give_fake_pad(int button, bool down) {
     return true;
 }
 
-const KitContractSetup FAKE_KIT{"test_double", start_fake,       fake_frame,       fake_shown,    fake_presented,
-                                fake_movie,    give_fake_button, give_fake_key, give_fake_pad};
+void give_fake_text(const char* text) {
+    fake_advance(1);
+    fake_type_at(kit_now_ms(), text);
+}
+
+const KitContractSetup FAKE_KIT{"test_double", start_fake,       fake_frame,    fake_shown,    fake_presented,
+                                fake_movie,    give_fake_button, give_fake_key, give_fake_pad, give_fake_text};
 
 }  // namespace
 

@@ -647,3 +647,37 @@ TEST_P(KitContract, FileHandlesOutOfUseAreRefused) {
     EXPECT_EQ(kit_read_line(buffer, sizeof buffer, f), -1);
     EXPECT_STREQ(buffer, "unchanged");
 }
+
+// Typed text is taken only while on, comes in the frame's snapshot, once,
+// and every read of that frame gives the same; off forgets it.
+TEST_P(KitContract, TypedTextComesInItsFramesSnapshotWhileOn) {
+    char text[64];
+    auto frame = [&] {
+        kit_present();
+        kit_wait_ms(20);
+    };
+    frame();
+    give_text("off");
+    kit_process_messages();
+    EXPECT_EQ(kit_typed_text(text, sizeof text), 0);
+    kit_text_input(1);
+    frame();
+    give_text("ab");
+    give_text("\xE5\x9F\x8E");  // one character of three bytes
+    kit_process_messages();
+    EXPECT_EQ(kit_typed_text(text, sizeof text), 5);
+    EXPECT_STREQ(text, "ab\xE5\x9F\x8E");
+    kit_process_messages();
+    EXPECT_STREQ(text, "ab\xE5\x9F\x8E");
+    // Too little room: cut before the character that does not fit whole.
+    EXPECT_EQ(kit_typed_text(text, 4), 2);
+    EXPECT_STREQ(text, "ab");
+    frame();
+    kit_process_messages();
+    EXPECT_EQ(kit_typed_text(text, sizeof text), 0);
+    frame();
+    give_text("x");
+    kit_text_input(0);
+    kit_process_messages();
+    EXPECT_EQ(kit_typed_text(text, sizeof text), 0);
+}

@@ -41,6 +41,8 @@ struct KitContractSetup {
     // A gamepad's button by kit.h's PAD_ number; false when this kit has no
     // pad to give it with here (the pad's cases are then skipped).
     bool (*pad)(int button, bool down);
+    // Text typed now (UTF-8), as the keyboard and its input method give it.
+    void (*type)(const char* text);
 };
 
 // Names the kit in test names and messages (rather than an address, which
@@ -57,5 +59,6 @@ protected:
     void give_button(int bit, bool down) const { GetParam()->button(bit, down); }
     void give_key(int scan_code, bool down) const { GetParam()->key(scan_code, down); }
     bool give_pad(int button, bool down) const { return GetParam()->pad(button, down); }
+    void give_text(const char* text) const { GetParam()->type(text); }
     bool started_ = false;
 };

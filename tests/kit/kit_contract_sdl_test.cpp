@@ -83,8 +83,12 @@ bool give_sdl_pad(int button, bool down) {
     return true;
 }
 
-const KitContractSetup SDL_KIT{"sdl_kit",       start_sdl,    sdl_frame,   sdl_shown,
-                               kit_sdl_frames_presented, sdl_movie, give_sdl_button, give_sdl_key, give_sdl_pad};
+void give_sdl_text(const char* text) {
+    if (kit_sdl_push_text(text) != 0) ADD_FAILURE() << "cannot push text " << text;
+}
+
+const KitContractSetup SDL_KIT{"sdl_kit",       start_sdl,    sdl_frame,    sdl_shown,     kit_sdl_frames_presented,
+                               sdl_movie,       give_sdl_button, give_sdl_key, give_sdl_pad,  give_sdl_text};
 
 }  // namespace
 
