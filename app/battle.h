@@ -53,6 +53,11 @@ struct BattleScreen {
 
 extern BattleScreen battle_screen;
 
+// A trial of a scenario from the editor keeps nothing: no automatic save,
+// and F5 and F9 do nothing, so that the battles kept for resuming stay the
+// player's own. Set by the editor around its battle.
+extern bool battle_trial;
+
 // A new battle on the screen: the resumed turn (or 1), nothing selected, no
 // note, the panel's note on the terrain under the pointer.
 void start_battle_screen();

@@ -212,8 +212,10 @@ int wrap_text(const char* text, int columns, char (*lines)[96], int max_lines) {
 
 void resume_battle_at(int turn) { battle_screen.resume_turn = turn; }
 
+bool battle_trial = false;
+
 void autosave_battle(int turn) {
-    if (turn == battle_screen.autosaved_turn) return;
+    if (battle_trial || turn == battle_screen.autosaved_turn) return;
     battle_screen.autosaved_turn = turn;
     // A battle already decided is not worth coming back to.
     if (player_towns == 0 || cpu_towns == 0) return;
@@ -224,6 +226,7 @@ void autosave_battle(int turn) {
 }
 
 bool battle_save_keys() {
+    if (battle_trial) return false;
     BattleScreen& screen = battle_screen;
     // Once per press: a held key would otherwise save (and sync the disk) in
     // every frame, or ask again as soon as the question is answered.

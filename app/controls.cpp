@@ -1,6 +1,11 @@
 #include "app/controls.h"
 
 const ControlRow CONTROLS[] = {
+    // On map selection.
+    {kit_tr_later("シナリオを選ぶ"), kit_tr_later("パネル・ホイール"), kit_tr_later("矢印 左右"),
+     kit_tr_later("十字 左右")},
+    {kit_tr_later("戦闘開始"), kit_tr_later("ゲーム開始"), "Enter / Z", "A / Start"},
+    // In the battle.
     {kit_tr_later("ユニットを選ぶ"), kit_tr_later("左クリック"), "Z", "A"},
     {kit_tr_later("移動・攻撃"), kit_tr_later("右クリック"), "X", "B"},
     {kit_tr_later("選択の取り消し"), kit_tr_later("右クリック"), "Enter", "B"},

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/battle.h"
 #include "game/scenario.h"
 #include "game/state.h"
 #include "kit/kit.h"
@@ -33,6 +34,9 @@ constexpr int KEY_S = 31;
 constexpr int KEY_D = 32;
 constexpr int KEY_F = 33;
 constexpr int KEY_Z = 44;
+constexpr int KEY_R = 19;
+constexpr int KEY_T = 20;
+constexpr int KEY_BACKSPACE = 14;
 constexpr int KEY_LEFT_CTRL = 29;
 constexpr int KEY_RIGHT_CTRL = 0x9D;
 constexpr int KEY_LEFT_SHIFT = 42;
@@ -43,9 +47,10 @@ constexpr int UNIT_KEYS[2][UNIT_TYPE_COUNT] = {{KEY_Q, KEY_W, KEY_E}, {KEY_A, KE
 constexpr const char* UNIT_KEY_NAMES[2][UNIT_TYPE_COUNT] = {{"Q", "W", "E"}, {"A", "S", "D"}};
 
 // The commands at the panel's foot, a line each.
-enum Command { COMMAND_SAVE, COMMAND_UNDO, COMMAND_REDO, COMMAND_LEAVE, COMMAND_COUNT };
+enum Command { COMMAND_SAVE, COMMAND_TRY, COMMAND_UNDO, COMMAND_REDO, COMMAND_LEAVE, COMMAND_COUNT };
 constexpr const char* COMMAND_TEXTS[COMMAND_COUNT] = {
     kit_tr_later("保存        Ctrl+S"),
+    kit_tr_later("試しに戦う  T"),
     kit_tr_later("元に戻す    Ctrl+Z"),
     kit_tr_later("やり直し    Ctrl+Y"),
     kit_tr_later("終了        Esc"),
@@ -96,6 +101,7 @@ bool pop(EditorHistory& h, EditorBoard& out) {
 
 void grid_changed() {
     editor.changed = true;
+    editor.draft_due = true;
     editor.saved_note = 0;
     check_scenario(editor.grid, editor.check);
 }
@@ -164,12 +170,130 @@ void choose_unit(int side, int type) {
     editor.unit = static_cast<std::int8_t>(unit_code(side, type));
 }
 
-enum class Leave { stay, leave };
+// What a frame's input led to: stay, leave the editor, the window is
+// closing, or a trial battle was played (its frames were not ours).
+enum class Leave { stay, leave, closing, tried };
 
-// Leaving with work unsaved asks first; false to stay.
-bool may_leave() {
-    if (!editor.changed) return true;
-    return kit_ask_yes_no(kit_tr("保存していない変更があります。保存せずに終了しますか？"), kit_tr("シナリオ作成")) == 1;
+// A battle on the scenario as it stands, loaded from its files by the
+// game's own loaders exactly as map selection would load it once saved;
+// then back to the work as it was (the battle never touches the editor's
+// record). The two files go to the data folder beside the saves, under
+// names no scenario can have. false when the window is closing.
+bool try_battle() {
+    char folder[SCENARIO_PATH_BYTES];
+    char paths[2][SCENARIO_PATH_BYTES + 16];
+    if (kit_data_folder(folder, sizeof folder) != 0) {
+        editor.saved_note = -1;
+        return true;
+    }
+    std::snprintf(paths[0], sizeof paths[0], "%s/trial-map.txt", folder);
+    std::snprintf(paths[1], sizeof paths[1], "%s/trial-unit.txt", folder);
+    if (!write_scenario_files(paths[0], paths[1], editor.grid) || load_map_file(paths[0]) != 0) {
+        editor.saved_note = -1;
+        return true;
+    }
+    reset_units();
+    load_units_file(paths[1]);
+    battle_trial = true;
+    battle_loop();
+    battle_trial = false;
+    // Closing stays closing: the window's answer is the same from then on.
+    return kit_process_messages() != -1;
+}
+
+// The three answers to leaving with unsaved work, in their buttons' order.
+enum Answer { ANSWER_SAVE, ANSWER_DISCARD, ANSWER_CANCEL, ANSWER_COUNT, ANSWER_CLOSING = -1 };
+constexpr const char* ANSWER_TEXTS[ANSWER_COUNT] = {
+    kit_tr_later("保存する S"),
+    kit_tr_later("破棄する D"),
+    kit_tr_later("やめる Esc"),
+};
+constexpr int KEY_LEFT = 0xCB;
+constexpr int KEY_RIGHT = 0xCD;
+
+int answer_button_left(int a) { return EDITOR_ASK_BUTTON_LEFT + a * EDITOR_ASK_BUTTON_STEP; }
+
+void draw_question(int chosen) {
+    kit_draw_box(EDITOR_ASK_LEFT, EDITOR_ASK_TOP, EDITOR_ASK_RIGHT, EDITOR_ASK_BOTTOM, kit_rgb(0, 0, 0), 1);
+    kit_draw_box(EDITOR_ASK_LEFT, EDITOR_ASK_TOP, EDITOR_ASK_RIGHT, EDITOR_ASK_BOTTOM, white(), 0);
+    kit_draw_text(EDITOR_ASK_LEFT + 16, EDITOR_ASK_TEXT_Y, kit_tr("保存していない変更があります。"), white());
+    for (int a = 0; a < ANSWER_COUNT; ++a) {
+        const int left = answer_button_left(a);
+        const int right = left + EDITOR_ASK_BUTTON_WIDTH;
+        kit_draw_box(left, EDITOR_ASK_BUTTON_TOP, right, EDITOR_ASK_BUTTON_BOTTOM,
+                     a == chosen ? kit_rgb(0, 0, 255) : kit_rgb(64, 64, 64), 1);
+        if (a == chosen) kit_draw_box(left, EDITOR_ASK_BUTTON_TOP, right, EDITOR_ASK_BUTTON_BOTTOM, kit_rgb(255, 255, 0), 0);
+        kit_draw_text(left + 8, EDITOR_ASK_BUTTON_TOP + 4, kit_tr(ANSWER_TEXTS[a]), white());
+    }
+}
+
+// Asks in the game's window, in frames of its own over the editor's
+// picture: a click on a button, its key, or Left/Right and Enter. Cancel
+// is chosen at first, so a habitual Enter loses nothing.
+int ask_save_discard_cancel() {
+    int chosen = ANSWER_CANCEL;
+    bool own_snapshot = false;
+    for (;;) {
+        const int t0 = kit_now_ms();
+        if (own_snapshot) {
+            const int buttons = kit_mouse_buttons();
+            int px = -1;
+            int py = -1;
+            kit_mouse_pos(&px, &py);
+            for (int a = 0; a < ANSWER_COUNT; ++a) {
+                const int left = answer_button_left(a);
+                if ((buttons & MOUSE_LEFT) != 0 && (editor.buttons_before & MOUSE_LEFT) == 0 &&
+                    inside(px, py, left, EDITOR_ASK_BUTTON_TOP, left + EDITOR_ASK_BUTTON_WIDTH,
+                           EDITOR_ASK_BUTTON_BOTTOM)) {
+                    return a;
+                }
+            }
+            editor.buttons_before = buttons;
+            if (kit_key_pressed(KEY_S)) return ANSWER_SAVE;
+            if (kit_key_pressed(KEY_D)) return ANSWER_DISCARD;
+            if (kit_key_pressed(KEY_ESC)) return ANSWER_CANCEL;
+            if (kit_key_pressed(KEY_ENTER) || kit_key_pressed(KEY_SPACE)) return chosen;
+            if (kit_key_pressed(KEY_LEFT) && chosen > 0) --chosen;
+            if (kit_key_pressed(KEY_RIGHT) && chosen < ANSWER_COUNT - 1) ++chosen;
+        }
+        draw_editor_picture();
+        draw_question(chosen);
+        kit_present();
+        const int left = FRAME_MS - (kit_now_ms() - t0);
+        if (left > 0) kit_wait_ms(left);
+        if (kit_process_messages() == -1) return ANSWER_CLOSING;
+        own_snapshot = true;
+    }
+}
+
+// Leaving with work unsaved asks first: save and leave (a save that fails
+// stays, its note saying so), leave without it, or stay.
+Leave may_leave();
+
+void start_naming() {
+    editor.naming = true;
+    editor.name_taken = false;
+    std::snprintf(editor.typing, sizeof editor.typing, "%s", editor.name);
+    kit_text_input(1);
+}
+
+void stop_naming() {
+    editor.naming = false;
+    kit_text_input(0);
+}
+
+Leave may_leave() {
+    if (!editor.changed) return Leave::leave;
+    switch (ask_save_discard_cancel()) {
+        case ANSWER_SAVE:
+            return editor_save() ? Leave::leave : Leave::stay;
+        case ANSWER_DISCARD:
+            return Leave::leave;
+        case ANSWER_CLOSING:
+            return Leave::closing;
+        default:
+            return Leave::stay;
+    }
 }
 
 // A left press in the panel: a swatch, a tool or a command.
@@ -189,23 +313,62 @@ Leave panel_press(int px, int py) {
     const int tool_bottom = EDITOR_TOOL_Y + EDITOR_TOOL_HEIGHT;
     if (inside(px, py, EDITOR_PEN_LEFT, EDITOR_TOOL_Y, EDITOR_PEN_RIGHT, tool_bottom)) editor.tool = EditorTool::pen;
     if (inside(px, py, EDITOR_FILL_LEFT, EDITOR_TOOL_Y, EDITOR_FILL_RIGHT, tool_bottom)) editor.tool = EditorTool::fill;
+    if (inside(px, py, EDITOR_TEXT_X, EDITOR_NAME_Y, SCREEN_WIDTH, EDITOR_NAME_Y + EDITOR_LINE_PIXELS) && !editor.naming) {
+        start_naming();
+    }
     for (int c = 0; c < COMMAND_COUNT; ++c) {
         if (!inside(px, py, EDITOR_TEXT_X, command_y(c), SCREEN_WIDTH, command_y(c) + EDITOR_LINE_PIXELS)) continue;
         if (c == COMMAND_SAVE) editor_save();
+        if (c == COMMAND_TRY) return try_battle() ? Leave::tried : Leave::closing;
         if (c == COMMAND_UNDO) editor_undo();
         if (c == COMMAND_REDO) editor_redo();
-        if (c == COMMAND_LEAVE && may_leave()) return Leave::leave;
+        if (c == COMMAND_LEAVE) return may_leave();
     }
     return Leave::stay;
 }
 
-void keys() {
+// A frame of naming: the characters a folder's name may hold are taken, up
+// to the longest name; others are passed over.
+void naming_keys() {
+    char typed[64];
+    kit_typed_text(typed, sizeof typed);
+    std::size_t n = std::strlen(editor.typing);
+    for (const char* c = typed; *c != '\0'; ++c) {
+        const char one[2] = {*c, '\0'};
+        if (n < static_cast<std::size_t>(SCENARIO_NAME_MAX) && scenario_name_valid(one)) {
+            editor.typing[n++] = *c;
+            editor.typing[n] = '\0';
+        }
+    }
+    if (kit_key_pressed(KEY_BACKSPACE) && n > 0) editor.typing[--n] = '\0';
+    editor.name_taken = std::strcmp(editor.typing, editor.name) != 0 && player_scenario_exists(editor.typing);
+    if (kit_key_pressed(KEY_ENTER) && scenario_name_valid(editor.typing) && !editor.name_taken) {
+        if (std::strcmp(editor.typing, editor.name) != 0) {
+            std::snprintf(editor.name, sizeof editor.name, "%s", editor.typing);
+            // Not saved under this name yet.
+            editor.changed = true;
+            editor.saved_note = 0;
+        }
+        stop_naming();
+    }
+}
+
+Leave keys() {
+    if (editor.naming) {
+        naming_keys();
+        return Leave::stay;
+    }
+    if (kit_key_pressed(KEY_R)) {
+        start_naming();
+        return Leave::stay;
+    }
     if (ctrl_held()) {
         if (kit_key_pressed(KEY_Z)) shift_held() ? editor_redo() : editor_undo();
         if (kit_key_pressed(KEY_Y)) editor_redo();
         if (kit_key_pressed(KEY_S)) editor_save();
-        return;
+        return Leave::stay;
     }
+    if (kit_key_pressed(KEY_T)) return try_battle() ? Leave::tried : Leave::closing;
     if (kit_key_pressed(KEY_0)) choose_terrain(0);
     for (int code = 1; code < TERRAIN_COUNT; ++code) {
         if (kit_key_pressed(KEY_1 + code - 1)) choose_terrain(code);
@@ -217,6 +380,7 @@ void keys() {
     }
     if (kit_key_pressed(KEY_P)) editor.tool = EditorTool::pen;
     if (kit_key_pressed(KEY_F)) editor.tool = EditorTool::fill;
+    return Leave::stay;
 }
 
 // The board's share of a frame's pointer: a press starts a stroke (a fill
@@ -362,13 +526,28 @@ void draw_lines() {
         }
     }
 
-    kit_draw_text_f(EDITOR_TEXT_X, EDITOR_NAME_Y, white(), kit_tr("名前: %s%s"), editor.name, editor.changed ? " *" : "");
+    if (editor.naming) {
+        kit_draw_text_f(EDITOR_TEXT_X, EDITOR_NAME_Y, kit_rgb(255, 255, 0), kit_tr("名前: %s_"), editor.typing);
+        const char* hint = editor.name_taken ? kit_tr("その名前のシナリオがあります") : kit_tr("Enter: 決定  Esc: やめる");
+        kit_draw_text(EDITOR_TEXT_X, EDITOR_NOTE_Y, hint, editor.name_taken ? kit_rgb(255, 0, 0) : white());
+    } else {
+        kit_draw_text_f(EDITOR_TEXT_X, EDITOR_NAME_Y, white(), kit_tr("名前: %s%s  R"), editor.name,
+                        editor.changed ? " *" : "");
+    }
     for (int c = 0; c < COMMAND_COUNT; ++c) kit_draw_text(EDITOR_TEXT_X, command_y(c), kit_tr(COMMAND_TEXTS[c]), white());
+    if (editor.naming) return;
     if (editor.saved_note == 1) kit_draw_text(EDITOR_TEXT_X, EDITOR_NOTE_Y, kit_tr("保存しました"), white());
     if (editor.saved_note == -1) kit_draw_text(EDITOR_TEXT_X, EDITOR_NOTE_Y, kit_tr("保存できません"), kit_rgb(255, 0, 0));
 }
 
-void draw_frame() {
+}  // namespace
+
+void draw_editor_frame() {
+    draw_editor_picture();
+    kit_present();
+}
+
+void draw_editor_picture() {
     kit_clear_screen();
     kit_set_text_size(16);
     draw_grid_terrain(editor.grid);
@@ -384,7 +563,59 @@ void draw_frame() {
     kit_draw_text(EDITOR_TEXT_X, EDITOR_TITLE_Y, kit_tr("シナリオ作成"), kit_rgb(255, 255, 0));
     draw_palette();
     draw_lines();
-    kit_present();
+}
+
+namespace {
+
+// The draft's three files in the data folder: the two scenario files and
+// the name. false when there is no data folder.
+bool draft_paths(char (&map_path)[SCENARIO_PATH_BYTES + 32], char (&unit_path)[SCENARIO_PATH_BYTES + 32],
+                 char (&name_path)[SCENARIO_PATH_BYTES + 32]) {
+    char folder[SCENARIO_PATH_BYTES];
+    if (kit_data_folder(folder, sizeof folder) != 0) return false;
+    std::snprintf(map_path, sizeof map_path, "%s/editor-draft-map.txt", folder);
+    std::snprintf(unit_path, sizeof unit_path, "%s/editor-draft-unit.txt", folder);
+    std::snprintf(name_path, sizeof name_path, "%s/editor-draft-name.txt", folder);
+    return true;
+}
+
+void keep_draft() {
+    char paths[3][SCENARIO_PATH_BYTES + 32];
+    if (!draft_paths(paths[0], paths[1], paths[2])) return;
+    // The name first: a draft is whole once its unit file is there.
+    if (kit_write_file(paths[2], editor.name, static_cast<int>(std::strlen(editor.name))) != 0 ||
+        !write_scenario_files(paths[0], paths[1], editor.grid)) {
+        std::fprintf(stderr, "zorvane2: the editor's draft cannot be kept: %s\n", std::strerror(errno));
+    }
+    editor.draft_due = false;
+    editor.draft_written_ms = kit_now_ms();
+}
+
+void drop_draft() {
+    char paths[3][SCENARIO_PATH_BYTES + 32];
+    if (!draft_paths(paths[0], paths[1], paths[2])) return;
+    // The unit file first: without it what is left is no draft.
+    std::remove(paths[1]);
+    std::remove(paths[0]);
+    std::remove(paths[2]);
+}
+
+// The draft a close left, into start and name; false when there is none
+// whole.
+bool read_draft(ScenarioGrid& start, char (&name)[SCENARIO_NAME_MAX + 1]) {
+    char paths[3][SCENARIO_PATH_BYTES + 32];
+    if (!draft_paths(paths[0], paths[1], paths[2])) return false;
+    char text[SCENARIO_NAME_MAX + 1] = {};
+    const int n = kit_read_file(paths[2], text, SCENARIO_NAME_MAX);
+    if (n <= 0) return false;
+    text[n] = '\0';
+    if (!scenario_name_valid(text)) return false;
+    const int probe = kit_open_file(paths[1]);
+    if (probe == 0) return false;
+    kit_close_file(probe);
+    if (!load_scenario_grid(paths[0], paths[1], start)) return false;
+    std::snprintf(name, sizeof name, "%s", text);
+    return true;
 }
 
 }  // namespace
@@ -472,8 +703,30 @@ bool editor_save() {
     return saved;
 }
 
-bool editor_screen(const char* name, const ScenarioGrid* start) {
+namespace {
+
+bool run_editor_frames();
+
+}  // namespace
+
+bool editor_screen(const char* name, const ScenarioGrid* start, bool unsaved) {
     editor_begin(name, start);
+    editor.changed = unsaved;
+    const bool left = run_editor_frames();
+    // Whichever way it ends, typed text is not taken any more.
+    kit_text_input(0);
+    // Left, the work is saved or given up; closed, what is not saved stays.
+    if (left || !editor.changed) {
+        drop_draft();
+    } else {
+        keep_draft();
+    }
+    return left;
+}
+
+namespace {
+
+bool run_editor_frames() {
     kit_mouse_wheel(1);
     kit_set_text_style(0);
     // The buttons are read from this screen's own frames only: before the
@@ -487,25 +740,48 @@ bool editor_screen(const char* name, const ScenarioGrid* start) {
             int py = -1;
             kit_mouse_pos(&px, &py);
             const int pressed = buttons & ~editor.buttons_before;
-            if ((pressed & MOUSE_LEFT) != 0 && px >= PANEL_LEFT && editor.stroke_button == 0 &&
-                panel_press(px, py) == Leave::leave) {
-                return true;
+            Leave what = Leave::stay;
+            if ((pressed & MOUSE_LEFT) != 0 && px >= PANEL_LEFT && editor.stroke_button == 0) {
+                what = panel_press(px, py);
             }
-            board_pointer(buttons, px, py);
-            editor.buttons_before = buttons;
-            keys();
+            if (what == Leave::stay) {
+                board_pointer(buttons, px, py);
+                editor.buttons_before = buttons;
+                what = keys();
+            }
+            if (what == Leave::leave) return true;
+            if (what == Leave::closing) return false;
+            if (what == Leave::tried) {
+                // Back from the battle: the next input is read from our own
+                // next frame, with nothing held over from the battle's.
+                own_snapshot = false;
+                editor.buttons_before = MOUSE_LEFT | MOUSE_RIGHT;
+                editor.stroke_button = 0;
+                continue;
+            }
         }
 
-        draw_frame();
+        if (editor.draft_due && kit_now_ms() - editor.draft_written_ms >= EDITOR_DRAFT_MS) keep_draft();
+        draw_editor_frame();
         const int left = FRAME_MS - (kit_now_ms() - t0);
         if (left > 0) kit_wait_ms(left);
         if (kit_process_messages() == -1) return false;
-        if (own_snapshot && kit_key_pressed(KEY_ESC) && may_leave()) return true;
+        // The snapshot just taken is of the frame this loop presented.
         own_snapshot = true;
+        if (kit_key_pressed(KEY_ESC)) {
+            if (editor.naming) {
+                stop_naming();
+            } else {
+                const Leave what = may_leave();
+                if (what == Leave::leave) return true;
+                if (what == Leave::closing) return false;
+                // The question's frames were its own.
+                own_snapshot = false;
+                continue;
+            }
+        }
     }
 }
-
-namespace {
 
 // The first of stem, stem2, stem3, ... that no scenario has yet ("scenario"
 // counts from 1).
@@ -527,6 +803,13 @@ void free_name(const char* stem, bool number_first, char* out, std::size_t size)
 int open_editor(const char* what) {
     char name[SCENARIO_NAME_MAX + 1];
     static ScenarioGrid start;
+    if (read_draft(start, name)) {
+        if (kit_ask_yes_no(kit_tr("保存されなかった作業があります。元に戻しますか？"), kit_tr("シナリオ作成")) == 1) {
+            return editor_screen(name, &start, true) ? 1 : 0;
+        }
+        if (kit_process_messages() == -1) return 0;
+        drop_draft();
+    }
     const bool number = what[0] != '\0' && std::strspn(what, "0123456789") == std::strlen(what);
     if (what[0] == '\0') {
         free_name("scenario", true, name, sizeof name);

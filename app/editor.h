@@ -47,17 +47,39 @@ struct EditorScreen {
     int last_y;
     int buttons_before;  // the buttons of the frame before, for presses
     char name[SCENARIO_NAME_MAX + 1];
+    // Naming (R, or a click on the name): the name being typed, taken by
+    // Enter, dropped by Esc. Other keys do nothing meanwhile.
+    bool naming;
+    char typing[SCENARIO_NAME_MAX + 1];
+    bool name_taken;  // the name typed is another scenario's: Enter refuses it
     bool changed;  // since the latest save (or the start)
     // The latest save's outcome for the note line: 0 none, 1 saved, -1 failed.
     int saved_note;
+    // The draft kept against a close that cannot ask: written a little
+    // after each change (draft_due), at most every EDITOR_DRAFT_MS.
+    bool draft_due;
+    int draft_written_ms;
 };
 
 extern EditorScreen editor;
 
 // Opens the editor on a copy of `start`, or on an empty meadow (open ground
-// everywhere, no towns, no units) when it is null, to be saved under `name`.
-// Returns when the player leaves (true) or the window is closing (false).
-bool editor_screen(const char* name, const ScenarioGrid* start);
+// everywhere, no towns, no units) when it is null, to be saved under `name`;
+// `unsaved`: the work is not saved yet (a draft taken back). Returns when the
+// player leaves (true) or the window is closing (false).
+//
+// Work not saved is kept as a draft in the data folder (editor-draft-*.txt)
+// a moment after each change and when the window closes, so that a close
+// that cannot ask (a signal, the display gone) loses little; leaving the
+// editor drops it.
+constexpr int EDITOR_DRAFT_MS = 2000;
+bool editor_screen(const char* name, const ScenarioGrid* start, bool unsaved = false);
+
+// One whole frame of the editor as it stands, presented: the board with its
+// units and marks, the palette and the panel's lines.
+void draw_editor_frame();
+// The same picture, not presented: for frames that draw over it.
+void draw_editor_picture();
 
 // The editing operations a frame's input leads to, for the frame loop and
 // the tests: each is one step of undo unless said otherwise.
@@ -75,7 +97,8 @@ bool editor_save();
 // new scenario on an empty meadow (named scenario1, scenario2, ... whichever
 // is free); digits N a copy of shipped scenario N (named mapN-copy, ...),
 // which is never written itself; another name the player's own scenario of
-// that name, edited in place (a new one when there is none). 1 after the
+// that name, edited in place (a new one when there is none). A draft left
+// by a close is offered first (the question), and taken back on Yes. 1 after the
 // player left, 0 when the window is closing, -1 when there is no shipped
 // scenario of that number (said on standard error).
 int open_editor(const char* what);

@@ -121,7 +121,16 @@ void draw_note_line(int y, const char* text, KitColor color) {
     kit_draw_text(BROKEN_LEFT + BROKEN_LINE_PIXELS, y, fitted, color);
 }
 
+void draw_picture();
+
+// The screen's frame: its picture, shown, and the rest of its time.
 void draw_frame() {
+    draw_picture();
+    kit_present();
+    kit_wait_ms(FRAME_MS);
+}
+
+void draw_picture() {
     const KitColor white = kit_rgb(255, 255, 255);
     char map_name[NAME_BYTES];
     char unit_name[NAME_BYTES];
@@ -163,8 +172,6 @@ void draw_frame() {
         }
     }
     draw_resume_line();
-    kit_present();
-    kit_wait_ms(FRAME_MS);
 }
 
 // The editor on the scenario browsed (a copy of a shipped one, a player's
@@ -255,6 +262,12 @@ bool map_select_screen() {
         keep_settings();
         if ((kit_key_down(KEY_ESC) || pad_quit_pressed()) && kit_ask_yes_no(kit_tr("終了しますか？"), kit_tr("システム")) == 1) return false;
         if (resume_key_pressed()) return start_battle();
+        if (help_pressed()) {
+            if (help_screen(draw_picture) == -1) return false;
+            // The help's frames had their own input.
+            own_snapshot = false;
+            continue;
+        }
         if (kit_key_pressed(KEY_EDIT) || kit_key_pressed(KEY_NEW)) {
             if (!edit_from_here(kit_key_pressed(KEY_NEW) != 0)) return false;
             own_snapshot = false;

@@ -2,8 +2,12 @@
 // 24 x 24 terrain tiles, 72 unit sprites each with its hit points, the
 // status panel's texts and the bar. Every screen redraws all of this every
 // frame, so with the glyph cache working it must stay well inside a 17 ms
-// frame (goal: under 3 ms).
+// frame (goal: under 3 ms). The scenario editor's frame, drawn by the
+// editor's own drawing over a busy board, must cost no more than a battle
+// frame: BM_EditorFrame beside BM_BattleFrame, interleaved.
+#include "app/editor.h"
 #include "kit/kit.h"
+#include "view/assets.h"
 #include "kit/sdl_test_hooks.h"
 #include "view/image_files.h"
 #include "view/layout.h"
@@ -126,6 +130,49 @@ void BM_BattleFrame(benchmark::State& state) {
 }
 
 BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The editor's frame: every terrain code on the board, 72 units, a few
+// warnings framed on it and listed in the panel, the palette.
+void BM_EditorFrame(benchmark::State& state) {
+    if (!start_kit(state)) return;
+    const auto dir = std::filesystem::temp_directory_path() / ("zv_bench_" + std::to_string(getpid()));
+    std::filesystem::create_directories(dir);
+    kit_set_text_style(0);
+    init_directions();
+    const std::string tiles_path = make_sheet(dir, "geography.dat", TERRAIN_SHEET.columns, TERRAIN_SHEET.rows);
+    const std::string sprites_path = make_sheet(dir, "unit.dat", UNIT_SHEET.columns, UNIT_SHEET.rows);
+    ImageSheet tiles = TERRAIN_SHEET;
+    ImageSheet sprites = UNIT_SHEET;
+    tiles.path = tiles_path.c_str();
+    sprites.path = sprites_path.c_str();
+    if (load_image_sheet(tiles, terrain_tiles) != 0 || load_image_sheet(sprites, unit_sprites) != 0) {
+        state.SkipWithError("images failed to load");
+    } else {
+        static ScenarioGrid grid;
+        for (int x = 0; x < 24; ++x) {
+            for (int y = 0; y < 24; ++y) grid.terrain[x][y] = static_cast<std::int8_t>(1 + (x * 7 + y * 3) % 8);
+        }
+        // Three rows of 24, on every kind of ground: some stand where the
+        // checks have something to say.
+        for (int u = 0; u < 72; ++u) {
+            grid.units[u % 24][2 + 9 * (u / 24) + u % 3] = static_cast<std::int8_t>(1 + u % 6);
+        }
+        editor_begin("bench", &grid);
+        draw_editor_frame();  // the first frame fills the glyph cache
+        state.counters["warnings"] = editor.check.total;
+        for (auto _ : state) {
+            draw_editor_frame();
+            std::uint32_t px = 0;
+            kit_sdl_read_pixels(0, 0, 1, 1, &px);
+            benchmark::DoNotOptimize(px);
+        }
+    }
+    kit_end();
+    std::error_code ignored;
+    std::filesystem::remove_all(dir, ignored);
+}
+
+BENCHMARK(BM_EditorFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Showing the finished picture in a window of another size: the scaling of
 // kit_present alone (a whole multiple is drawn sharp, any other size

@@ -75,6 +75,10 @@ bool save_player_scenario(const char* name, const ScenarioGrid& grid) {
     std::snprintf(folder, sizeof folder, "%s", map_path);
     *std::strrchr(folder, '/') = '\0';
     if (!make_folder(folder)) return false;
+    return write_scenario_files(map_path, unit_path, grid);
+}
+
+bool write_scenario_files(const char* map_path, const char* unit_path, const ScenarioGrid& grid) {
     char text[SCENARIO_FILE_BYTES];
     scenario_map_text(grid, text);
     if (kit_write_file(map_path, text, SCENARIO_FILE_BYTES) != 0) return false;

@@ -34,6 +34,8 @@ bool player_scenario_paths(const char* name, char* map_path, char* unit_path, in
 // moment leaves the old file or the new one). The folder is made on first
 // use. false with errno set when either cannot be written.
 bool save_player_scenario(const char* name, const ScenarioGrid& grid);
+// The two files at any paths, each replaced as a whole.
+bool write_scenario_files(const char* map_path, const char* unit_path, const ScenarioGrid& grid);
 // Loads a grid back from two files through the game's own loaders; the
 // game's board and units are overwritten on the way. false when either file
 // cannot be used.

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 
 KitInput kit_input;
 
@@ -68,6 +69,23 @@ void kit_input_pointer(int x, int y) {
 
 void kit_input_wheel(int steps) { kit_input.wheel += steps; }
 
+void kit_input_text(const char* utf8) {
+    if (!kit_input.text_on || utf8 == nullptr) return;
+    std::size_t have = std::strlen(kit_input.typed.data());
+    const std::size_t adding = std::strlen(utf8);
+    // Whole pieces only: a piece is one or a few characters, never cut.
+    if (have + adding + 1 > kit_input.typed.size()) return;
+    std::memcpy(kit_input.typed.data() + have, utf8, adding + 1);
+}
+
+void kit_input_text_on(bool on) {
+    kit_input.text_on = on;
+    if (!on) {
+        kit_input.typed[0] = '\0';
+        kit_input.snapshot_typed[0] = '\0';
+    }
+}
+
 void kit_input_focus_lost() {
     kit_input.buttons_held = 0;
     kit_input.keys_held.fill(false);
@@ -92,6 +110,8 @@ void kit_input_take_snapshot() {
         kit_input.snapshot_keys[i] = kit_input.keys_held[i] || kit_input.keys_pressed[i];
     }
     kit_input.taken_keys = kit_input.snapshot_keys;
+    kit_input.snapshot_typed = kit_input.typed;
+    kit_input.typed[0] = '\0';
 }
 
 void kit_input_reset() {
@@ -110,9 +130,12 @@ void kit_input_forget() {
     // ask again.
     const std::array<bool, KIT_INPUT_CODES> taken = kit_input.taken_keys;
     const int taken_buttons = kit_input.taken_buttons;
+    const bool text_on = kit_input.text_on;
     kit_input_reset();
     kit_input.taken_keys = taken;
     kit_input.taken_buttons = taken_buttons;
+    // Text typed meanwhile was the question's; taking text goes on.
+    kit_input.text_on = text_on;
     kit_input.snapshot_due = false;
 }
 
@@ -128,6 +151,20 @@ int kit_mouse_wheel(int clear) {
     const int turned = kit_input.wheel;
     if (clear != 0) kit_input.wheel = 0;
     return turned;
+}
+
+int kit_typed_text(char* out, int size) {
+    if (out == nullptr || size < 1) return -1;
+    const char* typed = kit_input.snapshot_typed.data();
+    std::size_t n = std::strlen(typed);
+    if (n > static_cast<std::size_t>(size - 1)) {
+        n = static_cast<std::size_t>(size - 1);
+        // Cut before a character that would not fit whole.
+        while (n > 0 && (static_cast<unsigned char>(typed[n]) & 0xC0) == 0x80) --n;
+    }
+    std::memcpy(out, typed, n);
+    out[n] = '\0';
+    return static_cast<int>(n);
 }
 
 int kit_key_down(int scan_code) { return is_key(scan_code) ? held_in_snapshot(scan_code) : 0; }

@@ -47,6 +47,7 @@ struct FakeSoundHandle {
     std::string path;
     bool live = true;
     int playing_until = -1;
+    bool long_sound = false;
 };
 
 struct FakeState {
@@ -64,6 +65,9 @@ struct FakeState {
     Timeline buttons;
     std::map<int, Timeline> keys;
     std::map<int, Timeline> pads;
+    // Typed text: each change's value indexes typed_texts.
+    Timeline typed;
+    std::vector<std::string> typed_texts;
     // Buttons and keys are reported to the input snapshot up to this time.
     int pumped_until = -1;
     std::vector<TimedValue> wheel;
@@ -142,6 +146,9 @@ void pump() {
     for (const auto& [button, line] : s.pads) {
         for (const TimedValue& c : line.between(s.pumped_until, s.now)) kit_input_pad(button, c.value != 0);
     }
+    for (const TimedValue& c : s.typed.between(s.pumped_until, s.now)) {
+        kit_input_text(s.typed_texts[static_cast<std::size_t>(c.value)].c_str());
+    }
     s.pumped_until = s.now;
 }
 
@@ -215,6 +222,15 @@ void fake_wheel_at(int at_ms, int delta) {
 void fake_key_at(int at_ms, int scan_code, bool down) {
     st().keys[scan_code].changes.push_back({at_ms, down ? 1 : 0});
 }
+void fake_type_at(int at_ms, const std::string& text) {
+    FakeState& s = st();
+    s.typed.changes.push_back({at_ms, static_cast<int>(s.typed_texts.size())});
+    s.typed_texts.push_back(text);
+}
+int kit_text_input(int on) {
+    kit_input_text_on(on != 0);
+    return 0;
+}
 void fake_pad_at(int at_ms, int button, bool down) {
     st().pads[button].changes.push_back({at_ms, down ? 1 : 0});
 }
@@ -263,6 +279,9 @@ const std::vector<FakeSound>& fake_sounds() { return st().sound_record; }
 void fake_clear_sounds() { st().sound_record.clear(); }
 void fake_fail_sound(const std::string& fragment) { st().failing_sounds.push_back(fragment); }
 void fake_set_sound_length(int ms) { st().sound_length = ms; }
+bool fake_is_long_sound(const std::string& path) {
+    return path.rfind("music/", 0) == 0 || path.find("/music/") != std::string::npos;
+}
 std::string fake_sound_path(int handle) {
     auto& v = st().sounds;
     if (handle < 1 || handle > static_cast<int>(v.size())) return "";
@@ -489,6 +508,23 @@ int kit_movie_state(int handle) {
 
 // ---- sound ----
 
+namespace {
+
+// Long sounds play one at a time: a play of one stops every other that
+// plays, as the SDL kit's music does, and says so in the record.
+void stop_long_sounds(int except) {
+    auto& v = st().sounds;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        FakeSoundHandle& other = v[i];
+        const int handle = static_cast<int>(i) + 1;
+        if (handle == except || !other.live || !other.long_sound || st().now >= other.playing_until) continue;
+        record_sound(FakeSoundOp::stop, handle, 1, other.path);
+        other.playing_until = -1;
+    }
+}
+
+}  // namespace
+
 int kit_load_sound(const char* path, int, int) {
     std::string p = path != nullptr ? path : "";
     ++st().loads;
@@ -496,7 +532,7 @@ int kit_load_sound(const char* path, int, int) {
         record_sound(FakeSoundOp::load, -1, 0, p);
         return -1;
     }
-    st().sounds.push_back(FakeSoundHandle{p, true, -1});
+    st().sounds.push_back(FakeSoundHandle{p, true, -1, fake_is_long_sound(p)});
     int handle = static_cast<int>(st().sounds.size());
     record_sound(FakeSoundOp::load, handle, 0, p);
     return handle;
@@ -510,6 +546,7 @@ int kit_set_sound_volume(int volume, int handle) {
 int kit_play_sound(int handle, int mode, int) {
     FakeSoundHandle* s = sound_of(handle);
     if (s == nullptr) return -1;
+    if (s->long_sound) stop_long_sounds(handle);
     record_sound(FakeSoundOp::play, handle, mode, s->path);
     FakeState& fs = st();
     s->playing_until = fs.now + fs.sound_length;
@@ -537,6 +574,7 @@ int kit_sound_playing(int handle) {
 int kit_play_sound_file(const char* path, int mode) {
     std::string p = path != nullptr ? path : "";
     if (matches_any(st().failing_sounds, p)) return -1;
+    if (fake_is_long_sound(p)) stop_long_sounds(0);
     record_sound(FakeSoundOp::play_file, 0, mode, p);
     return 0;
 }

@@ -42,7 +42,10 @@ enum class FakeSoundOp { load, volume, play, stop, remove, play_file };
 struct FakeSound {
     FakeSoundOp op;
     int handle = 0;
-    int value = 0;  // volume for volume; mode for play and play_file
+    // volume for volume; mode for play and play_file; for stop, 1 when a
+    // play of another long sound stopped this one (kit.h: long sounds play
+    // one at a time), 0 when the game stopped it
+    int value = 0;
     std::string path;
     int at_ms = 0;
 };
@@ -73,6 +76,9 @@ void fake_mouse_at(int at_ms, int x, int y);
 void fake_buttons_at(int at_ms, int buttons);
 void fake_wheel_at(int at_ms, int delta);
 void fake_key_at(int at_ms, int scan_code, bool down);
+// Text typed at at_ms (UTF-8), as a keyboard with its layout and input
+// method gives it; taken only while kit_text_input is on.
+void fake_type_at(int at_ms, const std::string& text);
 // A gamepad's button (kit.h's PAD_ numbers, the stick's four included).
 void fake_pad_at(int at_ms, int button, bool down);
 // The window is asked to close at at_ms.
@@ -131,6 +137,10 @@ void fake_clear_sounds();
 void fake_fail_sound(const std::string& fragment);
 // How long a play lasts on the virtual clock (default 1000 ms).
 void fake_set_sound_length(int ms);
+// The test kit knows a long sound (kit.h) by its path, not its content:
+// the game's tunes lie in a folder "music", which the tests do not have on
+// disk; the SDL kit finds these very files to be long by their content.
+bool fake_is_long_sound(const std::string& path);
 std::string fake_sound_path(int handle);
 
 // ---- random numbers ----

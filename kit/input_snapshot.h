@@ -19,6 +19,8 @@ constexpr int KIT_KEY_CODES = 256;
 // held, pressed and forgotten by exactly the keys' rules.
 constexpr int KIT_INPUT_CODES = KIT_KEY_CODES + KIT_PAD_BUTTONS;
 
+constexpr int KIT_TYPED_BYTES = 256;
+
 struct KitInput {
     // What the platform has reported up to now.
     int buttons_held = 0;
@@ -36,6 +38,11 @@ struct KitInput {
     // before it. Held there means no new press here.
     std::array<bool, KIT_INPUT_CODES> taken_keys{};
     std::array<bool, KIT_INPUT_CODES> previous_keys{};
+    // Typed text: taken only while on; what came since the latest snapshot,
+    // and what the snapshot holds. Room for a few hundred characters a frame.
+    bool text_on = false;
+    std::array<char, KIT_TYPED_BYTES> typed{};
+    std::array<char, KIT_TYPED_BYTES> snapshot_typed{};
     // The same for the buttons, for kit_mouse_pressed.
     int taken_buttons = 0;
     int previous_buttons = 0;
@@ -60,6 +67,11 @@ void kit_input_key_still_down(int scan_code);
 // A gamepad's button (kit.h's PAD_ numbers) went down or up.
 void kit_input_pad(int button, bool down);
 void kit_input_pointer(int x, int y);
+// Text the platform typed (UTF-8); dropped while typed text is off, and past
+// the room of a frame.
+void kit_input_text(const char* utf8);
+// kit_text_input: whether typed text is taken.
+void kit_input_text_on(bool on);
 void kit_input_wheel(int steps);
 // The window lost the focus: the releases will go to another window, so
 // nothing counts as held any more. Presses of the frame still count in it.

@@ -149,6 +149,18 @@ int kit_mouse_pressed();
 // meaning of its own on the screen reading it).
 int kit_keys_pressed(int* codes, int size);
 
+// Typed text: on (1) the kit takes what the keyboard types, after its
+// layout, dead keys and input method, and each frame's snapshot holds the
+// text typed for that frame; off (0, at start) it takes none and forgets
+// what it had. 0.
+int kit_text_input(int on);
+// The text typed into the frame's snapshot, UTF-8 and NUL-terminated, cut
+// before the first character that does not fit size - 1 bytes: its length
+// in bytes ("" and 0 when none was typed, or typed text is off); -1 for no
+// room at all. Like the keys, every read until the next snapshot gives the
+// same text.
+int kit_typed_text(char* out, int size);
+
 constexpr int KEY_ESC = 1;
 constexpr int KEY_ENTER = 28;
 constexpr int KEY_SPACE = 57;
@@ -213,24 +225,38 @@ int kit_pause_movie(int handle);
 int kit_movie_state(int handle);
 
 // ---- sound -----------------------------------------------------------------
-// Loads a sound (WAV, Ogg Vorbis or MP3 by content) with `copies` copies so
-// that that many plays can sound at once. `option` is reserved (-1).
-// A handle, or -1 on failure. Returns at once, without decoding: music is
-// decoded while it plays, so a file whose damage shows only then gives a
-// handle that plays what it can and ends (kit_sound_playing turns 0). A file
-// that cannot be loaded is said on standard error, once per file (not when
-// there is no sound device at all).
+// Two kinds of sound, told apart by content:
+// - a long sound (music: an Ogg Vorbis file larger than 32 KiB) is decoded
+//   while it plays. Long sounds play ONE AT A TIME: a play of one stops the
+//   long sound that plays (kit_sound_playing of that one turns 0), and a
+//   long sound has a single copy, whatever `copies` asks, so a play while
+//   it plays starts it again from its beginning;
+// - a short sound (an effect: WAV, MP3, a smaller Ogg Vorbis file) is
+//   decoded whole and has `copies` copies, so that that many plays sound at
+//   once, beside each other, the long sound and the movie.
+// The test kit keeps the same rule (it knows a long sound by its path), so a
+// screen that would need two long sounds at once fails in the tests.
+//
+// Loads a sound (WAV, Ogg Vorbis or MP3 by content). `option` is reserved
+// (-1). A handle, or -1 on failure. Returns at once, without decoding a long
+// sound: a long sound whose damage shows only while it plays gives a handle
+// that plays what it can and ends (kit_sound_playing turns 0). A file that
+// cannot be loaded is said on standard error, once per file (not when there
+// is no sound device at all).
 int kit_load_sound(const char* path, int copies, int option);
-// Volume 0..255, where v means 10 x log10(v / 255) dB.
+// Volume 0..255, where v means 10 x log10(v / 255) dB. A long sound's volume
+// holds from its next play on (and at once while it is the one that plays).
 int kit_set_sound_volume(int volume, int handle);
 // mode 0 waits until the sound has ended (or the window is closing);
 // mode 1 returns at once. from_start = 1 plays from the beginning.
-// Each play takes the next copy in turn, restarting it if it still plays.
+// Each play of a short sound takes the next copy in turn, restarting it if
+// it still plays.
 int kit_play_sound(int handle, int mode, int from_start);
 int kit_stop_sound(int handle);
 // 1 while any copy plays; 0 when not; -1 for an invalid handle.
 int kit_sound_playing(int handle);
 // Loads and plays a file once at the default volume; released when it ends.
+// A long one is a long sound like any other: it stops the one that plays.
 int kit_play_sound_file(const char* path, int mode);
 int kit_delete_sound(int handle);
 
@@ -254,8 +280,8 @@ int kit_random(int n);
 constexpr long long KIT_TEXT_MAX_BYTES = 64 * 1024;
 // The largest picture is back.dat, 45 KB (1.1 MB as an uncompressed PNG).
 constexpr long long KIT_PICTURE_MAX_BYTES = 4 * 1024 * 1024;
-// The largest tune is bgm7.dat, 0.87 MB of Ogg Vorbis (94 s); a long Ogg
-// Vorbis sound streams as it plays.
+// The largest tune is bgm7.dat, 0.87 MB of Ogg Vorbis (94 s); a long sound
+// is decoded as it plays.
 constexpr long long KIT_SOUND_MAX_BYTES = 8 * 1024 * 1024;
 // A sound decoded whole into memory before it plays (a WAV or an MP3, an
 // Ogg Vorbis file of 32 KiB or less): the largest is the whistle, 15 KB. A

@@ -116,6 +116,9 @@ void sdl_input_event(const SDL_Event& e) {
             }
             break;
         }
+        case SDL_TEXTINPUT:
+            kit_input_text(e.text.text);
+            break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             kit_input_pointer(e.button.x, e.button.y);
@@ -142,3 +145,14 @@ void sdl_input_forget() { kit_input_forget(); }
 void sdl_input_frame_presented() { kit_input_frame_presented(); }
 
 void sdl_input_take_snapshot() { kit_input_take_snapshot(); }
+
+int kit_text_input(int on) {
+    // SDL takes text from the start on desktops; the kit says what it keeps.
+    if (on != 0) {
+        SDL_StartTextInput();
+    } else {
+        SDL_StopTextInput();
+    }
+    kit_input_text_on(on != 0);
+    return 0;
+}

@@ -10,11 +10,10 @@
 // passed before it was ever needed is decoded (later frames are built on it)
 // but not copied out.
 //
-// The movie's Vorbis sound streams through the mixer's music hook. The rest
-// of the kit plays its sounds as chunks on channels of their own or streams
-// them through the post-mix hook, and never touches the mixer's music, so
-// the music hook is free; one movie at a time holds it (the latest
-// started), any other plays silent.
+// The movie's Vorbis sound is added to the mixer's output by a post-mix
+// effect, after the channels and the music, so that it sounds beside the
+// title tune (the mixer's music). One movie at a time sounds there (the
+// latest started), any other plays silent.
 #include "kit/kit.h"
 #include "kit/file_open.h"
 #include "kit/sdl_internal.h"
@@ -442,21 +441,32 @@ struct SdlMovie {
 
 namespace {
 
-// The mixer's music hook belongs to at most one movie; both are guarded by
+// The movie whose sound the mixer's effect adds, at most one; guarded by
 // sound_lock, which the mixer's thread takes inside SDL's audio lock. Never
 // call into the mixer while holding it.
 std::mutex sound_lock;
 SdlMovie* sound_owner = nullptr;
+// The mixer's sample format, set when the effect is attached.
+Uint16 mix_format = 0;
 
-void SDLCALL mix_movie_sound(void* /*unused*/, Uint8* out, int bytes) {
+// The mixer's post-mix effect, on the mixer's thread: adds the movie's sound
+// at full level to what the channels and the music have mixed. A short read
+// leaves a gap, never noise.
+void SDLCALL mix_movie_sound(int /*channel*/, void* out, int bytes, void* /*unused*/) {
     std::lock_guard<std::mutex> hold(sound_lock);
     SdlMovie* m = sound_owner;
     if (m == nullptr || !m->sound_running.load()) return;
-    // The buffer comes filled with silence: a short read leaves a gap, never
-    // noise.
-    const int got = SDL_AudioStreamGet(m->stream.sound, out, bytes);
+    auto* to = static_cast<Uint8*>(out);
+    Uint8 piece[4096];
+    int got = 0;
+    while (got < bytes) {
+        const int n = SDL_AudioStreamGet(m->stream.sound, piece, std::min<int>(bytes - got, sizeof piece));
+        if (n <= 0) break;
+        SDL_MixAudioFormat(to + got, piece, mix_format, static_cast<Uint32>(n), SDL_MIX_MAXVOLUME);
+        got += n;
+    }
     if (got > 0) m->sound_bytes += got;
-    if (got < bytes && !m->sound_all_decoded.load()) m->sound_missed += bytes - std::max(got, 0);
+    if (got < bytes && !m->sound_all_decoded.load()) m->sound_missed += bytes - got;
 }
 
 Clock::duration frame_start(const SdlMovie& m, std::int64_t frame) {
@@ -573,22 +583,23 @@ void release_movie(SdlMovie* m) {
     }
     m->wake.notify_all();
     if (m->worker != nullptr) SDL_WaitThread(m->worker, nullptr);
-    bool held_hook = false;
     {
+        // Afterwards the mixer's effect no longer looks at this movie.
         std::lock_guard<std::mutex> hold(sound_lock);
-        if (sound_owner == m) {
-            sound_owner = nullptr;
-            held_hook = true;
-        }
+        if (sound_owner == m) sound_owner = nullptr;
     }
-    // After kit_end has closed the mixer there is no hook left to take back.
-    MixSpec mix_spec;
-    if (held_hook && mixer_spec(mix_spec)) Mix_HookMusic(nullptr, nullptr);
     stream_close(m->stream);
     delete m;
 }
 
 }  // namespace
+
+bool sdl_movie_sound_attach() {
+    MixSpec mix_spec;
+    if (!mixer_spec(mix_spec)) return false;
+    mix_format = mix_spec.format;
+    return Mix_RegisterEffect(MIX_CHANNEL_POST, mix_movie_sound, nullptr, nullptr) != 0;
+}
 
 bool sdl_movie_file(const char* path) {
     char refused[KIT_REFUSAL_BYTES];
@@ -649,6 +660,7 @@ SDL_Texture* sdl_movie_show_current(SdlMovie& m) {
         if (t == nullptr) return nullptr;
         m.texture.reset(t, SDL_DestroyTexture);
     }
+    sdl_frame_texture_changing(m.texture.get());
     const int w = m.stream.width;
     const int cw = (w + 1) / 2;
     const int ch = (m.stream.height + 1) / 2;
@@ -722,11 +734,8 @@ int kit_play_movie(int handle, int /*background*/, int loop) {
     m->wake.notify_one();
     MixSpec mix_spec;
     if (m->stream.sound != nullptr && mixer_spec(mix_spec)) {
-        {
-            std::lock_guard<std::mutex> hold(sound_lock);
-            sound_owner = m;
-        }
-        Mix_HookMusic(mix_movie_sound, nullptr);
+        std::lock_guard<std::mutex> hold(sound_lock);
+        sound_owner = m;
     }
     return 0;
 }

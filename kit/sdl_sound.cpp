@@ -1,38 +1,47 @@
-// Sound through SDL_mixer. Every copy of a sound owns a mixer channel of
-// its own, so "restart the copy if it still plays" means exactly that copy:
-// a shared channel pool could hand the channel of an ended copy to another
-// copy, and restarting the first would cut the second off.
+// Sound through SDL_mixer.
 //
-// Long sounds (music and tunes) are never decoded on the caller's thread: a
-// battle track takes a few hundred milliseconds of a core to decode whole,
-// which froze the battle at every track change, and held tens of megabytes
-// decoded. Loading one only reads its compressed bytes; each playing copy is
-// then decoded while it plays, a second or so ahead, by the kit's one
-// decoder thread, and the mixer adds what is ready to its output in its
-// post-mix hook. SDL_mixer's own streaming music plays one music at a time,
-// with one volume, and the movie's sound takes its hook; the kit's contract
-// promises more (any number of long sounds and copies at once, a volume per
-// handle). What the game itself plays would fit it: over the whole test
-// suite and the six long games, 807 plays of long sounds, none overlapped
-// another or a copy of itself, and none waited for its end. A track started
-// as SDL_mixer music costs the battle frame 1.62 x the engine's main-thread
-// time (median of 6 interleaved runs, 1.15 to 2.08; 1.4 to 1.8 ms against
-// 0.8 to 1.3 ms, both far under a frame), most of it in Mix_PlayMusic
-// setting the decoder up again under the audio lock. Moving to it means
-// narrowing the contract to one long sound at a time and the movie's sound
-// to a post-mix effect (Mix_RegisterEffect on MIX_CHANNEL_POST sounds beside
-// the music). Short
-// sounds (the effects) stay decoded in memory as chunks on channels: they
-// must sound the instant they are played. A compressed one is decoded by the
-// same thread right after its load, so that the effects loaded before the
-// title do not hold it up; a play that comes first waits for that decode,
-// a few milliseconds at most.
+// Short sounds (the effects) are decoded whole into chunks and each copy of
+// one owns a mixer channel of its own, so "restart the copy if it still
+// plays" means exactly that copy: a shared channel pool could hand the
+// channel of an ended copy to another copy, and restarting the first would
+// cut the second off. They must sound the instant they are played. A
+// compressed one is decoded on the kit's decoder thread right after its
+// load: done on the game's thread, the seven effects loaded before the title
+// took about 10 ms of the frame that loads them. A play that comes first
+// waits for that decode, a few milliseconds at most.
+//
+// Long sounds (the title tune, the battle tracks, the ending tunes) are
+// SDL_mixer's music, each handle a Mix_Music of its own, decoded a buffer at
+// a time in the mixer's callback as it plays and never whole: a battle track
+// takes a few hundred milliseconds of a core to decode whole, which froze
+// the battle at every track change, and held tens of megabytes decoded. The
+// mixer plays one music at a time with one volume, so long sounds play one
+// at a time (kit.h); what the game plays fits: over the whole test suite and
+// the six long games, 807 plays of long sounds, none overlapped another or a
+// copy of itself, and none waited for its end. The movie's sound, which used
+// to take the music hook, is a post-mix effect beside the music
+// (sdl_movie.cpp).
+//
+// Measured against the kit's own streaming engine that this replaced (its
+// decoder thread kept 1.5 s decoded ahead of each playing copy):
+// - the tunes the game keeps loaded (title, both endings, a track) hold
+//   0.43 MB beside their files, a Vorbis decoder each, against 0.03 MB; a
+//   playing track adds 0.13 MB against 0.78 MB;
+// - decoding in the mixer's callback takes 0.25 % of a core while a track
+//   plays, about 0.1 ms of each 46 ms buffer; the engine took the same
+//   0.25 % on its own thread;
+// - damaged files: Vorbis headers followed by zeros are refused at load; a
+//   file garbled after its headers loads and its play fails (-1) at once; a
+//   file cut inside a page plays up to the cut and ends;
+// - recorded through SDL's disk driver, every tune, effect and the whistle
+//   sound at the level and with the shape they had, a track's first samples
+//   coming one mixer buffer (46 ms) sooner; the title (tune and movie) came
+//   out identical to the byte.
 #include "kit/kit.h"
 #include "kit/file_open.h"
 #include "kit/sdl_internal.h"
 
 #include <SDL_mixer.h>
-#include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cmath>
@@ -50,118 +59,48 @@ namespace {
 
 constexpr int MAX_COPIES = 16;
 constexpr int WAIT_SLICE_MS = 5;
-// An Ogg Vorbis file larger than this streams; at the game's bit rates that
+// An Ogg Vorbis file larger than this is music; at the game's bit rates that
 // is three to five seconds of sound, a few milliseconds to decode whole.
 constexpr long LONG_SOUND_BYTES = 32 * 1024;
-// How far ahead of the mixer a playing copy is decoded: enough to ride out
-// the decoder thread being kept off a busy machine's cores for a while.
-constexpr int AHEAD_MS = 1500;
-// Sound decoded for one copy in one go, before the decoder turns to the
-// next copy: a copy just started gets its first samples without waiting for
-// the others to fill up.
-constexpr int BLOCK_BYTES = 16 * 1024;
-// The decoder looks at its copies at least this often while any plays.
-constexpr auto DECODER_NAP = std::chrono::milliseconds(40);
 
-// ---- long sounds -------------------------------------------------------------
-
-// The compressed file, read whole at load; shared by the copies.
+// The file's bytes, read whole at load. A long sound's music reads from them
+// while it plays.
 using FileBytes = std::shared_ptr<const std::vector<Uint8>>;
-
-// Where vorbisfile reads a copy's file from.
-struct MemoryFile {
-    FileBytes bytes;
-    std::size_t at = 0;
-};
-
-// One copy of a long sound. The fields under "stream_lock" are shared by the
-// game's thread, the decoder and the mixer; the decoder's state is the
-// decoder thread's alone (and the last owner's, to free it).
-struct Voice {
-    // ---- under stream_lock
-    // True from kit_play_sound until it is stopped or its last sample has
-    // been mixed, also while its first samples are still being decoded.
-    bool playing = false;
-    // The decoder has put this play's last sample into `pcm`.
-    bool decoded_to_end = false;
-    // Counts plays and stops: what the decoder made for an older play is
-    // thrown away, not heard.
-    int play_number = 0;
-    int volume = MIX_MAX_VOLUME;
-    std::vector<Uint8> pcm;  // the mixer's format, decoded ahead
-    std::size_t pcm_read = 0;
-    long long mixed_bytes = 0;  // of this play, heard so far
-
-    // ---- the decoder thread's
-    FileBytes bytes;
-    MemoryFile file;
-    OggVorbis_File vorbis{};
-    bool vorbis_open = false;
-    SDL_AudioStream* convert = nullptr;
-    int decoding_play = -1;  // the play the decoder state belongs to
-    int link_channels = 0;
-    long link_rate = 0;
-
-    Voice() = default;
-    Voice(const Voice&) = delete;
-    Voice& operator=(const Voice&) = delete;
-    ~Voice() { close_decoder(); }
-
-    void close_decoder() {
-        if (vorbis_open) ov_clear(&vorbis);
-        vorbis_open = false;
-        if (convert != nullptr) SDL_FreeAudioStream(convert);
-        convert = nullptr;
-        decoding_play = -1;
-    }
-};
-
-using VoicePtr = std::shared_ptr<Voice>;
 
 // A short compressed sound being decoded whole on the decoder thread, so
 // that loading the effects before the title costs the title nothing.
 struct PendingChunk {
     FileBytes bytes;
-    // Under stream_lock: set once the decoder is through; nullptr then means
+    // Under decoder.lock: set once the decoder is through; nullptr then means
     // the file held no sound.
     bool done = false;
     Mix_Chunk* chunk = nullptr;
-    // Under stream_lock: the sound was deleted before the decoder was
+    // Under decoder.lock: the sound was deleted before the decoder was
     // through; the decoder frees what it made, and nobody waits for it.
     bool abandoned = false;
 };
 
 using PendingPtr = std::shared_ptr<PendingChunk>;
 
-// The decoder thread and what it shares with the mixer. The mixer's thread
-// takes stream_lock inside SDL's audio lock: never call into the mixer while
-// holding it.
-struct Streams {
+// The decoder thread of the short compressed sounds.
+struct Decoder {
     std::mutex lock;
-    std::condition_variable wake;  // the decoder's: something to decode, or stop
+    std::condition_variable wake;     // the decoder's: something to decode, or stop
     std::condition_variable decoded;  // a pending short sound is done
-    std::vector<VoicePtr> voices;  // every copy of every loaded long sound
     std::vector<PendingPtr> pending;  // short sounds not yet decoded, oldest first
     bool stop = false;
     // An SDL thread rather than a std::thread: SDL frees what it keeps per
     // thread (the text of its last error) only for threads it started, and
     // a broken file makes SDL set an error on this one.
-    SDL_Thread* decoder = nullptr;
-    // The mixer's output format.
-    int frequency = 0;
-    Uint16 format = 0;
-    int channels = 0;
-    int frame_bytes = 0;
-    std::size_t ahead_bytes = 0;
+    SDL_Thread* thread = nullptr;
 };
 
 // Made once and never destroyed. The process can end through exit() while
-// the decoder and the mixer's thread still run: Xlib ends it so when the X
-// server goes away, from inside the main loop. A global's destructor would
-// then free the copies under the mixer's thread (a crash) and wait for ever
-// on a condition variable the decoder still waits on (a hang). kit_end
-// stops both threads first; only an exit without it meets this.
-Streams& streams = *new Streams;
+// the decoder still runs: Xlib ends it so when the X server goes away, from
+// inside the main loop. A global's destructor would then wait for ever on a
+// condition variable the decoder still waits on. kit_end stops the thread
+// first; only an exit without it meets this.
+Decoder& decoder = *new Decoder;
 
 // Taken around every decode into a chunk, on either thread: SDL_mixer does
 // not say that two may run at once.
@@ -176,230 +115,42 @@ Mix_Chunk* decode_chunk(const FileBytes& bytes) {
     return Mix_LoadWAV_RW(rw, 1);
 }
 
-size_t read_memory(void* out, size_t size, size_t count, void* source) {
-    auto* f = static_cast<MemoryFile*>(source);
-    const std::size_t left = f->bytes->size() - f->at;
-    const std::size_t n = size == 0 ? 0 : std::min(count, left / size);
-    std::memcpy(out, f->bytes->data() + f->at, n * size);
-    f->at += n * size;
-    return n;
-}
-
-int seek_memory(void* source, ogg_int64_t offset, int whence) {
-    auto* f = static_cast<MemoryFile*>(source);
-    const auto size = static_cast<ogg_int64_t>(f->bytes->size());
-    ogg_int64_t to = offset;
-    if (whence == SEEK_CUR) to += static_cast<ogg_int64_t>(f->at);
-    if (whence == SEEK_END) to += size;
-    if (to < 0 || to > size) return -1;
-    f->at = static_cast<std::size_t>(to);
-    return 0;
-}
-
-long tell_memory(void* source) { return static_cast<long>(static_cast<MemoryFile*>(source)->at); }
-
-// A converter from a link of the file to the mixer's format.
-bool open_converter(Voice& v) {
-    const vorbis_info* info = ov_info(&v.vorbis, -1);
-    if (info == nullptr || info->channels < 1 || info->channels > 8 || info->rate < 1000 || info->rate > 384000) {
-        return false;
-    }
-    if (v.convert != nullptr) SDL_FreeAudioStream(v.convert);
-    v.link_channels = info->channels;
-    v.link_rate = info->rate;
-    v.convert = SDL_NewAudioStream(AUDIO_S16SYS, static_cast<Uint8>(info->channels), static_cast<int>(info->rate),
-                                   streams.format, static_cast<Uint8>(streams.channels), streams.frequency);
-    return v.convert != nullptr;
-}
-
-// Decoder thread: opens the copy's file from its start for play `play`.
-bool open_decoder(Voice& v, int play) {
-    v.close_decoder();
-    v.decoding_play = play;
-    v.file = MemoryFile{v.bytes, 0};
-    const ov_callbacks callbacks{read_memory, seek_memory, nullptr, tell_memory};
-    if (ov_open_callbacks(&v.file, &v.vorbis, nullptr, 0, callbacks) != 0) return false;
-    v.vorbis_open = true;
-    return open_converter(v);
-}
-
-// Decoder thread: the next piece of the copy's sound in the mixer's format
-// into `out` (emptied first). Sets `ended` once the file has nothing more,
-// also for a file that breaks off or cannot be decoded: such a copy plays
-// what came before and ends.
-void decode_block(Voice& v, std::vector<Uint8>& out, bool& ended) {
-    out.clear();
-    ended = false;
-    if (!v.vorbis_open || v.convert == nullptr) {
-        ended = true;
-        return;
-    }
-    char raw[4096];
-    int holes = 0;
-    while (SDL_AudioStreamAvailable(v.convert) < BLOCK_BYTES) {
-        int link = 0;
-        const long got = ov_read(&v.vorbis, raw, sizeof raw, SDL_BYTEORDER == SDL_BIG_ENDIAN ? 1 : 0, 2, 1, &link);
-        if (got == OV_HOLE && ++holes < 64) continue;  // a damaged page: go on after it
-        if (got <= 0) {
-            SDL_AudioStreamFlush(v.convert);
-            ended = true;
-            break;
-        }
-        const vorbis_info* info = ov_info(&v.vorbis, link);
-        if (info != nullptr && (info->channels != v.link_channels || info->rate != v.link_rate)) {
-            // A chained file whose next link has another shape: what the old
-            // converter holds goes out first.
-            SDL_AudioStreamFlush(v.convert);
-            const int rest = SDL_AudioStreamAvailable(v.convert);
-            const std::size_t had = out.size();
-            out.resize(had + static_cast<std::size_t>(std::max(rest, 0)));
-            const int taken = SDL_AudioStreamGet(v.convert, out.data() + had, rest);
-            out.resize(had + static_cast<std::size_t>(std::max(taken, 0)));
-            if (!open_converter(v)) {
-                ended = true;
-                return;
-            }
-        }
-        if (SDL_AudioStreamPut(v.convert, raw, static_cast<int>(got)) != 0) {
-            ended = true;
-            break;
-        }
-    }
-    const int ready = SDL_AudioStreamAvailable(v.convert);
-    const std::size_t had = out.size();
-    out.resize(had + static_cast<std::size_t>(std::max(ready, 0)));
-    const int taken = SDL_AudioStreamGet(v.convert, out.data() + had, ready);
-    out.resize(had + static_cast<std::size_t>(std::max(taken, 0)));
-}
-
-// Copies whose decoder has work: playing, not decoded to the end and short of
-// sound ahead; or no longer playing with a decoder still open (its memory
-// goes back). Called with streams.lock held.
-bool wants_decoder(const Voice& v) {
-    if (v.playing) return !v.decoded_to_end && v.pcm.size() - v.pcm_read < streams.ahead_bytes;
-    return v.vorbis_open || v.convert != nullptr;
-}
-
 int SDLCALL run_decoder(void* /*unused*/) {
-    std::vector<VoicePtr> work;
-    std::vector<Uint8> block;
-    std::unique_lock<std::mutex> hold(streams.lock);
+    std::unique_lock<std::mutex> hold(decoder.lock);
     for (;;) {
-        if (streams.stop) return 0;
-        if (!streams.pending.empty()) {
-            const PendingPtr p = streams.pending.front();
-            streams.pending.erase(streams.pending.begin());
-            if (p->abandoned) continue;
-            hold.unlock();
-            // SDL_mixer decodes a sound of any format it knows into its own
-            // format; it touches none of the mixer's playing state.
-            // Bounded by the effects' cap: kit_end, which waits for this
-            // thread, waits at most for one short decode.
-            Mix_Chunk* chunk = decode_chunk(p->bytes);
-            hold.lock();
-            Mix_Chunk* unwanted = nullptr;
-            if (p->abandoned) std::swap(unwanted, chunk);
-            p->chunk = chunk;
-            p->done = true;
-            streams.decoded.notify_all();
-            if (unwanted != nullptr) {
-                // Freed with the lock let go: the mixer's thread takes it
-                // inside SDL's audio lock, which freeing a chunk takes.
-                hold.unlock();
-                Mix_FreeChunk(unwanted);
-                hold.lock();
-            }
+        if (decoder.stop) return 0;
+        if (decoder.pending.empty()) {
+            decoder.wake.wait(hold);
             continue;
         }
-        work.clear();
-        bool any_playing = false;
-        for (const VoicePtr& v : streams.voices) {
-            any_playing = any_playing || v->playing;
-            if (wants_decoder(*v)) work.push_back(v);
-        }
-        if (work.empty()) {
-            if (any_playing) {
-                streams.wake.wait_for(hold, DECODER_NAP);
-            } else {
-                streams.wake.wait(hold);
-            }
-            continue;
-        }
-        for (const VoicePtr& v : work) {
-            if (streams.stop) return 0;
-            if (!v->playing) {
-                hold.unlock();
-                v->close_decoder();
-                hold.lock();
-                continue;
-            }
-            const int play = v->play_number;
-            hold.unlock();
-            bool opened = true;
-            if (v->decoding_play != play) opened = open_decoder(*v, play);
-            bool ended = true;
-            if (opened) {
-                decode_block(*v, block, ended);
-            } else {
-                block.clear();
-            }
-            hold.lock();
-            // A stop, a new play or a delete while decoding: this is not
-            // wanted any more.
-            if (v->play_number != play || !v->playing) continue;
-            if (v->pcm_read > 0 && v->pcm_read >= v->pcm.size() / 2) {
-                v->pcm.erase(v->pcm.begin(), v->pcm.begin() + static_cast<std::ptrdiff_t>(v->pcm_read));
-                v->pcm_read = 0;
-            }
-            v->pcm.insert(v->pcm.end(), block.begin(), block.end());
-            v->decoded_to_end = ended;
-        }
-        // Drops this thread's share of deleted copies with the lock free.
+        const PendingPtr p = decoder.pending.front();
+        decoder.pending.erase(decoder.pending.begin());
+        if (p->abandoned) continue;
         hold.unlock();
-        work.clear();
+        // SDL_mixer decodes a sound of any format it knows into its own
+        // format; it touches none of the mixer's playing state. Bounded by
+        // the effects' cap: kit_end, which waits for this thread, waits at
+        // most for one short decode.
+        Mix_Chunk* chunk = decode_chunk(p->bytes);
         hold.lock();
-    }
-}
-
-// The mixer's post-mix hook, on the mixer's thread: adds every playing copy's
-// decoded sound to what the channels and the music have mixed. A copy whose
-// decoder has fallen behind leaves a gap, never noise, and goes on playing.
-void SDLCALL mix_streams(void* /*unused*/, Uint8* out, int bytes) {
-    std::lock_guard<std::mutex> hold(streams.lock);
-    for (const VoicePtr& v : streams.voices) {
-        Voice& voice = *v;
-        if (!voice.playing) continue;
-        const std::size_t ready = voice.pcm.size() - voice.pcm_read;
-        const std::size_t n = std::min(ready, static_cast<std::size_t>(bytes));
-        if (n > 0) {
-            SDL_MixAudioFormat(out, voice.pcm.data() + voice.pcm_read, streams.format, static_cast<Uint32>(n),
-                               voice.volume);
-            voice.pcm_read += n;
-            voice.mixed_bytes += static_cast<long long>(n);
-        }
-        if (voice.decoded_to_end && voice.pcm_read == voice.pcm.size()) {
-            voice.playing = false;
-            voice.pcm.clear();
-            voice.pcm.shrink_to_fit();
-            voice.pcm_read = 0;
+        Mix_Chunk* unwanted = nullptr;
+        if (p->abandoned) std::swap(unwanted, chunk);
+        p->chunk = chunk;
+        p->done = true;
+        decoder.decoded.notify_all();
+        if (unwanted != nullptr) {
+            // Freed with the lock let go: freeing a chunk takes SDL's audio
+            // lock.
+            hold.unlock();
+            Mix_FreeChunk(unwanted);
+            hold.lock();
         }
     }
 }
 
-// Forgets what a copy was playing. Called with streams.lock held.
-void silence(Voice& v) {
-    v.playing = false;
-    v.decoded_to_end = false;
-    ++v.play_number;
-    v.pcm.clear();
-    v.pcm.shrink_to_fit();
-    v.pcm_read = 0;
-    v.mixed_bytes = 0;
-}
-
-// Whether the file is an Ogg Vorbis stream long enough to stream: its first
-// page begins with the Vorbis identification header.
-bool streams_well(const std::vector<Uint8>& bytes) {
+// Whether the file is an Ogg Vorbis stream long enough to be music: its
+// first page begins with the Vorbis identification header.
+bool is_music(const std::vector<Uint8>& bytes) {
     static const char OGG[] = "OggS";
     static const char VORBIS[] = "\x01vorbis";
     return static_cast<long>(bytes.size()) > LONG_SOUND_BYTES && std::memcmp(bytes.data(), OGG, 4) == 0 &&
@@ -423,21 +174,23 @@ struct SdlSound {
     Mix_Chunk* chunk = nullptr;
     PendingPtr pending;
     std::vector<int> channels;  // a short sound's copies, one channel each
-    std::vector<VoicePtr> voices;  // a long sound's copies
+    // A long sound: the mixer's music, reading from `bytes` as it plays.
+    Mix_Music* music = nullptr;
+    FileBytes bytes;
     int mix_volume = MIX_MAX_VOLUME;
     int next_copy = 0;
 
-    bool live() const { return !channels.empty() || !voices.empty(); }
+    bool live() const { return !channels.empty() || music != nullptr; }
     bool is_short() const { return !channels.empty(); }
-    int copies() const { return static_cast<int>(is_short() ? channels.size() : voices.size()); }
+    int copies() const { return is_short() ? static_cast<int>(channels.size()) : 1; }
 };
 
 // A sound played once with kit_play_sound_file, freed after it ends. A WAV
 // is decoded at once and plays on a channel; a compressed sound is decoded
 // on the decoder thread (pending) and starts once it is ready; a long Ogg
-// Vorbis one streams as a sound of its own (handle). Neither of the last two
-// is ever decoded on the game's thread, where a long one would keep the
-// window deaf for seconds.
+// Vorbis one plays as music, a long sound of its own (handle). Neither of
+// the last two is ever decoded whole on the game's thread, where a long one
+// would keep the window deaf for seconds.
 struct OneShot {
     Mix_Chunk* chunk = nullptr;
     int channel = -1;
@@ -452,6 +205,9 @@ struct SoundState {
     std::vector<OneShot> one_shots;
     std::vector<int> free_channels;
     int channel_count = 0;
+    // The long sound the mixer's music last started, until it is stopped or
+    // deleted; 0 for none. It plays while the mixer's music plays.
+    int music_owner = 0;
 };
 
 SoundState sound;
@@ -526,8 +282,8 @@ Mix_Chunk* settled_chunk(SdlSound& s) {
     if (s.pending) {
         for (;;) {
             {
-                std::unique_lock<std::mutex> hold(streams.lock);
-                streams.decoded.wait_for(hold, std::chrono::milliseconds(WAIT_SLICE_MS),
+                std::unique_lock<std::mutex> hold(decoder.lock);
+                decoder.decoded.wait_for(hold, std::chrono::milliseconds(WAIT_SLICE_MS),
                                          [&s] { return s.pending->done; });
                 if (s.pending->done) {
                     s.chunk = s.pending->chunk;
@@ -544,21 +300,10 @@ Mix_Chunk* settled_chunk(SdlSound& s) {
     return s.chunk;
 }
 
-bool voice_playing(const VoicePtr& v) {
-    std::lock_guard<std::mutex> hold(streams.lock);
-    return v->playing;
-}
+bool music_playing(int handle) { return sound.music_owner == handle && Mix_PlayingMusic() != 0; }
 
-bool copy_playing(const SdlSound& s, int copy) {
-    const auto c = static_cast<std::size_t>(copy);
-    return s.is_short() ? channel_playing(s.channels[c]) : voice_playing(s.voices[c]);
-}
-
-bool any_copy_playing(const SdlSound& s) {
-    for (int c = 0; c < s.copies(); ++c) {
-        if (copy_playing(s, c)) return true;
-    }
-    return false;
+bool copy_playing(const SdlSound& s, int handle, int copy) {
+    return s.is_short() ? channel_playing(s.channels[static_cast<std::size_t>(copy)]) : music_playing(handle);
 }
 
 // Waits for the end of a play, pumping events; the wait gives up when the
@@ -573,40 +318,24 @@ void wait_while(Playing playing) {
 
 // False when the decoder thread cannot start.
 bool start_decoder() {
-    int frequency = 0;
-    Uint16 format = 0;
-    int channels = 0;
-    Mix_QuerySpec(&frequency, &format, &channels);
-    streams.frequency = frequency;
-    streams.format = format;
-    streams.channels = channels;
-    streams.frame_bytes = channels * static_cast<int>(SDL_AUDIO_BITSIZE(format) / 8);
-    streams.ahead_bytes = static_cast<std::size_t>(frequency) * static_cast<std::size_t>(streams.frame_bytes) *
-                          AHEAD_MS / 1000;
-    streams.stop = false;
-    streams.decoder = SDL_CreateThread(run_decoder, "zv sound", nullptr);
-    if (streams.decoder == nullptr) return false;
-    Mix_SetPostMix(mix_streams, nullptr);
-    return true;
+    decoder.stop = false;
+    decoder.thread = SDL_CreateThread(run_decoder, "zv sound", nullptr);
+    return decoder.thread != nullptr;
 }
 
 void end_decoder() {
-    // The hook goes first: afterwards the mixer's thread no longer looks at
-    // the copies.
-    Mix_SetPostMix(nullptr, nullptr);
     {
-        std::lock_guard<std::mutex> hold(streams.lock);
-        streams.stop = true;
+        std::lock_guard<std::mutex> hold(decoder.lock);
+        decoder.stop = true;
     }
-    streams.wake.notify_all();
-    SDL_WaitThread(streams.decoder, nullptr);
-    streams.decoder = nullptr;
-    streams.voices.clear();
-    streams.pending.clear();
+    decoder.wake.notify_all();
+    SDL_WaitThread(decoder.thread, nullptr);
+    decoder.thread = nullptr;
+    decoder.pending.clear();
 }
 
-// A sound that does not stream is decoded whole, and a long one would take
-// the decoder and the memory for nothing a game would play: said and refused.
+// A sound that is not music is decoded whole, and a long one would take the
+// decoder and the memory for nothing a game would play: said and refused.
 bool fits_an_effect(const char* path, const std::vector<Uint8>& bytes) {
     if (static_cast<long long>(bytes.size()) <= KIT_EFFECT_MAX_BYTES) return true;
     char why[KIT_REFUSAL_BYTES];
@@ -621,26 +350,33 @@ PendingPtr decode_later(const FileBytes& bytes) {
     auto p = std::make_shared<PendingChunk>();
     p->bytes = bytes;
     {
-        std::lock_guard<std::mutex> hold(streams.lock);
-        streams.pending.push_back(p);
+        std::lock_guard<std::mutex> hold(decoder.lock);
+        decoder.pending.push_back(p);
     }
-    streams.wake.notify_all();
+    decoder.wake.notify_all();
     return p;
 }
 
-int load_long_sound(const FileBytes& bytes, int copies) {
+// SDL_mixer reads the music's headers here and the sound only as it plays;
+// the bytes stay with the handle for as long as the music reads them.
+int load_long_sound(const char* path, const FileBytes& bytes) {
+    SDL_RWops* rw = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+    Mix_Music* music = rw == nullptr ? nullptr : Mix_LoadMUS_RW(rw, 1);
+    if (music == nullptr) {
+        report_unloadable(path, Mix_GetError());
+        return -1;
+    }
     SdlSound s;
-    for (int i = 0; i < copies; ++i) {
-        auto v = std::make_shared<Voice>();
-        v->bytes = bytes;
-        s.voices.push_back(std::move(v));
-    }
-    {
-        std::lock_guard<std::mutex> hold(streams.lock);
-        streams.voices.insert(streams.voices.end(), s.voices.begin(), s.voices.end());
-    }
+    s.music = music;
+    s.bytes = bytes;
     sound.sounds.push_back(std::move(s));
     return handle_base + static_cast<int>(sound.sounds.size());
+}
+
+void stop_music_of(int handle) {
+    if (sound.music_owner != handle) return;
+    Mix_HaltMusic();
+    sound.music_owner = 0;
 }
 
 }  // namespace
@@ -659,13 +395,16 @@ void sdl_sound_start() {
     }
     Mix_AllocateChannels(0);
     if (!start_decoder()) {
-        // Without the decoder no long sound could play and a short one
-        // would wait for it for ever.
+        // Without the decoder a short compressed sound would wait for it for
+        // ever.
         std::fprintf(stderr, "kit: cannot start the sound decoder (%s); the game runs silent\n", SDL_GetError());
         Mix_CloseAudio();
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return;
+    }
+    if (!sdl_movie_sound_attach()) {
+        std::fprintf(stderr, "kit: movies play silent (%s)\n", Mix_GetError());
     }
     sound.open = true;
 }
@@ -680,7 +419,7 @@ void sdl_sound_sweep() {
             ended = kit_sound_playing(o.handle) != 1;
             if (ended) kit_delete_sound(o.handle);
         } else if (o.pending) {
-            std::unique_lock<std::mutex> hold(streams.lock);
+            std::unique_lock<std::mutex> hold(decoder.lock);
             if (o.pending->done) {
                 o.chunk = o.pending->chunk;
                 o.pending->chunk = nullptr;
@@ -710,9 +449,11 @@ void sdl_sound_end() {
     if (sound.open) {
         end_decoder();
         Mix_HaltChannel(-1);
+        Mix_HaltMusic();
         for (SdlSound& s : sound.sounds) {
             if (s.chunk != nullptr) Mix_FreeChunk(s.chunk);
             if (s.pending && s.pending->chunk != nullptr) Mix_FreeChunk(s.pending->chunk);
+            if (s.music != nullptr) Mix_FreeMusic(s.music);
         }
         for (OneShot& o : sound.one_shots) {
             if (o.chunk != nullptr) Mix_FreeChunk(o.chunk);
@@ -727,10 +468,9 @@ void sdl_sound_end() {
 
 int kit_load_sound(const char* path, int copies, int /*option*/) {
     if (!sound.open) return -1;
-    const int n = std::clamp(copies, 1, MAX_COPIES);
     const FileBytes bytes = read_file(path);
     if (!bytes) return -1;
-    if (streams_well(*bytes)) return load_long_sound(bytes, n);
+    if (is_music(*bytes)) return load_long_sound(path, bytes);
     if (!fits_an_effect(path, *bytes)) return -1;
     SdlSound s;
     if (slow_to_decode(*bytes)) {
@@ -742,6 +482,7 @@ int kit_load_sound(const char* path, int copies, int /*option*/) {
             return -1;
         }
     }
+    const int n = std::clamp(copies, 1, MAX_COPIES);
     for (int i = 0; i < n; ++i) s.channels.push_back(take_channel());
     sound.sounds.push_back(std::move(s));
     return handle_base + static_cast<int>(sound.sounds.size());
@@ -758,9 +499,9 @@ int kit_set_sound_volume(int volume, int handle) {
     if (s->is_short()) {
         // A chunk still being decoded gets it when it is settled.
         if (s->chunk != nullptr) Mix_VolumeChunk(s->chunk, s->mix_volume);
-    } else {
-        std::lock_guard<std::mutex> hold(streams.lock);
-        for (const VoicePtr& voice : s->voices) voice->volume = s->mix_volume;
+    } else if (sound.music_owner == handle) {
+        // The music's one volume is this sound's while it is the music.
+        Mix_VolumeMusic(s->mix_volume);
     }
     return 0;
 }
@@ -768,26 +509,26 @@ int kit_set_sound_volume(int volume, int handle) {
 int kit_play_sound(int handle, int mode, int /*from_start*/) {
     SdlSound* s = sound_of(handle);
     if (s == nullptr) return -1;
-    // Every play starts its copy from the beginning: SDL_mixer has no way to
-    // resume a halted chunk, and the game always asks for the start.
-    const int copy = s->next_copy;
-    s->next_copy = (s->next_copy + 1) % s->copies();
-    if (s->is_short()) {
-        Mix_Chunk* chunk = settled_chunk(*s);
-        if (chunk == nullptr) return -1;  // no sound in the file
-        const int channel = s->channels[static_cast<std::size_t>(copy)];
-        if (Mix_PlayChannel(channel, chunk, 0) < 0) return -1;
-        if (mode == 0) wait_while([channel] { return channel_playing(channel); });
+    // Every play starts from the beginning: SDL_mixer has no way to resume a
+    // halted chunk, and the game always asks for the start.
+    if (!s->is_short()) {
+        // Halts whatever music plays, this sound's own play too.
+        Mix_VolumeMusic(s->mix_volume);
+        if (Mix_PlayMusic(s->music, 0) != 0) {
+            sound.music_owner = 0;
+            return -1;
+        }
+        sound.music_owner = handle;
+        if (mode == 0) wait_while([handle] { return music_playing(handle); });
         return 0;
     }
-    VoicePtr voice = s->voices[static_cast<std::size_t>(copy)];
-    {
-        std::lock_guard<std::mutex> hold(streams.lock);
-        silence(*voice);
-        voice->playing = true;
-    }
-    streams.wake.notify_all();
-    if (mode == 0) wait_while([&voice] { return voice_playing(voice); });
+    const int copy = s->next_copy;
+    s->next_copy = (s->next_copy + 1) % s->copies();
+    Mix_Chunk* chunk = settled_chunk(*s);
+    if (chunk == nullptr) return -1;  // no sound in the file
+    const int channel = s->channels[static_cast<std::size_t>(copy)];
+    if (Mix_PlayChannel(channel, chunk, 0) < 0) return -1;
+    if (mode == 0) wait_while([channel] { return channel_playing(channel); });
     return 0;
 }
 
@@ -795,19 +536,17 @@ int kit_stop_sound(int handle) {
     SdlSound* s = sound_of(handle);
     if (s == nullptr) return -1;
     for (int c : s->channels) Mix_HaltChannel(c);
-    if (!s->voices.empty()) {
-        std::lock_guard<std::mutex> hold(streams.lock);
-        for (const VoicePtr& v : s->voices) silence(*v);
-    }
-    // The decoder gives back the stopped copies' decoders.
-    streams.wake.notify_all();
+    stop_music_of(handle);
     return 0;
 }
 
 int kit_sound_playing(int handle) {
     SdlSound* s = sound_of(handle);
     if (s == nullptr) return -1;
-    return any_copy_playing(*s) ? 1 : 0;
+    for (int c = 0; c < s->copies(); ++c) {
+        if (copy_playing(*s, handle, c)) return 1;
+    }
+    return 0;
 }
 
 int kit_play_sound_file(const char* path, int mode) {
@@ -817,8 +556,9 @@ int kit_play_sound_file(const char* path, int mode) {
     if (!bytes) return -1;
     OneShot shot;
     shot.path = path;
-    if (streams_well(*bytes)) {
-        shot.handle = load_long_sound(bytes, 1);
+    if (is_music(*bytes)) {
+        shot.handle = load_long_sound(path, bytes);
+        if (shot.handle == -1) return -1;
         sound.one_shots.push_back(shot);
         return kit_play_sound(shot.handle, mode, 1);
     }
@@ -855,7 +595,7 @@ int kit_delete_sound(int handle) {
     for (int c : s->channels) give_back_channel(c);
     if (s->pending) {
         // Not waited for: the decoder frees it if it is still at work.
-        std::lock_guard<std::mutex> hold(streams.lock);
+        std::lock_guard<std::mutex> hold(decoder.lock);
         if (s->pending->done) {
             s->chunk = s->pending->chunk;
             s->pending->chunk = nullptr;
@@ -864,15 +604,9 @@ int kit_delete_sound(int handle) {
         }
     }
     if (s->chunk != nullptr) Mix_FreeChunk(s->chunk);
-    if (!s->voices.empty()) {
-        std::lock_guard<std::mutex> hold(streams.lock);
-        for (const VoicePtr& v : s->voices) {
-            silence(*v);
-            streams.voices.erase(std::find(streams.voices.begin(), streams.voices.end(), v));
-        }
-    }
-    // The copies are freed here, or by the decoder if it is decoding one of
-    // them just now; either way never on the mixer's thread.
+    stop_music_of(handle);
+    // Under the mixer's lock: the mixer's thread lets go of it first.
+    if (s->music != nullptr) Mix_FreeMusic(s->music);
     *s = SdlSound{};
     return 0;
 }
@@ -880,22 +614,26 @@ int kit_delete_sound(int handle) {
 int sdl_sound_copy_playing(int handle, int copy) {
     SdlSound* s = sound_of(handle);
     if (s == nullptr || copy < 0 || copy >= s->copies()) return -1;
-    return copy_playing(*s, copy) ? 1 : 0;
+    return copy_playing(*s, handle, copy) ? 1 : 0;
 }
 
 int sdl_sound_copy_heard_ms(int handle, int copy) {
     SdlSound* s = sound_of(handle);
-    if (s == nullptr || copy < 0 || copy >= s->copies() || s->voices.empty()) return -1;
-    std::lock_guard<std::mutex> hold(streams.lock);
-    const long long frames = s->voices[static_cast<std::size_t>(copy)]->mixed_bytes / streams.frame_bytes;
-    return static_cast<int>(frames * 1000 / streams.frequency);
+    if (s == nullptr || copy != 0 || s->music == nullptr) return -1;
+    if (sound.music_owner != handle) return 0;
+    // Where the music's decoder stands: what the mixer has been given of it,
+    // a buffer or so ahead of the ear.
+    const double seconds = Mix_GetMusicPosition(s->music);
+    return seconds < 0 ? 0 : static_cast<int>(seconds * 1000);
 }
 
 int sdl_sound_mix_volume(int handle) {
     SdlSound* s = sound_of(handle);
     if (s == nullptr) return -1;
-    // What the mixer will apply: a short sound's own chunk once it is ready.
+    // What the mixer will apply: a short sound's own chunk once it is ready,
+    // the music's while this sound is the music.
     if (s->is_short() && settled_chunk(*s) != nullptr) return Mix_VolumeChunk(s->chunk, -1);
+    if (!s->is_short() && sound.music_owner == handle) return Mix_VolumeMusic(-1);
     return s->mix_volume;
 }
 

@@ -6,8 +6,11 @@
 
 #include <SDL_image.h>
 
+#include <cstdio>
+
 int kit_sdl_read_pixels(int x, int y, int w, int h, std::uint32_t* argb) {
     if (sdl_kit.renderer == nullptr || argb == nullptr || w <= 0 || h <= 0) return -1;
+    sdl_frame_flush();
     const SDL_Rect rect{x, y, w, h};
     return SDL_RenderReadPixels(sdl_kit.renderer, &rect, SDL_PIXELFORMAT_ARGB8888, argb, w * 4) == 0 ? 0 : -1;
 }
@@ -23,6 +26,10 @@ int kit_sdl_write_png(const char* path, int w, int h, const std::uint32_t* argb)
 }
 
 long long kit_sdl_glyph_rasterisations() { return sdl_glyph_rasterisations(); }
+
+long long kit_sdl_frames_presented() { return sdl_frames_presented(); }
+
+long long kit_sdl_frames_rasterised() { return sdl_frames_rasterised(); }
 
 void kit_sdl_set_font_family(const char* family) { sdl_set_font_family(family); }
 
@@ -74,6 +81,13 @@ int kit_sdl_push_key(int scan_code, bool down) {
     return -1;
 }
 
+int kit_sdl_push_text(const char* text) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::snprintf(e.text.text, sizeof e.text.text, "%s", text);
+    return push(e);
+}
+
 int kit_sdl_push_mouse_button(int button, bool down, int x, int y) {
     SDL_Event e{};
     e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
@@ -103,6 +117,20 @@ int kit_sdl_push_wheel(int steps) {
     e.type = SDL_MOUSEWHEEL;
     e.wheel.y = steps;
     e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    return push(e);
+}
+
+int kit_sdl_push_window_exposed() {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_EXPOSED;
+    e.window.windowID = sdl_kit.window != nullptr ? SDL_GetWindowID(sdl_kit.window) : 0;
+    return push(e);
+}
+
+int kit_sdl_push_render_targets_reset() {
+    SDL_Event e{};
+    e.type = SDL_RENDER_TARGETS_RESET;
     return push(e);
 }
 

@@ -40,6 +40,7 @@ struct Frame {
     int y = 700;
     int buttons = 0;
     std::vector<int> keys;
+    std::string typed;  // text typed in this frame
 };
 
 int at(int cell) { return cell * CELL_PIXELS + CELL_PIXELS / 2; }
@@ -48,32 +49,38 @@ int at(int cell) { return cell * CELL_PIXELS + CELL_PIXELS / 2; }
 struct Script {
     std::vector<Frame> frames;
     Script& key(int k) {
-        frames.push_back({900, 700, 0, {k}});
+        frames.push_back({900, 700, 0, {k}, ""});
         frames.push_back({});
         return *this;
     }
     Script& ctrl(int k, bool shift = false) {
-        Frame f{900, 700, 0, {CTRL, k}};
+        Frame f{900, 700, 0, {CTRL, k}, ""};
         if (shift) f.keys.push_back(SHIFT);
         frames.push_back(f);
         frames.push_back({});
         return *this;
     }
+    Script& type(const std::string& text) {
+        Frame f;
+        f.typed = text;
+        frames.push_back(f);
+        return *this;
+    }
     Script& click(int cx, int cy, int button = MOUSE_LEFT) {
-        frames.push_back({at(cx), at(cy), button, {}});
-        frames.push_back({at(cx), at(cy), 0, {}});
+        frames.push_back({at(cx), at(cy), button, {}, ""});
+        frames.push_back({at(cx), at(cy), 0, {}, ""});
         return *this;
     }
     Script& click_pixel(int px, int py) {
-        frames.push_back({px, py, MOUSE_LEFT, {}});
-        frames.push_back({px, py, 0, {}});
+        frames.push_back({px, py, MOUSE_LEFT, {}, ""});
+        frames.push_back({px, py, 0, {}, ""});
         return *this;
     }
     // Held from the first cell through each cell given, one frame per cell:
     // the pointer jumps between frames as a quick hand moves it.
     Script& drag(std::vector<std::pair<int, int>> cells, int button = MOUSE_LEFT) {
-        for (const auto& c : cells) frames.push_back({at(c.first), at(c.second), button, {}});
-        frames.push_back({at(cells.back().first), at(cells.back().second), 0, {}});
+        for (const auto& c : cells) frames.push_back({at(c.first), at(c.second), button, {}, ""});
+        frames.push_back({at(cells.back().first), at(cells.back().second), 0, {}, ""});
         return *this;
     }
 };
@@ -208,12 +215,17 @@ protected:
             fake_buttons_at(t, f.buttons);
             for (int k : held_keys_) fake_key_at(t, k, false);
             for (int k : f.keys) fake_key_at(t, k, true);
+            if (!f.typed.empty()) fake_type_at(t, f.typed);
             held_keys_ = f.keys;
         });
     }
 
     static std::string folder_of(const char* name) {
         return std::string(std::getenv("XDG_DATA_HOME")) + "/zorvane2/scenarios/" + name;
+    }
+
+    static std::string draft(const char* part) {
+        return std::string(std::getenv("XDG_DATA_HOME")) + "/zorvane2/editor-draft-" + part + ".txt";
     }
 
     static ScenarioGrid load_back(const char* name) {
@@ -288,17 +300,155 @@ TEST_F(EditorTest, OpensOnACopyWithItsChecksShownAndMarked) {
     expect_same(start, load_back("copy"));
 }
 
-// Esc with unsaved work asks; No stays, Yes leaves without writing.
-TEST_F(EditorTest, LeavingWithUnsavedWorkAsksFirst) {
+// R names the scenario: only what a folder's name may hold is taken,
+// Backspace takes back, Enter keeps the name, Esc drops it; a name another
+// scenario has is refused.
+TEST_F(EditorTest, NamingTakesTheTypedNameAndSavesUnderIt) {
+    ASSERT_TRUE(save_player_scenario("taken", meadow()));
+    const int KEY_R = 19;
+    const int BACKSPACE = 14;
     Script s;
-    s.key(digit_key(5)).click(1, 1).key(1).key(1);
-    fake_answers({0, 1});
+    s.key(digit_key(6)).click(7, 7);
+    // The typing starts from the name as it is.
+    s.key(KEY_R);
+    for (int i = 0; i < 5; ++i) s.key(BACKSPACE);
+    s.type("castle 2/").key(BACKSPACE).type("-3\xC3\xA9").key(28);  // Enter
+    s.key(KEY_R).type("x").key(1);                                   // Esc: the name stays
+    s.key(KEY_R);
+    for (int i = 0; i < 8; ++i) s.key(BACKSPACE);
+    s.type("taken").key(28).key(1);  // refused, then dropped
+    ASSERT_TRUE(run("first", s));
+    EXPECT_STREQ(editor.name, "castle-3");
+    ScenarioGrid want = meadow();
+    want.terrain[7][7] = TOWN_NEUTRAL;
+    expect_same(want, load_back("castle-3"));
+    expect_same(meadow(), load_back("taken"));
+    EXPECT_FALSE(std::filesystem::exists(folder_of("first")));
+}
+
+// T plays a battle on the scenario as it stands (the battle keeps no
+// save); leaving it, the work goes on as it was.
+TEST_F(EditorTest, TryingABattleComesBackToTheWorkAsItWas) {
+    const std::string autosave = std::string(std::getenv("XDG_DATA_HOME")) + "/zorvane2/autosave.txt";
+    std::filesystem::remove(autosave);
+    ScenarioGrid start = meadow();
+    start.terrain[0][0] = TOWN_PLAYER;
+    start.terrain[23][23] = TOWN_CPU;
+    start.units[1][1] = static_cast<std::int8_t>(unit_code(SIDE_PLAYER, 0));
+    start.units[22][22] = static_cast<std::int8_t>(unit_code(SIDE_CPU, 0));
+    const int KEY_T = 20;
+    Script s;
+    s.key(digit_key(4)).click(5, 5);
+    s.key(KEY_T);
+    s.frames.push_back({});
+    s.key(1);  // Esc in the battle: asked, and Yes
+    s.frames.push_back({});
+    s.click(6, 6).ctrl(KEY_Z).ctrl(KEY_Y);  // the history is whole too
+    fake_answers({1});
+    bool battle_drew_status = false;
+    const std::size_t frames_before = fake_frames().size();
+    ASSERT_TRUE(run("trial", s, &start));
+    const auto frames = fake_frames();
+    for (std::size_t i = frames_before; i < frames.size(); ++i) {
+        for (const FakeDraw& d : frames[i]) {
+            if (d.op == FakeOp::image && d.handle == money_icon && money_icon > 0) battle_drew_status = true;
+            if (d.op == FakeOp::text && d.x == STATUS_X && d.y == STATUS_TURN_Y) battle_drew_status = true;
+        }
+    }
+    EXPECT_TRUE(battle_drew_status);
+    ASSERT_EQ(fake_questions().size(), 1u);
+    EXPECT_FALSE(std::filesystem::exists(autosave));
+    ScenarioGrid want = start;
+    want.terrain[5][5] = TERRAIN_EXPOSED;
+    want.terrain[6][6] = TERRAIN_EXPOSED;
+    expect_same(want, load_back("trial"));
+}
+
+// Esc with unsaved work asks in the window: Esc there stays, D leaves
+// without writing; S saves and leaves.
+TEST_F(EditorTest, LeavingWithUnsavedWorkAsksSaveDiscardOrCancel) {
+    const int KEY_D_ = 32;
+    Script s;
+    s.key(digit_key(5)).click(1, 1).key(1).key(1);  // asked; Esc stays
+    s.click(2, 2).key(1).key(KEY_D_);               // asked; D leaves
     play(s);
-    fake_close_at(1000000);
+    fake_close_at(kit_now_ms() + 100000);
+    fake_clear_draws();
     EXPECT_TRUE(editor_screen("unsaved", nullptr));
     fake_on_present({});
-    EXPECT_EQ(fake_questions().size(), 2u);
+    int asked_frames = 0;
+    for (const auto& frame : fake_frames()) {
+        for (const FakeDraw& d : frame) {
+            if (d.op == FakeOp::text && d.text == "保存していない変更があります。") ++asked_frames;
+        }
+    }
+    EXPECT_GE(asked_frames, 2);
+    EXPECT_EQ(editor.grid.terrain[2][2], TERRAIN_BLOCKED);  // the work went on after the cancel
     EXPECT_FALSE(std::filesystem::exists(folder_of("unsaved")));
+    EXPECT_TRUE(fake_questions().empty());
+
+    Script t;
+    t.key(digit_key(5)).click(3, 3).key(1).key(KEY_S);
+    ASSERT_TRUE(run("saved_on_leaving", t));
+    ScenarioGrid want = meadow();
+    want.terrain[3][3] = TERRAIN_BLOCKED;
+    expect_same(want, load_back("saved_on_leaving"));
+}
+
+// A close while the question is open ends the editor at once.
+TEST_F(EditorTest, ClosingWhileAskedEndsTheEditor) {
+    Script s;
+    s.key(digit_key(5)).click(1, 1).key(1);
+    play(s);
+    fake_close_at(kit_now_ms() + 17 * 12);
+    EXPECT_FALSE(editor_screen("closed", nullptr));
+    fake_on_present({});
+    EXPECT_TRUE(std::filesystem::exists(draft("unit")));
+}
+
+// A close keeps what was not saved as a draft; the next entry asks, and Yes
+// takes it back, name and all, still unsaved; No drops it. Work left by
+// leaving keeps none.
+TEST_F(EditorTest, ADraftKeptByACloseIsOfferedOnTheNextEntry) {
+    for (const char* part : {"map", "unit", "name"}) std::filesystem::remove(draft(part));
+    Script s;
+    s.key(digit_key(4)).click(8, 8);
+    play(s);
+    fake_close_at(kit_now_ms() + 17 * 10);
+    ASSERT_EQ(open_editor("drafted"), 0);
+    fake_on_present({});
+    ASSERT_TRUE(std::filesystem::exists(draft("unit")));
+    EXPECT_FALSE(std::filesystem::exists(folder_of("drafted")));
+
+    fake_reset();
+    fake_answers({1});
+    Script t;
+    t.key(1).key(KEY_S);  // asked on leaving, since the draft is not saved
+    play(t);
+    fake_close_at(kit_now_ms() + 100000);
+    ASSERT_EQ(open_editor(""), 1);
+    fake_on_present({});
+    ASSERT_EQ(fake_questions().size(), 1u);
+    ScenarioGrid want = meadow();
+    want.terrain[8][8] = TERRAIN_EXPOSED;
+    expect_same(want, load_back("drafted"));
+    EXPECT_FALSE(std::filesystem::exists(draft("unit")));
+
+    // Another draft, refused: dropped, and the editor opens as asked.
+    play(s);
+    fake_close_at(kit_now_ms() + 17 * 10);
+    ASSERT_EQ(open_editor("second"), 0);
+    fake_on_present({});
+    fake_reset();
+    fake_answers({0});
+    Script u;
+    u.key(1);
+    play(u);
+    fake_close_at(kit_now_ms() + 100000);
+    ASSERT_EQ(open_editor("third"), 1);
+    fake_on_present({});
+    EXPECT_STREQ(editor.name, "third");
+    EXPECT_FALSE(std::filesystem::exists(draft("unit")));
 }
 
 // From map selection: E opens a copy of the scenario shown, which once
@@ -341,6 +491,7 @@ TEST_F(EditorTest, MapSelectionOpensTheEditorAndListsWhatItSaved) {
         fake_buttons_at(t, f.buttons);
         for (int k : held_keys_) fake_key_at(t, k, false);
         for (int k : f.keys) fake_key_at(t, k, true);
+        if (!f.typed.empty()) fake_type_at(t, f.typed);
         held_keys_ = f.keys;
     });
     EXPECT_FALSE(map_select_screen());  // ends at the close

@@ -281,6 +281,7 @@ public:
     explicit Autopilot(GameRecord& record) : rec_(record) {}
 
     void on_present() {
+        note_long_sounds_cut();
         if (replaying_) {
             fake_clear_draws();
             fake_clear_sounds();
@@ -305,6 +306,16 @@ public:
     }
 
 private:
+    // Long sounds play one at a time (kit.h): the battle must never start
+    // one while another still plays, which the kit would cut off.
+    void note_long_sounds_cut() {
+        for (const FakeSound& s : fake_sounds()) {
+            if (s.op == FakeSoundOp::stop && s.value == 1) {
+                rec_.failures.push_back("a long sound cut off by another's play: " + s.path);
+            }
+        }
+    }
+
     void fail(const std::string& what, int now) {
         rec_.failures.push_back("turn " + std::to_string(turn_) + ": " + what);
         stopped_ = true;

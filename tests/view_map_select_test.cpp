@@ -16,6 +16,7 @@
 #include "game/state.h"
 #include "kit/fake_kit.h"
 #include "tests/scripted_taps.h"
+#include "app/board_cursor.h"
 #include "tests/english_layout.h"
 #include "tests/temp_dir.h"
 #include "view/assets.h"
@@ -649,6 +650,27 @@ TEST_F(MapSelectTest, ThePadsBackAsksToQuit) {
     EXPECT_FALSE(map_select_screen());
     ASSERT_EQ(fake_questions().size(), 1u);
     EXPECT_LT(kit_now_ms(), 1000);
+}
+
+}  // namespace
+
+namespace {
+
+// H opens the help over the preview; the Enter that closes it, held a
+// while, does not go on to start the battle.
+TEST_F(MapSelectTest, HelpOpensOverThePreviewAndItsClosingKeyStartsNothing) {
+    script_taps({{KEY_H, false}}, 150, 0);
+    fake_key_at(1000, KEY_ENTER, true);
+    fake_key_at(1300, KEY_ENTER, false);
+    fake_close_at(2000);
+    EXPECT_FALSE(map_select_screen());
+    int help_frames = 0;
+    for (const auto& f : fake_frames()) {
+        for (const FakeDraw& d : f) help_frames += d.op == FakeOp::text && d.text == "操作とルール" ? 1 : 0;
+    }
+    EXPECT_GE(help_frames, 10);
+    EXPECT_EQ(whistles(), 0);
+    EXPECT_EQ(loaded_scenario(), 1);
 }
 
 }  // namespace

@@ -163,7 +163,7 @@ constexpr int HELP_TABLE_COLUMN_PIXELS = 48;
 constexpr int HELP_UNITS_Y = 282;
 // The rules in brief under everything, across the whole box.
 constexpr int HELP_RULES_X = 32;
-constexpr int HELP_RULES_Y = 400;
+constexpr int HELP_RULES_Y = 432;
 constexpr int HELP_CLOSE_Y = 718;
 
 // ---- the scenario editor ------------------------------------------------------------------
@@ -199,3 +199,15 @@ constexpr int EDITOR_CHECK_LINES = 8;
 constexpr int EDITOR_NAME_Y = 584;
 constexpr int EDITOR_COMMANDS_Y = 608;
 constexpr int EDITOR_NOTE_Y = 744;
+// The question on leaving with unsaved work, over the board's middle: a
+// line of text and three buttons side by side (save, discard, cancel).
+constexpr int EDITOR_ASK_LEFT = 184;
+constexpr int EDITOR_ASK_TOP = 320;
+constexpr int EDITOR_ASK_RIGHT = 584;
+constexpr int EDITOR_ASK_BOTTOM = 432;
+constexpr int EDITOR_ASK_TEXT_Y = 340;
+constexpr int EDITOR_ASK_BUTTON_TOP = 392;
+constexpr int EDITOR_ASK_BUTTON_BOTTOM = 416;
+constexpr int EDITOR_ASK_BUTTON_LEFT = 196;
+constexpr int EDITOR_ASK_BUTTON_STEP = 128;
+constexpr int EDITOR_ASK_BUTTON_WIDTH = 120;

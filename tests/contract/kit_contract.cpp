@@ -17,6 +17,9 @@ namespace {
 
 const std::string CONTENT = std::string(ZV_SOURCE_DIR) + "/content/";
 const std::string A_SOUND = CONTENT + "data/se/se0.dat";
+// Two battle tracks: long sounds.
+const std::string A_TRACK = CONTENT + "data/music/bgm0.dat";
+const std::string ANOTHER_TRACK = CONTENT + "data/music/bgm1.dat";
 const std::string AN_IMAGE = CONTENT + "data/graphics/money.dat";
 const std::string A_TILE_SHEET = CONTENT + "data/graphics/geography.dat";
 
@@ -208,6 +211,52 @@ TEST_P(KitContract, FormattedTextHasNoLengthLimitOfItsOwn) {
     EXPECT_EQ(frame(), formatted);
 }
 
+TEST_P(KitContract, AFrameLikeTheOneOnScreenLeavesItAndTheNextChangeIsShown) {
+    // A screen at rest draws the same picture frame after frame; whatever a
+    // kit saves on those frames, the first frame that differs is shown, and
+    // so is the frame after it that goes back.
+    const int image = kit_load_image(AN_IMAGE.c_str());
+    ASSERT_GT(image, 0);
+    auto draw = [image](int x, KitColor bar) {
+        kit_clear_screen();
+        kit_draw_image(x, 40, image, 0);
+        kit_draw_box(0, 752, 768, 768, bar, 1);
+    };
+    const KitColor blue = kit_rgb(0, 0, 255);
+    struct Step {
+        const char* what;
+        int x;
+        KitColor bar;
+        bool changes;
+    };
+    const Step steps[] = {
+        {"the first frame", 100, blue, true},
+        {"the same frame", 100, blue, false},
+        {"the same frame again", 100, blue, false},
+        {"the image moved", 132, blue, true},
+        {"the bar's colour changed", 132, kit_rgb(255, 0, 0), true},
+        {"back to the first frame", 100, blue, true},
+        {"at rest again", 100, blue, false},
+    };
+    std::string on_screen;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        draw(s.x, s.bar);
+        const std::string drawn = frame();
+        if (!on_screen.empty()) {
+            EXPECT_EQ(drawn != on_screen, s.changes) << "the step's own premise";
+        }
+        const long long before = presented();
+        ASSERT_EQ(kit_present(), 0);
+        ASSERT_EQ(kit_process_messages(), 0);
+        EXPECT_EQ(shown(), drawn);
+        if (s.changes) {
+            EXPECT_GT(presented(), before) << "a changed frame was not shown";
+        }
+        on_screen = drawn;
+    }
+}
+
 TEST_P(KitContract, InvalidSoundHandlesQuietlyDoNothing) {
     const int deleted = kit_load_sound(A_SOUND.c_str(), 2, -1);
     ASSERT_GT(deleted, 0);
@@ -247,6 +296,32 @@ TEST_P(KitContract, SoundPlaysStopsAndWaitsForItsEnd) {
     ASSERT_EQ(kit_play_sound(h, 1, 1), 0);
     EXPECT_TRUE(wait_on_kit_clock([h] { return kit_sound_playing(h) == 0; }, 10000));
     EXPECT_EQ(kit_delete_sound(h), 0);
+}
+
+TEST_P(KitContract, LongSoundsPlayOneAtATimeBesideTheShortOnes) {
+    const int track = kit_load_sound(A_TRACK.c_str(), 3, -1);
+    const int other = kit_load_sound(ANOTHER_TRACK.c_str(), 3, -1);
+    const int effect = kit_load_sound(A_SOUND.c_str(), 3, -1);
+    ASSERT_GT(track, 0);
+    ASSERT_GT(other, 0);
+    ASSERT_GT(effect, 0);
+    ASSERT_EQ(kit_play_sound(track, 1, 1), 0);
+    ASSERT_EQ(kit_play_sound(effect, 1, 1), 0);
+    EXPECT_EQ(kit_sound_playing(track), 1) << "a short sound sounds beside the long one";
+    EXPECT_EQ(kit_sound_playing(effect), 1);
+    ASSERT_EQ(kit_play_sound(other, 1, 1), 0);
+    EXPECT_EQ(kit_sound_playing(other), 1);
+    EXPECT_EQ(kit_sound_playing(track), 0) << "the play of another long sound stops it";
+    EXPECT_EQ(kit_sound_playing(effect), 1);
+    // A play while it plays starts it again; stopping the one that no longer
+    // plays leaves the other alone.
+    ASSERT_EQ(kit_play_sound(other, 1, 1), 0);
+    EXPECT_EQ(kit_stop_sound(track), 0);
+    EXPECT_EQ(kit_sound_playing(other), 1);
+    EXPECT_EQ(kit_delete_sound(track), 0);
+    EXPECT_EQ(kit_sound_playing(other), 1);
+    EXPECT_EQ(kit_stop_sound(other), 0);
+    EXPECT_EQ(kit_sound_playing(other), 0);
 }
 
 TEST_P(KitContract, EndingTheKitReleasesEveryHandle) {
@@ -571,4 +646,38 @@ TEST_P(KitContract, FileHandlesOutOfUseAreRefused) {
     EXPECT_EQ(kit_close_file(f), -1);
     EXPECT_EQ(kit_read_line(buffer, sizeof buffer, f), -1);
     EXPECT_STREQ(buffer, "unchanged");
+}
+
+// Typed text is taken only while on, comes in the frame's snapshot, once,
+// and every read of that frame gives the same; off forgets it.
+TEST_P(KitContract, TypedTextComesInItsFramesSnapshotWhileOn) {
+    char text[64];
+    auto frame = [&] {
+        kit_present();
+        kit_wait_ms(20);
+    };
+    frame();
+    give_text("off");
+    kit_process_messages();
+    EXPECT_EQ(kit_typed_text(text, sizeof text), 0);
+    kit_text_input(1);
+    frame();
+    give_text("ab");
+    give_text("\xE5\x9F\x8E");  // one character of three bytes
+    kit_process_messages();
+    EXPECT_EQ(kit_typed_text(text, sizeof text), 5);
+    EXPECT_STREQ(text, "ab\xE5\x9F\x8E");
+    kit_process_messages();
+    EXPECT_STREQ(text, "ab\xE5\x9F\x8E");
+    // Too little room: cut before the character that does not fit whole.
+    EXPECT_EQ(kit_typed_text(text, 4), 2);
+    EXPECT_STREQ(text, "ab");
+    frame();
+    kit_process_messages();
+    EXPECT_EQ(kit_typed_text(text, sizeof text), 0);
+    frame();
+    give_text("x");
+    kit_text_input(0);
+    kit_process_messages();
+    EXPECT_EQ(kit_typed_text(text, sizeof text), 0);
 }

@@ -51,12 +51,11 @@ start_x_session() {
     # A battle played here keeps its automatic saves beside the logs, not in
     # the data folder of whoever runs the tests.
     export XDG_DATA_HOME=${XDG_DATA_HOME:-$log_dir/data}
-    # Settings a run changes (F1, full screen) are kept; every session
-    # starts from the defaults and never touches the real ones.
+    # Settings a run changes (F1, full screen, the window's size) are kept
+    # beside the logs; every session starts from the defaults, whatever an
+    # earlier run left there, and never touches the real ones.
+    rm -rf "$log_dir/config"
     export XDG_CONFIG_HOME=$log_dir/config
-    # The log folder outlives the run: a window size kept by the run before
-    # would open this one's window at that size.
-    rm -rf "$XDG_CONFIG_HOME"
     local deadline=${2:-$(($(now_ms) + 20000))}
     local screen=${3:-1280x1024x24}
     number_file=$(mktemp)

@@ -230,13 +230,22 @@ TEST_F(SdlMovieTest, SoundGoesToTheMixerWhilePlayingOnly) {
     EXPECT_EQ(counts(h).sound_bytes, paused);
     ASSERT_EQ(kit_play_movie(h, 1, 0), 0);
     EXPECT_TRUE(wait_for([h, paused] { return counts(h).sound_bytes > paused; }, 3000));
-    // The kit's own sounds go on beside it.
+    // The kit's own sounds go on beside it: an effect, and a tune as the
+    // title plays one under its movie, both heard while the movie's sound
+    // goes on.
     const int s = kit_load_sound(movie_path("sound_only.ogg").c_str(), 1, -1);
+    const int tune = kit_load_sound(ZV_SOURCE_DIR "/content/data/music/opening.dat", 3, -1);
     ASSERT_GT(s, 0);
+    ASSERT_GT(tune, 0);
     ASSERT_EQ(kit_play_sound(s, 1, 1), 0);
+    ASSERT_EQ(kit_play_sound(tune, 1, 1), 0);
     EXPECT_EQ(kit_sound_playing(s), 1);
+    const long long before = counts(h).sound_bytes;
+    EXPECT_TRUE(wait_for([tune] { return kit_sdl_sound_copy_heard_ms(tune, 0) >= 300; }, 3000));
+    EXPECT_GT(counts(h).sound_bytes, before);
     EXPECT_EQ(kit_delete_image(h), 0);
     EXPECT_EQ(kit_sound_playing(s), 1);
+    EXPECT_EQ(kit_sound_playing(tune), 1);
 }
 
 TEST_F(SdlMovieTest, SoundKeepsUpWithThePictureToTheEnd) {

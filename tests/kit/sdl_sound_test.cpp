@@ -125,7 +125,7 @@ TEST_F(SdlSoundTest, WaitingPlayGivesUpWhenTheWindowIsClosing) {
 }
 
 TEST_F(SdlSoundTest, VolumeFollowsTheDecibelScale) {
-    // A short sound, decoded whole, and a long one, which streams.
+    // A short sound, decoded whole, and a long one, the mixer's music.
     for (const std::string& file : {sound_file(100), TRACK}) {
         SCOPED_TRACE(file);
         const int s = kit_load_sound(file.c_str(), 3, -1);
@@ -224,27 +224,32 @@ TEST_F(SdlSoundTest, LongTrackPlaysFromThePlayOnAndStops) {
     EXPECT_EQ(kit_sdl_sound_copy_heard_ms(kit_load_sound(sound_file(100).c_str(), 3, -1), 0), -1);
 }
 
-TEST_F(SdlSoundTest, LongTrackCopiesOverlapAndTheFourthPlayRestartsTheFirst) {
+// Which long sound plays beside which is the kit contract's; here what only
+// the mixer shows: where a play starts, and whose volume the music has.
+TEST_F(SdlSoundTest, ALongSoundsPlayStartsItFromTheBeginningWithItsOwnVolume) {
     const int s = kit_load_sound(TRACK.c_str(), 3, -1);
+    const int other = kit_load_sound(ZV_SOURCE_DIR "/content/data/music/bgm1.dat", 3, -1);
     ASSERT_GT(s, 0);
-    for (int play = 0; play < 3; ++play) ASSERT_EQ(kit_play_sound(s, 1, 1), 0);
-    for (int copy = 0; copy < 3; ++copy) EXPECT_EQ(kit_sdl_sound_copy_playing(s, copy), 1);
-    EXPECT_EQ(kit_sdl_sound_copy_playing(s, 3), -1);
-    // Each copy decodes and sounds on its own.
-    ASSERT_TRUE(wait_until([s] {
-        for (int copy = 0; copy < 3; ++copy) {
-            if (kit_sdl_sound_copy_heard_ms(s, copy) < 600) return false;
-        }
-        return true;
-    }));
-    ASSERT_EQ(kit_play_sound(s, 1, 1), 0);  // copy 0 again, from its start
-    const int restarted = kit_sdl_sound_copy_heard_ms(s, 0);
-    const int others = std::min(kit_sdl_sound_copy_heard_ms(s, 1), kit_sdl_sound_copy_heard_ms(s, 2));
-    EXPECT_LT(restarted, 600);
+    ASSERT_GT(other, 0);
+    ASSERT_EQ(kit_sdl_sound_copy_playing(s, 1), -1) << "a long sound has one copy";
+    ASSERT_EQ(kit_play_sound(s, 1, 1), 0);
+    ASSERT_TRUE(wait_until([s] { return kit_sdl_sound_copy_heard_ms(s, 0) >= 600; }));
+    ASSERT_EQ(kit_play_sound(s, 1, 1), 0);  // while it plays
+    EXPECT_LT(kit_sdl_sound_copy_heard_ms(s, 0), 300);
     ASSERT_TRUE(wait_until([s] { return kit_sdl_sound_copy_heard_ms(s, 0) >= 300; }));
-    EXPECT_LT(kit_sdl_sound_copy_heard_ms(s, 0), kit_sdl_sound_copy_heard_ms(s, 1));
-    EXPECT_GE(kit_sdl_sound_copy_heard_ms(s, 1), others);
-    for (int copy = 0; copy < 3; ++copy) EXPECT_EQ(kit_sdl_sound_copy_playing(s, copy), 1);
+    ASSERT_EQ(kit_set_sound_volume(100, other), 0);
+    ASSERT_EQ(kit_play_sound(other, 1, 1), 0);
+    EXPECT_EQ(kit_sdl_sound_copy_heard_ms(s, 0), 0) << "cut off, nothing more of it is heard";
+    ASSERT_TRUE(wait_until([other] { return kit_sdl_sound_copy_heard_ms(other, 0) >= 300; }));
+    EXPECT_EQ(kit_sdl_sound_mix_volume(other), 80);
+    // A volume set while another is the music waits for the sound's play.
+    ASSERT_EQ(kit_set_sound_volume(10, s), 0);
+    EXPECT_EQ(kit_sdl_sound_mix_volume(other), 80);
+    ASSERT_EQ(kit_play_sound(s, 1, 1), 0);
+    EXPECT_EQ(kit_sdl_sound_mix_volume(s), 25);
+    // And one set while it plays holds at once.
+    ASSERT_EQ(kit_set_sound_volume(255, s), 0);
+    EXPECT_EQ(kit_sdl_sound_mix_volume(s), 128);
 }
 
 TEST_F(SdlSoundTest, LongSoundEndsAndAWaitingPlayWaitsForIt) {
@@ -262,7 +267,7 @@ TEST_F(SdlSoundTest, LongSoundEndsAndAWaitingPlayWaitsForIt) {
     // start.
     ASSERT_EQ(kit_play_sound(s, 1, 1), 0);
     EXPECT_EQ(kit_sound_playing(s), 1);
-    ASSERT_TRUE(wait_until([s] { return kit_sdl_sound_copy_heard_ms(s, 1) >= 300; }));
+    ASSERT_TRUE(wait_until([s] { return kit_sdl_sound_copy_heard_ms(s, 0) >= 300; }));
 }
 
 TEST_F(SdlSoundTest, LongSoundsDeletedWhilePlayingOrDecoding) {

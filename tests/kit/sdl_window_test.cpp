@@ -232,3 +232,48 @@ TEST_F(SdlWindowTest, F11AndAltEnterToggleFullScreenWithoutReachingTheGame) {
 }
 
 }  // namespace
+
+namespace {
+
+// The window as the game reads it for its settings: the mode F11 switches
+// and the size a drag leaves; and the size it asks for at the next start,
+// kept within the screen (the dummy display is 1024 x 768).
+TEST_F(SdlWindowTest, TheWindowSaysItsModeAndSizeAndOpensAtTheSizeAskedFor) {
+    int windowed = -1;
+    int w = 0;
+    int h = 0;
+    ASSERT_EQ(kit_sdl_resize_window(800, 600), 0);
+    kit_process_messages();
+    kit_window_state(&windowed, &w, &h);
+    EXPECT_EQ(windowed, 1);
+    EXPECT_EQ(w, 800);
+    EXPECT_EQ(h, 600);
+    constexpr int KEY_F11 = 87;
+    kit_present();
+    kit_sdl_push_key(KEY_F11, true);
+    kit_sdl_push_key(KEY_F11, false);
+    kit_process_messages();
+    kit_window_state(&windowed, &w, &h);
+    EXPECT_EQ(windowed, 0);
+    EXPECT_EQ(w, 0);
+
+    struct Asked {
+        int w, h;
+        int want_w, want_h;
+    };
+    for (const Asked& a : {Asked{700, 500, 700, 500}, Asked{5000, 4000, 1024, 768}, Asked{100, 100, 640, 480}}) {
+        SCOPED_TRACE(std::to_string(a.w) + " x " + std::to_string(a.h));
+        kit_end();
+        kit_set_windowed(1);
+        ASSERT_EQ(kit_set_window_size(a.w, a.h), 0);
+        ASSERT_EQ(kit_init(), 0);
+        kit_set_screen_mode(1024, 768, 32, 60);
+        kit_window_state(&windowed, &w, &h);
+        EXPECT_EQ(windowed, 1);
+        EXPECT_EQ(w, a.want_w);
+        EXPECT_EQ(h, a.want_h);
+    }
+    kit_set_window_size(0, 0);
+}
+
+}  // namespace
