@@ -9,14 +9,21 @@
 # from /proc/PID/stat) is read over 10 s in which nobody touches it. Beside
 # it, on the same display and in the same run, sdl_idle_floor redraws the
 # same 576 tiles every 17 ms and sleeps between frames: the least a full
-# redraw at this pace costs there. The game's goal is at most 1.3 times the
-# floor. The X server's time in each window is shown as well, since with the
-# software renderer the copy to the screen is the server's work.
+# redraw at this pace costs there. The game's goal is at most 0.3 times the
+# floor: a picture that does not change is not drawn again. The X server's
+# time in each window is shown as well, since with the software renderer the
+# copy to the screen is the server's work.
+#
+# Then, in the same battle, the pointer moves to and fro between two board
+# cells of different terrain about every 17 ms, so that the terrain line in
+# the status panel changes in nearly every frame and nearly every frame is
+# drawn: that figure is set beside the same floor too, with no goal, so
+# that the saving at rest cannot hide a dearer frame that changes.
 #
 # Needs zorvane2 and sdl_idle_floor built in BUILD_DIR, and Xvfb, openbox,
 # xdotool, xwininfo and ImageMagick. ROUNDS=N (default 2) alternates game and
 # floor N times; the verdict is on the medians. Exit status 1 when the game
-# is above its goal.
+# at rest is above its goal.
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -28,7 +35,12 @@ floor=$build/sdl_idle_floor
 rounds=${ROUNDS:-2}
 settle_s=2
 measure_s=10
-goal=1.3
+goal=0.3
+# Two cells of the first scenario's row 1, plain ground and hills, and the
+# pause between the pointer's moves.
+cell_a=(144 48)
+cell_b=(176 48)
+move_pause_s=0.017
 
 for exe in "$game" "$floor"; do
     [ -x "$exe" ] || { echo "idle_load: $exe is not built" >&2; exit 2; }
@@ -36,10 +48,12 @@ done
 
 work=$(mktemp -d)
 app_pid=""
+mover_pid=""
 # shellcheck source=tests/e2e/x_session.sh
 . "$repo/tests/e2e/x_session.sh"
 
 cleanup() {
+    stop "$mover_pid"
     stop "$app_pid"
     stop_x_session
     rm -rf "$work"
@@ -119,6 +133,18 @@ game_round() {
     click_until "$win" 850 296 0000FF 0 752 768 16 8000
     xdotool mousemove --window "$win" 900 600
     read -r game_ms game_x_ms < <(measure)
+    # One xdotool for all the moves of settling and measuring: a process
+    # started for each move would be late by more than a frame.
+    local moves=() i
+    for i in $(seq $(((settle_s + measure_s + 1) * 1000 / 17 / 2))); do
+        moves+=(mousemove --window "$win" "${cell_a[@]}" sleep "$move_pause_s"
+            mousemove --window "$win" "${cell_b[@]}" sleep "$move_pause_s")
+    done
+    xdotool "${moves[@]}" >/dev/null 2>&1 &
+    mover_pid=$!
+    read -r moving_ms moving_x_ms < <(measure)
+    stop "$mover_pid"
+    mover_pid=""
     stop "$app_pid"
     app_pid=""
 }
@@ -146,22 +172,28 @@ floor_round() {
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 games=()
+movings=()
 floors=()
-echo "processor time over ${measure_s} s, battle screen open and idle (ms; X server's in brackets)"
+echo "processor time over ${measure_s} s, battle screen open and idle, then the pointer moving (ms; X server's in brackets)"
 for r in $(seq "$rounds"); do
     game_round
     floor_round
     games+=("$game_ms")
+    movings+=("$moving_ms")
     floors+=("$floor_ms")
-    printf 'round %d: game %5d (X %5d)   floor %5d (X %5d)\n' "$r" "$game_ms" "$game_x_ms" "$floor_ms" "$floor_x_ms"
+    printf 'round %d: game %5d (X %5d)   pointer moving %5d (X %5d)   floor %5d (X %5d)\n' "$r" "$game_ms" \
+        "$game_x_ms" "$moving_ms" "$moving_x_ms" "$floor_ms" "$floor_x_ms"
 done
 # Both draw with the renderer the floor names (see floor_env above;
 # SDL_RENDER_DRIVER in the environment picks another for both).
 echo "renderer: $floor_renderer"
 g=$(printf '%s\n' "${games[@]}" | median)
+m=$(printf '%s\n' "${movings[@]}" | median)
 f=$(printf '%s\n' "${floors[@]}" | median)
-awk -v g="$g" -v f="$f" -v s="$measure_s" -v goal="$goal" 'BEGIN {
+awk -v g="$g" -v m="$m" -v f="$f" -v s="$measure_s" -v goal="$goal" 'BEGIN {
     printf "median: game %.0f ms (%.1f %% of a core), floor %.0f ms (%.1f %%), ratio %.2f (goal <= %.1f)\n",
         g, g / s / 10, f, f / s / 10, (f > 0 ? g / f : 0), goal
+    printf "pointer moving: game %.0f ms (%.1f %% of a core), ratio %.2f to the floor\n",
+        m, m / s / 10, (f > 0 ? m / f : 0)
     exit (f > 0 && g / f <= goal) ? 0 : 1
 }'

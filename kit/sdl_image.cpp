@@ -201,6 +201,8 @@ int kit_load_image_grid(const char* path, int count, int cols, int rows, int w, 
 int kit_delete_image(int handle) {
     SdlImage* im = image_of(handle);
     if (im == nullptr) return -1;
+    // A movie's texture is its own; any texture may go with it.
+    sdl_frame_texture_changing(im->movie ? nullptr : im->texture.get());
     *im = SdlImage{};
     return 0;
 }
@@ -211,15 +213,11 @@ int kit_draw_image(int x, int y, int handle, int transparent) {
     SDL_Texture* t = im->movie ? sdl_movie_show_current(*im->movie) : im->texture.get();
     const SDL_Rect dest{x, y, im->source.w, im->source.h};
     if (t == nullptr) {
-        // A movie before its first picture is black. (Every drawing sets
-        // its own colour, so this one need not be put back.)
-        SDL_SetRenderDrawBlendMode(sdl_kit.renderer, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(sdl_kit.renderer, 0, 0, 0, 255);
-        SDL_RenderFillRect(sdl_kit.renderer, &dest);
+        // A movie before its first picture is black.
+        sdl_frame_fill(dest, 0, 0, 0, 255);
         return 0;
     }
-    SDL_SetTextureBlendMode(t, transparent != 0 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
-    SDL_RenderCopy(sdl_kit.renderer, t, &im->source, &dest);
+    sdl_frame_copy(t, &im->source, &dest, transparent != 0 ? SDL_BLENDMODE_BLEND : SDL_BLENDMODE_NONE);
     return 0;
 }
 

@@ -43,12 +43,48 @@ void sdl_sleep_pumping(int ms);
 // The recorder's virtual clock (kit_sdl_use_virtual_clock).
 void sdl_use_virtual_clock(bool on);
 // Shows the game's picture: scaled into the window, letterboxed, then
-// presented. Drawing goes on into the picture afterwards.
+// presented. Drawing goes on into the picture afterwards. Only through
+// sdl_frame_present, which knows whether the picture is whole.
 void sdl_show_picture();
 // The window's own share of an event, before anyone else sees it: the full
 // screen keys (true: the event is used up) and the pointer moved from window
 // pixels into the game's picture. For every loop that reads SDL's events.
 bool sdl_window_event(SDL_Event& e);
+
+// sdl_draw.cpp: the frame's list of drawing. Drawing calls add to it;
+// nothing reaches the picture until the list is rasterised, at a present or
+// a flush. Main thread.
+// A clear in the given colour: the frame's list starts again from it.
+void sdl_frame_clear(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+// A filled rectangle, blended when alpha is below 255.
+void sdl_frame_fill(const SDL_Rect& rect, std::uint8_t red, std::uint8_t green, std::uint8_t blue,
+                    std::uint8_t alpha);
+void sdl_frame_outline(const SDL_Rect& rect, std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+// A texture copied as SDL_RenderCopy copies it (nullptr: the whole texture,
+// the whole picture), blended (SDL_BLENDMODE_BLEND) or not (any other mode).
+void sdl_frame_copy(SDL_Texture* texture, const SDL_Rect* src, const SDL_Rect* dst, SDL_BlendMode blend);
+// A glyph's white ink in a colour (0x00RRGGBB).
+void sdl_frame_glyph(SDL_Texture* texture, const SDL_Rect& dst, std::uint32_t color);
+// Rasterises what the list holds and the picture does not yet: before the
+// picture's pixels are read.
+void sdl_frame_flush();
+// Before a texture's pixels change or it is destroyed (nullptr: any texture
+// may): what was drawn with it so far is rasterised with its old pixels, and
+// no earlier list counts as the same picture any more.
+void sdl_frame_texture_changing(SDL_Texture* texture);
+// The window must be shown the picture again (exposed, resized, full screen).
+void sdl_frame_window_stale();
+// The picture's pixels are gone (its target was reset, or made anew).
+void sdl_frame_picture_lost();
+// kit_present's showing, and the question's: rasterises and shows the frame
+// unless it is the picture on screen and the window still shows it.
+void sdl_frame_present();
+// kit_init and kit_end: no list, nothing on screen.
+void sdl_frame_reset();
+// For the test hooks: frames shown in the window, and frames whose list was
+// rasterised, since the program started.
+long long sdl_frames_presented();
+long long sdl_frames_rasterised();
 
 // sdl_test_hooks.cpp
 // Runs the present hook, if one is set; kit_present calls it while the back

@@ -660,6 +660,7 @@ SDL_Texture* sdl_movie_show_current(SdlMovie& m) {
         if (t == nullptr) return nullptr;
         m.texture.reset(t, SDL_DestroyTexture);
     }
+    sdl_frame_texture_changing(m.texture.get());
     const int w = m.stream.width;
     const int cw = (w + 1) / 2;
     const int ch = (m.stream.height + 1) / 2;

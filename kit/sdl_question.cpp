@@ -26,8 +26,8 @@ constexpr int BUTTON_H = 28;
 constexpr int BUTTON_GAP = 24;
 constexpr int TEXT_SIZE = 16;
 constexpr int ICON_TEXT_SIZE = 24;
-// Redrawn at least this often, so that a window uncovered by another one
-// shows the question again; events wake the loop sooner.
+// Drawn again at least this often, and at every event (a question at rest
+// is not shown again unless its window needs it).
 constexpr int IDLE_REDRAW_MS = 100;
 
 enum class Button { yes, no };
@@ -51,17 +51,13 @@ Layout layout() {
 bool inside(const SDL_Rect& r, int x, int y) { return x >= r.x && x < r.x + r.w && y >= r.y && y < r.y + r.h; }
 
 void fill(const SDL_Rect& r, Uint8 red, Uint8 green, Uint8 blue, Uint8 alpha = 255) {
-    SDL_SetRenderDrawBlendMode(sdl_kit.renderer, alpha == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(sdl_kit.renderer, red, green, blue, alpha);
-    SDL_RenderFillRect(sdl_kit.renderer, &r);
+    sdl_frame_fill(r, red, green, blue, alpha);
 }
 
 void frame_rect(const SDL_Rect& r, int thickness, Uint8 red, Uint8 green, Uint8 blue) {
     for (int i = 0; i < thickness; ++i) {
         const SDL_Rect edge{r.x + i, r.y + i, r.w - 2 * i, r.h - 2 * i};
-        SDL_SetRenderDrawBlendMode(sdl_kit.renderer, SDL_BLENDMODE_NONE);
-        SDL_SetRenderDrawColor(sdl_kit.renderer, red, green, blue, 255);
-        SDL_RenderDrawRect(sdl_kit.renderer, &edge);
+        sdl_frame_outline(edge, red, green, blue);
     }
 }
 
@@ -96,6 +92,7 @@ void draw_button(const SDL_Rect& r, const char* label, bool focused) {
 // far as the renderer still holds it (the software renderer always does; a
 // driver that flips buffers may hold an older frame). None: plain black.
 SDL_Texture* copy_of_the_screen() {
+    sdl_frame_flush();
     const int w = sdl_kit.width;
     const int h = sdl_kit.height;
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
@@ -110,10 +107,12 @@ SDL_Texture* copy_of_the_screen() {
 }
 
 void draw_question(SDL_Texture* behind, const char* text, const char* caption, Button focus) {
-    SDL_Renderer* r = sdl_kit.renderer;
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
-    if (behind != nullptr) SDL_RenderCopy(r, behind, nullptr, nullptr);
+    sdl_frame_clear(0, 0, 0);
+    if (behind != nullptr) {
+        SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+        SDL_GetTextureBlendMode(behind, &blend);
+        sdl_frame_copy(behind, nullptr, nullptr, blend);
+    }
     fill(SDL_Rect{0, 0, sdl_kit.width, sdl_kit.height}, 0, 0, 0, 128);
 
     const Layout l = layout();
@@ -131,7 +130,7 @@ void draw_question(SDL_Texture* behind, const char* text, const char* caption, B
     draw_button(l.no, kit_tr("いいえ"), focus == Button::no);
     // Shown as a frame of the game is, scaled into the window, but not
     // counted as one: the game's input rule is about its own frames.
-    sdl_show_picture();
+    sdl_frame_present();
 }
 
 // One event of the question: the answer it gives, or NO_ANSWER_YET.
@@ -214,7 +213,10 @@ int kit_ask_yes_no(const char* text, const char* caption) {
         sdl_sound_sweep();
     }
 
-    if (behind != nullptr) SDL_DestroyTexture(behind);
+    if (behind != nullptr) {
+        sdl_frame_texture_changing(behind);
+        SDL_DestroyTexture(behind);
+    }
     kit_set_text_size(size);
     kit_set_text_style(style);
     // Presses and releases made in the question belong to it: the Esc that

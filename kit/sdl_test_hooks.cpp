@@ -10,6 +10,7 @@
 
 int kit_sdl_read_pixels(int x, int y, int w, int h, std::uint32_t* argb) {
     if (sdl_kit.renderer == nullptr || argb == nullptr || w <= 0 || h <= 0) return -1;
+    sdl_frame_flush();
     const SDL_Rect rect{x, y, w, h};
     return SDL_RenderReadPixels(sdl_kit.renderer, &rect, SDL_PIXELFORMAT_ARGB8888, argb, w * 4) == 0 ? 0 : -1;
 }
@@ -25,6 +26,10 @@ int kit_sdl_write_png(const char* path, int w, int h, const std::uint32_t* argb)
 }
 
 long long kit_sdl_glyph_rasterisations() { return sdl_glyph_rasterisations(); }
+
+long long kit_sdl_frames_presented() { return sdl_frames_presented(); }
+
+long long kit_sdl_frames_rasterised() { return sdl_frames_rasterised(); }
 
 void kit_sdl_set_font_family(const char* family) { sdl_set_font_family(family); }
 
@@ -112,6 +117,20 @@ int kit_sdl_push_wheel(int steps) {
     e.type = SDL_MOUSEWHEEL;
     e.wheel.y = steps;
     e.wheel.direction = SDL_MOUSEWHEEL_NORMAL;
+    return push(e);
+}
+
+int kit_sdl_push_window_exposed() {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_EXPOSED;
+    e.window.windowID = sdl_kit.window != nullptr ? SDL_GetWindowID(sdl_kit.window) : 0;
+    return push(e);
+}
+
+int kit_sdl_push_render_targets_reset() {
+    SDL_Event e{};
+    e.type = SDL_RENDER_TARGETS_RESET;
     return push(e);
 }
 

@@ -7,7 +7,8 @@
 #include <cstdint>
 
 // Reads the back buffer's w x h pixels at (x, y) as 0xAARRGGBB into argb
-// (row after row). Call before kit_present. 0 on success, -1 on failure.
+// (row after row). Call before kit_present: what has been drawn since the
+// last clear is rasterised first. 0 on success, -1 on failure.
 int kit_sdl_read_pixels(int x, int y, int w, int h, std::uint32_t* argb);
 
 // The picture size a file's first bytes declare, read without decoding:
@@ -23,6 +24,13 @@ int kit_sdl_write_png(const char* path, int w, int h, const std::uint32_t* argb)
 // Glyphs rasterised since the program started; drawing text that was drawn
 // before must leave it unchanged.
 long long kit_sdl_glyph_rasterisations();
+
+// Frames shown in the window since the program started (by kit_present and
+// by the question's own frames), and frames whose drawing was rasterised. A
+// frame drawn as the one on screen is neither, unless the window needs it
+// shown again.
+long long kit_sdl_frames_presented();
+long long kit_sdl_frames_rasterised();
 
 // The font family the next kit_init looks for; nullptr for the game's own
 // (IPAGothic). Lets a test see the kit without its font.
@@ -58,6 +66,10 @@ int kit_sdl_push_mouse_button(int button, bool down, int x, int y);
 int kit_sdl_push_mouse_motion(int x, int y);
 int kit_sdl_push_wheel(int steps);
 int kit_sdl_push_quit();
+// The window uncovered by another one, and the renderer's targets lost (as a
+// graphics driver reports them): after either the next frame is shown again.
+int kit_sdl_push_window_exposed();
+int kit_sdl_push_render_targets_reset();
 // A virtual gamepad through SDL's own virtual joystick, a standard pad's
 // buttons and axes, seen by the kit as a pad plugged in at its next pump.
 // Buttons by kit.h's PAD_ numbers (the d-pad included, not the stick's

@@ -161,9 +161,8 @@ void draw_run(int x, int y, const char* s, KitColor color, int dx, int dy) {
         if (c != ' ' && c != 0x3000) {
             const Glyph* g = glyph_for(c, text.size, text.style);
             if (g != nullptr) {
-                SDL_SetTextureColorMod(g->texture, kit_red(color), kit_green(color), kit_blue(color));
                 const SDL_Rect dest{pen_x - g->left + dx, pen_y + dy, g->w, g->h};
-                SDL_RenderCopy(sdl_kit.renderer, g->texture, nullptr, &dest);
+                sdl_frame_glyph(g->texture, dest, color);
             }
         }
         pen_x += full_width(c) ? text.size : half;

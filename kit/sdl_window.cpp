@@ -17,9 +17,14 @@ SdlKit sdl_kit;
 
 namespace {
 
-// Slices of a wait: short enough that a close or a tap is handled within a
-// frame, long enough that a waiting screen does not hold a core.
-constexpr std::chrono::milliseconds WAIT_SLICE{2};
+// Slices of a wait: short enough that a close is handled within a frame,
+// long enough that a waiting screen does not hold a core. Input given during
+// a slice loses nothing (the frame's snapshot takes it at the next message
+// check), and a wait still ends at its time. With 2 ms slices, the pumping
+// (several reads of the X connection per pump, 500 pumps a second) was half
+// of what a battle screen at rest cost once its frames were no longer drawn
+// again.
+constexpr std::chrono::milliseconds WAIT_SLICE{8};
 // Heap that glibc keeps instead of giving it back (see kit_init).
 constexpr int HEAP_KEPT_BYTES = 128 * 1024 * 1024;
 
@@ -145,6 +150,32 @@ void toggle_full_screen() {
     // The desktop's own resolution: no mode switch, and the picture is
     // scaled into it like into any window.
     SDL_SetWindowFullscreen(sdl_kit.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    sdl_frame_window_stale();
+}
+
+// Events after which the window no longer shows the picture it was last
+// given: uncovered, shown again, resized, out of full screen. Without them
+// a screen at rest would leave the window blank or stretched.
+void note_window_change(const SDL_Event& e) {
+    if (e.type == SDL_RENDER_TARGETS_RESET || e.type == SDL_RENDER_DEVICE_RESET) {
+        sdl_frame_picture_lost();
+        sdl_frame_window_stale();
+        return;
+    }
+    if (e.type != SDL_WINDOWEVENT) return;
+    switch (e.window.event) {
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_RESIZED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+        case SDL_WINDOWEVENT_RESTORED:
+            sdl_frame_window_stale();
+            break;
+        default:
+            break;
+    }
 }
 
 // The window a game opens: the largest whole multiple of the picture that
@@ -191,6 +222,8 @@ void make_picture() {
         sdl_kit.picture = SDL_CreateTexture(sdl_kit.renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET,
                                             sdl_kit.width, sdl_kit.height);
     }
+    sdl_frame_picture_lost();
+    sdl_frame_window_stale();
     if (sdl_kit.picture == nullptr) return;
     SDL_SetTextureBlendMode(sdl_kit.picture, SDL_BLENDMODE_NONE);
     SDL_SetRenderTarget(sdl_kit.renderer, sdl_kit.picture);
@@ -312,6 +345,10 @@ int kit_init() {
     }
     // From here on another client may destroy the window under the game.
     sdl_x11_watch_window(sdl_kit.window);
+    // The frame's list reaches the renderer all at once at the present: let
+    // SDL queue it and run it in one go rather than call by call (its
+    // default only when no renderer is named, and the kit names one).
+    SDL_SetHint(SDL_HINT_RENDER_BATCHING, "1");
     sdl_kit.renderer = create_renderer(sdl_kit.window);
     if (sdl_kit.renderer == nullptr) {
         std::fprintf(stderr, "kit: cannot create a renderer: %s\n", SDL_GetError());
@@ -333,6 +370,7 @@ int kit_init() {
     sdl_random_seed_from_clock();
     SDL_SetRenderDrawColor(sdl_kit.renderer, 0, 0, 0, 255);
     SDL_RenderClear(sdl_kit.renderer);
+    sdl_frame_reset();
     return 0;
 }
 
@@ -387,6 +425,7 @@ bool sdl_window_event(SDL_Event& e) {
         return true;
     }
     note_alt(e);
+    note_window_change(e);
     map_pointer_event(e);
     return false;
 }
@@ -400,6 +439,7 @@ int kit_process_messages() {
 
 int kit_end() {
     if (!sdl_kit.started) return 0;
+    sdl_frame_reset();
     sdl_sound_end();
     sdl_pads_end();
     sdl_images_end();
@@ -520,6 +560,7 @@ int kit_sdl_window_state(KitSdlWindowState* state) {
 int kit_sdl_resize_window(int w, int h) {
     if (!sdl_kit.started) return -1;
     SDL_SetWindowSize(sdl_kit.window, w, h);
+    sdl_frame_window_stale();
     return 0;
 }
 

@@ -20,9 +20,8 @@ bool start_fake() {
     return kit_init() == 0 && kit_set_screen_mode(1024, 768, 32, 60) == 0 && kit_draw_to_back_buffer() == 0;
 }
 
-// Everything recorded since the last clear, one draw a line.
-std::string fake_frame() {
-    const std::vector<FakeDraw>& draws = fake_draws();
+// Draws from the last clear on, one draw a line.
+std::string from_last_clear(const std::vector<FakeDraw>& draws) {
     std::size_t from = 0;
     for (std::size_t i = 0; i < draws.size(); ++i) {
         if (draws[i].op == FakeOp::clear) from = i + 1;
@@ -30,6 +29,7 @@ std::string fake_frame() {
     std::string out;
     for (std::size_t i = from; i < draws.size(); ++i) {
         const FakeDraw& d = draws[i];
+        if (d.op == FakeOp::present) continue;
         out += std::to_string(static_cast<int>(d.op)) + " " + std::to_string(d.x) + "," + std::to_string(d.y) + " " +
                std::to_string(d.x2) + "," + std::to_string(d.y2) + " h" + std::to_string(d.handle) + " t" +
                std::to_string(d.transparent) + " f" + std::to_string(d.filled) + " c" + std::to_string(d.color) +
@@ -37,6 +37,18 @@ std::string fake_frame() {
     }
     return out;
 }
+
+// Everything recorded since the last clear.
+std::string fake_frame() { return from_last_clear(fake_draws()); }
+
+// The double shows every frame it is given: the window holds the last
+// presented frame's drawing.
+std::string fake_shown() {
+    const std::vector<std::vector<FakeDraw>> frames = fake_frames();
+    return frames.empty() ? std::string() : from_last_clear(frames.back());
+}
+
+long long fake_presented() { return fake_present_count(); }
 
 // The double plays any image whose name says demo as a movie; it reads no
 // file.
@@ -67,8 +79,8 @@ void give_fake_text(const char* text) {
     fake_type_at(kit_now_ms(), text);
 }
 
-const KitContractSetup FAKE_KIT{"test_double", start_fake,    fake_frame,   fake_movie,
-                                give_fake_button, give_fake_key, give_fake_pad, give_fake_text};
+const KitContractSetup FAKE_KIT{"test_double", start_fake,       fake_frame,    fake_shown,    fake_presented,
+                                fake_movie,    give_fake_button, give_fake_key, give_fake_pad, give_fake_text};
 
 }  // namespace
 

@@ -211,6 +211,52 @@ TEST_P(KitContract, FormattedTextHasNoLengthLimitOfItsOwn) {
     EXPECT_EQ(frame(), formatted);
 }
 
+TEST_P(KitContract, AFrameLikeTheOneOnScreenLeavesItAndTheNextChangeIsShown) {
+    // A screen at rest draws the same picture frame after frame; whatever a
+    // kit saves on those frames, the first frame that differs is shown, and
+    // so is the frame after it that goes back.
+    const int image = kit_load_image(AN_IMAGE.c_str());
+    ASSERT_GT(image, 0);
+    auto draw = [image](int x, KitColor bar) {
+        kit_clear_screen();
+        kit_draw_image(x, 40, image, 0);
+        kit_draw_box(0, 752, 768, 768, bar, 1);
+    };
+    const KitColor blue = kit_rgb(0, 0, 255);
+    struct Step {
+        const char* what;
+        int x;
+        KitColor bar;
+        bool changes;
+    };
+    const Step steps[] = {
+        {"the first frame", 100, blue, true},
+        {"the same frame", 100, blue, false},
+        {"the same frame again", 100, blue, false},
+        {"the image moved", 132, blue, true},
+        {"the bar's colour changed", 132, kit_rgb(255, 0, 0), true},
+        {"back to the first frame", 100, blue, true},
+        {"at rest again", 100, blue, false},
+    };
+    std::string on_screen;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        draw(s.x, s.bar);
+        const std::string drawn = frame();
+        if (!on_screen.empty()) {
+            EXPECT_EQ(drawn != on_screen, s.changes) << "the step's own premise";
+        }
+        const long long before = presented();
+        ASSERT_EQ(kit_present(), 0);
+        ASSERT_EQ(kit_process_messages(), 0);
+        EXPECT_EQ(shown(), drawn);
+        if (s.changes) {
+            EXPECT_GT(presented(), before) << "a changed frame was not shown";
+        }
+        on_screen = drawn;
+    }
+}
+
 TEST_P(KitContract, InvalidSoundHandlesQuietlyDoNothing) {
     const int deleted = kit_load_sound(A_SOUND.c_str(), 2, -1);
     ASSERT_GT(deleted, 0);

@@ -23,6 +23,13 @@ struct KitContractSetup {
     // string: equal strings mean the same picture. The double compares what
     // it recorded, the SDL kit the pixels.
     std::string (*frame)();
+    // What the window shows now, after the last kit_present, as a string
+    // comparable with frame()'s: equal when the window shows that picture.
+    std::string (*shown)();
+    // How many frames the window has been shown so far. A kit may leave a
+    // frame like the one on screen unshown; a frame that changes the
+    // picture it must show.
+    long long (*presented)();
     // A short movie this kit can load and play to its end (a couple of
     // seconds), or "" when there is none: those tests are skipped.
     std::string (*movie_path)();
@@ -47,6 +54,8 @@ protected:
     void SetUp() override;
     void TearDown() override;
     std::string frame() const { return GetParam()->frame(); }
+    std::string shown() const { return GetParam()->shown(); }
+    long long presented() const { return GetParam()->presented(); }
     void give_button(int bit, bool down) const { GetParam()->button(bit, down); }
     void give_key(int scan_code, bool down) const { GetParam()->key(scan_code, down); }
     bool give_pad(int button, bool down) const { return GetParam()->pad(button, down); }

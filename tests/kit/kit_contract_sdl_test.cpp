@@ -33,16 +33,33 @@ bool start_sdl() {
     return true;
 }
 
-// The whole back buffer's pixels, boiled down (FNV-1a) so that a failure
-// prints two short numbers, not three megabytes.
-std::string sdl_frame() {
-    std::vector<std::uint32_t> px(static_cast<std::size_t>(WIDTH) * HEIGHT);
-    if (kit_sdl_read_pixels(0, 0, WIDTH, HEIGHT, px.data()) != 0) return "unreadable";
+// Pixels boiled down (FNV-1a) so that a failure prints two short numbers,
+// not three megabytes.
+std::string digest(const std::vector<std::uint32_t>& px) {
     std::uint64_t h = 0xcbf29ce484222325ull;
     for (std::uint32_t p : px) {
         h = (h ^ (p & 0xFFFFFFu)) * 0x100000001b3ull;
     }
     return std::to_string(h);
+}
+
+// The whole back buffer: the frame drawn so far.
+std::string sdl_frame() {
+    std::vector<std::uint32_t> px(static_cast<std::size_t>(WIDTH) * HEIGHT);
+    if (kit_sdl_read_pixels(0, 0, WIDTH, HEIGHT, px.data()) != 0) return "unreadable";
+    return digest(px);
+}
+
+// The window's own pixels. The dummy display opens the window at the
+// picture's size, so the two compare pixel for pixel.
+std::string sdl_shown() {
+    KitSdlWindowState window;
+    if (kit_sdl_window_state(&window) != 0 || window.output_w != WIDTH || window.output_h != HEIGHT) {
+        return "a window not of the picture's size";
+    }
+    std::vector<std::uint32_t> px(static_cast<std::size_t>(WIDTH) * HEIGHT);
+    if (kit_sdl_read_window_pixels(0, 0, WIDTH, HEIGHT, px.data()) != 0) return "unreadable";
+    return digest(px);
 }
 
 // Two seconds of eight frames, made once per test run (see movie_clips.h).
@@ -70,8 +87,8 @@ void give_sdl_text(const char* text) {
     if (kit_sdl_push_text(text) != 0) ADD_FAILURE() << "cannot push text " << text;
 }
 
-const KitContractSetup SDL_KIT{"sdl_kit",       start_sdl,    sdl_frame,   sdl_movie,
-                               give_sdl_button, give_sdl_key, give_sdl_pad, give_sdl_text};
+const KitContractSetup SDL_KIT{"sdl_kit",       start_sdl,    sdl_frame,    sdl_shown,     kit_sdl_frames_presented,
+                               sdl_movie,       give_sdl_button, give_sdl_key, give_sdl_pad,  give_sdl_text};
 
 }  // namespace
 

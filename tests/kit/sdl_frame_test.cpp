@@ -1,0 +1,169 @@
+// Frames at rest through the SDL kit: a frame drawn as the one on screen is
+// neither rasterised nor shown, and everything that changes the picture, or
+// takes it from the window, has the next frame drawn and shown again.
+#include "tests/kit/movie_clips.h"
+#include "tests/kit/sdl_kit_fixture.h"
+
+#include <functional>
+
+namespace {
+
+constexpr std::uint32_t GREEN = 0x00C000;
+constexpr std::uint32_t ORANGE = 0xFF8000;
+constexpr int IMAGE_X = 100;
+constexpr int IMAGE_Y = 40;
+
+class SdlFrameTest : public SdlKitTest {
+protected:
+    // A 32 x 32 image of one colour.
+    int solid_image(const char* name, std::uint32_t rgb) {
+        const std::vector<std::uint32_t> px(32 * 32, 0xFF000000u | rgb);
+        const std::string p = path(name);
+        EXPECT_EQ(kit_sdl_write_png(p.c_str(), 32, 32, px.data()), 0);
+        return kit_load_image(p.c_str());
+    }
+
+    // The frame a screen at rest draws over and over: an image, a number and
+    // the bar.
+    void draw_frame(int image, const char* number = "12") {
+        kit_clear_screen();
+        kit_draw_image(IMAGE_X, IMAGE_Y, image, 0);
+        kit_set_text_size(16);
+        kit_draw_text(200, 200, number, kit_rgb(255, 255, 255));
+        kit_draw_box(0, 752, 768, 768, kit_rgb(0, 0, 255), 1);
+    }
+
+    static std::uint32_t window_pixel(int x, int y) {
+        std::uint32_t p = 0;
+        EXPECT_EQ(kit_sdl_read_window_pixels(x, y, 1, 1, &p), 0);
+        return p & 0xFFFFFF;
+    }
+};
+
+struct Counts {
+    long long rasterised;
+    long long presented;
+};
+
+Counts counts() { return {kit_sdl_frames_rasterised(), kit_sdl_frames_presented()}; }
+
+TEST_F(SdlFrameTest, AFrameAtRestIsNeitherDrawnNorShownUntilSomethingChangesThePicture) {
+    const int green = solid_image("green.dat", GREEN);
+    ASSERT_GT(green, 0);
+    int image = green;
+    // What happens before the frame, the frame drawn, and whether the frame
+    // was rasterised and shown; then the window must show the image.
+    struct Step {
+        const char* what;
+        std::function<void()> before;
+        std::function<void()> draw;
+        bool rasterised;
+        bool presented;
+    };
+    const auto nothing = [] {};
+    const auto same = [&] { draw_frame(image); };
+    const Step steps[] = {
+        {"the first frame", nothing, same, true, true},
+        {"the same frame", nothing, same, false, false},
+        {"the same frame again", nothing, same, false, false},
+        {"its back buffer read before the present", nothing,
+         [&] {
+             draw_frame(image);
+             EXPECT_EQ(pixel(IMAGE_X + 1, IMAGE_Y + 1), GREEN);
+         },
+         false, false},
+        {"a number changed", nothing, [&] { draw_frame(image, "13"); }, true, true},
+        {"the number back", nothing, same, true, true},
+        {"the window uncovered", [] { kit_sdl_push_window_exposed(); }, same, false, true},
+        {"at rest after it", nothing, same, false, false},
+        {"the renderer's targets lost", [] { kit_sdl_push_render_targets_reset(); }, same, true, true},
+        {"at rest after the loss", nothing, same, false, false},
+        {"drawn over the last frame without a clear", nothing,
+         [] { kit_draw_box(0, 0, 10, 10, kit_rgb(255, 0, 0), 1); }, true, true},
+        {"the same drawing over it once more", nothing,
+         [] { kit_draw_box(0, 0, 10, 10, kit_rgb(255, 0, 0), 1); }, true, true},
+        {"a whole frame after those", nothing, same, true, true},
+        {"nothing drawn at all", nothing, nothing, false, false},
+        // A deleted texture's address may be given to the next one: the
+        // same list then names other pixels.
+        {"the image deleted and another drawn in its place",
+         [&] {
+             kit_delete_image(image);
+             image = solid_image("orange.dat", ORANGE);
+         },
+         same, true, true},
+        {"at rest with the new image", nothing, same, false, false},
+        {"the question asked and answered",
+         [] {
+             kit_sdl_push_key(KEY_ESC, true);
+             EXPECT_EQ(kit_ask_yes_no("終了しますか？", "システム"), 0);
+         },
+         same, true, true},
+        {"at rest after the question", nothing, same, false, false},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.before();
+        ASSERT_EQ(kit_process_messages(), 0);
+        const Counts before = counts();
+        s.draw();
+        ASSERT_EQ(kit_present(), 0);
+        const Counts after = counts();
+        EXPECT_EQ(after.rasterised - before.rasterised, s.rasterised ? 1 : 0);
+        EXPECT_EQ(after.presented - before.presented, s.presented ? 1 : 0);
+        EXPECT_EQ(window_pixel(IMAGE_X + 1, IMAGE_Y + 1), image == green ? GREEN : ORANGE);
+    }
+}
+
+TEST_F(SdlFrameTest, AResizedWindowIsShownThePictureAgainAtItsNewSize) {
+    const int image = solid_image("green.dat", GREEN);
+    ASSERT_GT(image, 0);
+    draw_frame(image);
+    kit_present();
+    ASSERT_EQ(kit_sdl_resize_window(2048, 1536), 0);
+    ASSERT_EQ(kit_process_messages(), 0);
+    KitSdlWindowState window;
+    ASSERT_EQ(kit_sdl_window_state(&window), 0);
+    if (window.output_w != 2048 || window.output_h != 1536) GTEST_SKIP() << "the window kept its size here";
+    const Counts before = counts();
+    draw_frame(image);
+    kit_present();
+    EXPECT_EQ(kit_sdl_frames_rasterised(), before.rasterised) << "the picture itself had not changed";
+    EXPECT_EQ(kit_sdl_frames_presented(), before.presented + 1);
+    // Twice the size, sharp: the image's pixel lands at twice its place.
+    EXPECT_EQ(window_pixel(2 * IMAGE_X + 3, 2 * IMAGE_Y + 3), GREEN);
+}
+
+TEST_F(SdlFrameTest, AMovieIsDrawnAgainForEachNewPictureOnly) {
+    const std::string clip = movie_clip_path("m420.ogv");
+    if (clip.empty()) GTEST_SKIP() << "no movie clips here";
+    const int movie = kit_load_image(clip.c_str());
+    ASSERT_GT(movie, 0);
+    ASSERT_EQ(kit_play_movie(movie, 1, 0), 0);
+    // The title screen's frames: the movie, the title over it, 60 ms apart,
+    // for the movie's two seconds and four pictures a second.
+    const Counts before = counts();
+    int frames = 0;
+    while (kit_movie_state(movie) == 1 && frames < 200) {
+        kit_clear_screen();
+        kit_draw_image(0, 0, movie, 0);
+        kit_set_text_size(72);
+        kit_draw_text(200, 100, "ZORVANE 2", kit_rgb(255, 255, 0));
+        kit_present();
+        kit_wait_ms(60);
+        kit_process_messages();
+        ++frames;
+    }
+    KitSdlMovieCounts movie_counts;
+    ASSERT_EQ(kit_sdl_movie_counts(movie, &movie_counts), 0);
+    const long long drawn = kit_sdl_frames_rasterised() - before.rasterised;
+    ASSERT_GT(movie_counts.shown, 2);
+    // The first frame, black before the first picture, and one for each
+    // picture put on screen; none of the frames between pictures.
+    EXPECT_LE(drawn, movie_counts.shown + 1);
+    EXPECT_GE(drawn, movie_counts.shown);
+    EXPECT_LT(drawn, frames);
+    EXPECT_EQ(kit_sdl_frames_presented() - before.presented, drawn);
+}
+
+}  // namespace
