@@ -211,6 +211,57 @@ void note_window_change(const SDL_Event& e) {
     }
 }
 
+// The frame the window manager put around the window. Under X11 it says so
+// in a property some time after the window is mapped, and SDL reads it from
+// the event queue; until then the frame reads as none. A window that would
+// then reach the screen's edge waits for it a little (at most 0.1 s, and
+// only on a screen that the window nearly fills).
+void read_frame(KitSdlScreenRoom& room) {
+    constexpr int FRAME_WAIT_STEPS = 10;
+    constexpr int FRAME_WAIT_STEP_MS = 10;
+    constexpr int NEAR_EDGE_PIXELS = 64;
+    for (int step = 0;; ++step) {
+        SDL_PumpEvents();
+        int top = 0;
+        int left = 0;
+        int bottom = 0;
+        int right = 0;
+        if (SDL_GetWindowBordersSize(sdl_kit.window, &top, &left, &bottom, &right) == 0) {
+            room.top = top;
+            room.left = left;
+            room.bottom = bottom;
+            room.right = right;
+        }
+        const bool framed = top + left + bottom + right > 0;
+        int w = 0;
+        int h = 0;
+        kit_sdl_opening_size(sdl_kit.width, sdl_kit.height, room, sdl_kit.asked_w, sdl_kit.asked_h, MIN_WINDOW_W,
+                             MIN_WINDOW_H, &w, &h);
+        const bool near_edge = h > room.usable_h - NEAR_EDGE_PIXELS || w > room.usable_w - NEAR_EDGE_PIXELS;
+        if (framed || !near_edge || step == FRAME_WAIT_STEPS) return;
+        SDL_Delay(FRAME_WAIT_STEP_MS);
+    }
+}
+
+// Centred in the usable area with its frame: SDL's own centring centres the
+// client area alone, which puts a title bar above a full screen's top.
+void place_window(int w, int h) {
+    const int display = SDL_GetWindowDisplayIndex(sdl_kit.window);
+    SDL_Rect usable{};
+    KitSdlScreenRoom room;
+    if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable) != 0) {
+        SDL_SetWindowPosition(sdl_kit.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        return;
+    }
+    room.known = true;
+    room.usable_w = usable.w;
+    room.usable_h = usable.h;
+    read_frame(room);
+    const int x = usable.x + room.left + std::max(0, (usable.w - room.left - room.right - w) / 2);
+    const int y = usable.y + room.top + std::max(0, (usable.h - room.top - room.bottom - h) / 2);
+    SDL_SetWindowPosition(sdl_kit.window, x, y);
+}
+
 // The window a game opens, and its frame, within the usable part of the
 // screen (kit_sdl_opening_size says how). Before the window exists its frame
 // is not known: kit_set_screen_mode, which the game calls once the window
@@ -223,16 +274,7 @@ void opening_size(int& w, int& h) {
         room.known = true;
         room.usable_w = usable.w;
         room.usable_h = usable.h;
-        int top = 0;
-        int left = 0;
-        int bottom = 0;
-        int right = 0;
-        if (sdl_kit.window != nullptr && SDL_GetWindowBordersSize(sdl_kit.window, &top, &left, &bottom, &right) == 0) {
-            room.top = top;
-            room.left = left;
-            room.bottom = bottom;
-            room.right = right;
-        }
+        if (sdl_kit.window != nullptr) read_frame(room);
     }
     kit_sdl_opening_size(sdl_kit.width, sdl_kit.height, room, sdl_kit.asked_w, sdl_kit.asked_h, MIN_WINDOW_W,
                          MIN_WINDOW_H, &w, &h);
@@ -423,7 +465,7 @@ int kit_set_screen_mode(int width, int height, int /*depth*/, int /*refresh*/) {
         // already right.
         if ((SDL_GetWindowFlags(sdl_kit.window) & SDL_WINDOW_FULLSCREEN) == 0 && (now_w != open_w || now_h != open_h)) {
             SDL_SetWindowSize(sdl_kit.window, open_w, open_h);
-            SDL_SetWindowPosition(sdl_kit.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+            place_window(open_w, open_h);
         }
     }
     return 0;
