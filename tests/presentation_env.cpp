@@ -3,9 +3,15 @@
 // (install_presentation), a rule test the recorder
 // (tests/recording_presentation.h), and neither leaks into the next test, so
 // a test that needs the view and does not say so fails whatever ran before.
+// What the player did during an earlier test's computer turn (a skip, Esc)
+// is forgotten too, as the battle loop forgets it at each computer turn (the
+// view's own tests call its hooks without one), and quick moves are off, as
+// at the start of a game with no settings kept.
 #include <gtest/gtest.h>
 
 #include "battle/presentation.h"
+#include "game/state.h"
+#include "view/cpu_watch.h"
 
 namespace {
 
@@ -16,7 +22,11 @@ const Presentation rules_own_hooks = presentation;
 
 class RulesOwnHooksFirst : public ::testing::EmptyTestEventListener {
 public:
-    void OnTestStart(const ::testing::TestInfo&) override { presentation = rules_own_hooks; }
+    void OnTestStart(const ::testing::TestInfo&) override {
+        presentation = rules_own_hooks;
+        cpu_watch = CpuWatch{};
+        quick_cpu_moves = 0;
+    }
 };
 
 // Registered before main runs; gtest owns the listener.
