@@ -258,6 +258,7 @@ int kit_stop_sound(int handle);
 // 1 while any copy plays; 0 when not; -1 for an invalid handle.
 int kit_sound_playing(int handle);
 // Loads and plays a file once at the default volume; released when it ends.
+// A long one is a long sound like any other: it stops the one that plays.
 int kit_play_sound_file(const char* path, int mode);
 int kit_delete_sound(int handle);
 
