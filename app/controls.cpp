@@ -22,7 +22,7 @@ const ControlRow CONTROLS[] = {
     {kit_tr_later("全画面"), "", "F11, Alt+Enter", ""},
     // On map selection: the editor on the scenario shown, or on a new one.
     // The editor's own keys stand beside its tools in its palette.
-    {kit_tr_later("シナリオ作成"), "", "E / N", ""},
+    {kit_tr_later("シナリオ作成"), "", "E / N", "X"},
     {kit_tr_later("終了"), "", "Esc", "Back"},
 };
 

@@ -1,11 +1,13 @@
 #include "app/editor.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "app/battle.h"
+#include "app/board_cursor.h"
 #include "game/scenario.h"
 #include "game/state.h"
 #include "kit/kit.h"
@@ -33,7 +35,6 @@ constexpr int KEY_A = 30;
 constexpr int KEY_S = 31;
 constexpr int KEY_D = 32;
 constexpr int KEY_F = 33;
-constexpr int KEY_Z = 44;
 constexpr int KEY_R = 19;
 constexpr int KEY_T = 20;
 constexpr int KEY_BACKSPACE = 14;
@@ -172,6 +173,62 @@ void choose_unit(int side, int type) {
 
 // What a frame's input led to: stay, leave the editor, the window is
 // closing, or a trial battle was played (its frames were not ours).
+// The palette in the order the gamepad's shoulders step through it: the
+// terrain codes 0..8, then the player's three types and the CPU's.
+constexpr int PALETTE_ENTRIES = TERRAIN_COUNT + 2 * UNIT_TYPE_COUNT;
+
+int palette_entry() {
+    if (editor.pick == EditorPick::terrain) return editor.terrain;
+    return TERRAIN_COUNT + (unit_code_side(editor.unit) == SIDE_PLAYER ? 0 : UNIT_TYPE_COUNT) +
+           unit_code_type(editor.unit);
+}
+
+void choose_entry(int entry) {
+    entry = (entry + PALETTE_ENTRIES) % PALETTE_ENTRIES;
+    if (entry < TERRAIN_COUNT) {
+        choose_terrain(entry);
+    } else {
+        const int u = entry - TERRAIN_COUNT;
+        choose_unit(u < UNIT_TYPE_COUNT ? SIDE_PLAYER : SIDE_CPU, u % UNIT_TYPE_COUNT);
+    }
+}
+
+// The keyboard and the gamepad in the mouse's place on the board: the arrows,
+// the keypad, the d-pad and the stick move the board cursor; Space or Z (the
+// pad's A) held is the left button at the cursor, X (B) the right one, so a
+// move with it held paints on the way. A move of the mouse or a button of
+// it hands the lead back to the mouse. The buttons and the pointer the board
+// then reads, into buttons, px and py.
+void cursor_input(int& buttons, int& px, int& py) {
+    static int mouse_x = -1;
+    static int mouse_y = -1;
+    static Repeat repeat;
+    if (px != mouse_x || py != mouse_y || buttons != 0) {
+        mouse_x = px;
+        mouse_y = py;
+        board_cursor_shown = false;
+        if (px >= 0 && py >= 0 && px < BOARD_PIXELS && py < BOARD_PIXELS) {
+            board_cursor_x = px / CELL_PIXELS;
+            board_cursor_y = py / CELL_PIXELS;
+        }
+    }
+    const HeldDirection d = held_direction();
+    if (repeat_moves(repeat, d)) {
+        if (board_cursor_shown) {
+            board_cursor_x = std::clamp(board_cursor_x + d.dx, 0, BOARD_SIZE - 1);
+            board_cursor_y = std::clamp(board_cursor_y + d.dy, 0, BOARD_SIZE - 1);
+        }
+        board_cursor_shown = true;
+    }
+    const bool left = kit_key_down(KEY_SPACE) || (kit_key_down(KEY_Z) && !ctrl_held()) || kit_pad_down(PAD_A);
+    const bool right = kit_key_down(KEY_X) || kit_pad_down(PAD_B);
+    if ((left || right) && !board_cursor_shown && buttons == 0) board_cursor_shown = true;
+    if (!board_cursor_shown) return;
+    buttons = (left ? MOUSE_LEFT : 0) | (right ? MOUSE_RIGHT : 0);
+    px = board_cursor_x * CELL_PIXELS + CELL_PIXELS / 2;
+    py = board_cursor_y * CELL_PIXELS + CELL_PIXELS / 2;
+}
+
 enum class Leave { stay, leave, closing, tried };
 
 // A battle on the scenario as it stands, loaded from its files by the
@@ -208,8 +265,6 @@ constexpr const char* ANSWER_TEXTS[ANSWER_COUNT] = {
     kit_tr_later("破棄する D"),
     kit_tr_later("やめる Esc"),
 };
-constexpr int KEY_LEFT = 0xCB;
-constexpr int KEY_RIGHT = 0xCD;
 
 int answer_button_left(int a) { return EDITOR_ASK_BUTTON_LEFT + a * EDITOR_ASK_BUTTON_STEP; }
 
@@ -251,8 +306,10 @@ int ask_save_discard_cancel() {
             editor.buttons_before = buttons;
             if (kit_key_pressed(KEY_S)) return ANSWER_SAVE;
             if (kit_key_pressed(KEY_D)) return ANSWER_DISCARD;
-            if (kit_key_pressed(KEY_ESC)) return ANSWER_CANCEL;
-            if (kit_key_pressed(KEY_ENTER) || kit_key_pressed(KEY_SPACE)) return chosen;
+            if (kit_key_pressed(KEY_ESC) || kit_pad_pressed(PAD_B) || pad_quit_pressed()) return ANSWER_CANCEL;
+            if (kit_key_pressed(KEY_ENTER) || kit_key_pressed(KEY_SPACE) || kit_pad_pressed(PAD_A)) return chosen;
+            if (kit_pad_pressed(PAD_LEFT) && chosen > 0) --chosen;
+            if (kit_pad_pressed(PAD_RIGHT) && chosen < ANSWER_COUNT - 1) ++chosen;
             if (kit_key_pressed(KEY_LEFT) && chosen > 0) --chosen;
             if (kit_key_pressed(KEY_RIGHT) && chosen < ANSWER_COUNT - 1) ++chosen;
         }
@@ -378,6 +435,10 @@ Leave keys() {
             if (kit_key_pressed(UNIT_KEYS[side][type])) choose_unit(side, type);
         }
     }
+    if (kit_pad_pressed(PAD_LEFT_SHOULDER)) choose_entry(palette_entry() - 1);
+    if (kit_pad_pressed(PAD_RIGHT_SHOULDER)) choose_entry(palette_entry() + 1);
+    if (kit_pad_pressed(PAD_Y)) editor.tool = editor.tool == EditorTool::pen ? EditorTool::fill : EditorTool::pen;
+    if (kit_pad_pressed(PAD_START)) editor_save();
     if (kit_key_pressed(KEY_P)) editor.tool = EditorTool::pen;
     if (kit_key_pressed(KEY_F)) editor.tool = EditorTool::fill;
     return Leave::stay;
@@ -491,6 +552,10 @@ void draw_lines() {
     int px = -1;
     int py = -1;
     kit_mouse_pos(&px, &py);
+    if (board_cursor_shown) {
+        px = board_cursor_x * CELL_PIXELS;
+        py = board_cursor_y * CELL_PIXELS;
+    }
     if (px >= 0 && py >= 0 && px < BOARD_PIXELS && py < BOARD_PIXELS) {
         const int x = px / CELL_PIXELS;
         const int y = py / CELL_PIXELS;
@@ -560,6 +625,7 @@ void draw_editor_picture() {
             kit_draw_box(x * CELL_PIXELS, y * CELL_PIXELS, (x + 1) * CELL_PIXELS, (y + 1) * CELL_PIXELS, orange, 0);
         }
     }
+    draw_board_cursor();
     kit_draw_text(EDITOR_TEXT_X, EDITOR_TITLE_Y, kit_tr("シナリオ作成"), kit_rgb(255, 255, 0));
     draw_palette();
     draw_lines();
@@ -745,8 +811,10 @@ bool run_editor_frames() {
                 what = panel_press(px, py);
             }
             if (what == Leave::stay) {
-                board_pointer(buttons, px, py);
-                editor.buttons_before = buttons;
+                int board_buttons = buttons;
+                cursor_input(board_buttons, px, py);
+                board_pointer(board_buttons, px, py);
+                editor.buttons_before = board_buttons;
                 what = keys();
             }
             if (what == Leave::leave) return true;
@@ -768,7 +836,7 @@ bool run_editor_frames() {
         if (kit_process_messages() == -1) return false;
         // The snapshot just taken is of the frame this loop presented.
         own_snapshot = true;
-        if (kit_key_pressed(KEY_ESC)) {
+        if (kit_key_pressed(KEY_ESC) || pad_quit_pressed()) {
             if (editor.naming) {
                 stop_naming();
             } else {

@@ -268,7 +268,7 @@ bool map_select_screen() {
             own_snapshot = false;
             continue;
         }
-        if (kit_key_pressed(KEY_EDIT) || kit_key_pressed(KEY_NEW)) {
+        if (kit_key_pressed(KEY_EDIT) || kit_key_pressed(KEY_NEW) || kit_pad_pressed(PAD_X)) {
             if (!edit_from_here(kit_key_pressed(KEY_NEW) != 0)) return false;
             own_snapshot = false;
         }

@@ -41,6 +41,7 @@ struct Frame {
     int buttons = 0;
     std::vector<int> keys;
     std::string typed;  // text typed in this frame
+    std::vector<int> pads = {};  // the gamepad's buttons held
 };
 
 int at(int cell) { return cell * CELL_PIXELS + CELL_PIXELS / 2; }
@@ -57,6 +58,28 @@ struct Script {
         Frame f{900, 700, 0, {CTRL, k}, ""};
         if (shift) f.keys.push_back(SHIFT);
         frames.push_back(f);
+        frames.push_back({});
+        return *this;
+    }
+    // Keys held together for one frame, then let go.
+    Script& keys(std::vector<int> held) {
+        Frame f;
+        f.keys = std::move(held);
+        frames.push_back(f);
+        frames.push_back({});
+        return *this;
+    }
+    // Keys and pad buttons held for one frame, and none after it unless
+    // the next step holds them again.
+    Script& hold(std::vector<int> held_keys, std::vector<int> held_pads = {}) {
+        Frame f;
+        f.keys = std::move(held_keys);
+        f.pads = std::move(held_pads);
+        frames.push_back(f);
+        return *this;
+    }
+    Script& pad(int button) {
+        hold({}, {button});
         frames.push_back({});
         return *this;
     }
@@ -186,7 +209,13 @@ protected:
         kit_load_image_grid("data/graphics/geography.dat", TERRAIN_TILE_COUNT, 9, 2, 32, 32, terrain_tiles);
         kit_load_image_grid("data/graphics/unit.dat", UNIT_SPRITE_COUNT, 6, 3, 32, 32, unit_sprites);
     }
-    void TearDown() override { scenario_report_to_stderr = true; }
+    // The scratch data folder is the whole run's: what a test saved must not
+    // show in another's map selection.
+    void TearDown() override {
+        scenario_report_to_stderr = true;
+        std::filesystem::remove_all(std::filesystem::path(folder_of("x")).parent_path());
+        for (const char* part : {"map", "unit", "name"}) std::filesystem::remove(draft(part));
+    }
 
     // Plays the frames, one a presented frame, then Ctrl+S and Esc.
     bool run(const char* name, Script script, const ScenarioGrid* start = nullptr) {
@@ -215,8 +244,11 @@ protected:
             fake_buttons_at(t, f.buttons);
             for (int k : held_keys_) fake_key_at(t, k, false);
             for (int k : f.keys) fake_key_at(t, k, true);
+            for (int b : held_pads_) fake_pad_at(t, b, false);
+            for (int b : f.pads) fake_pad_at(t, b, true);
             if (!f.typed.empty()) fake_type_at(t, f.typed);
             held_keys_ = f.keys;
+            held_pads_ = f.pads;
         });
     }
 
@@ -237,6 +269,7 @@ protected:
     std::vector<Frame> frames_;
     std::size_t next_ = 0;
     std::vector<int> held_keys_;
+    std::vector<int> held_pads_;
 };
 
 void expect_same(const ScenarioGrid& want, const ScenarioGrid& got) {
@@ -261,6 +294,41 @@ TEST_F(EditorTest, EditScriptsSaveExactlyTheBoardAndUnitsTheyMade) {
         std::ifstream in(folder_of(c.name) + "/map.txt", std::ios::binary | std::ios::ate);
         EXPECT_EQ(static_cast<int>(in.tellg()), SCENARIO_FILE_BYTES);
     }
+}
+
+// The keyboard and the gamepad stand in for the mouse on the board: the
+// arrows move the board cursor from the pointer's cell, Space held paints on
+// the way, X takes a unit off; the pad's shoulders step through the palette,
+// A paints, Start saves, Back leaves.
+TEST_F(EditorTest, KeyboardAndGamepadPaintWithoutTheMouse) {
+    const int SPACE = 57;
+    const int RIGHT = 0xCD;
+    const int DOWN = 0xD0;
+    const int KEY_X = 45;
+    Script s;
+    // The pointer passes over (2, 2) and on to the panel, where it rests.
+    s.frames.push_back({at(2), at(2), 0, {}, ""});
+    s.key(digit_key(2)).key(DOWN);                  // the cursor shows on (2, 2)
+    s.key(DOWN);                                    // (2, 3)
+    s.hold({SPACE}).hold({SPACE, RIGHT}).hold({SPACE}).hold({SPACE, RIGHT}).hold({SPACE});
+    s.frames.push_back({});
+    s.key(KEY_Q).key(DOWN).key(SPACE);              // a player unit on (4, 4)
+    s.key(KEY_X);                                   // and off again
+    s.key(KEY_Q).key(SPACE);
+    // The pad: from the player's first type, two steps on is its third,
+    // then back one: the second. A places it one cell right.
+    s.pad(PAD_RIGHT_SHOULDER).pad(PAD_RIGHT_SHOULDER).pad(PAD_LEFT_SHOULDER);
+    s.pad(PAD_RIGHT).pad(PAD_A);
+    s.pad(PAD_START).pad(PAD_BACK);
+    play(s);
+    fake_close_at(kit_now_ms() + 100000);
+    ASSERT_TRUE(editor_screen("keys_only", nullptr));
+    fake_on_present({});
+    ScenarioGrid want = meadow();
+    for (int x = 2; x <= 4; ++x) want.terrain[x][3] = TERRAIN_COVER_A;
+    want.units[4][4] = static_cast<std::int8_t>(unit_code(SIDE_PLAYER, 0));
+    want.units[5][4] = static_cast<std::int8_t>(unit_code(SIDE_PLAYER, 1));
+    expect_same(want, load_back("keys_only"));
 }
 
 // Undo reaches back over more than 200 steps.

@@ -43,9 +43,12 @@ protected:
         scenario_report_to_stderr = false;
         init_directions();
     }
+    // The scratch data folder is the whole run's: what a test saved must not
+    // show in another's map selection.
     void TearDown() override {
         scenario_report_to_stderr = true;
         kit_files_stop_at(KIT_WRITE_GOES_ON);
+        std::filesystem::remove_all(std::filesystem::path(folder_of("x")).parent_path());
     }
     static std::string folder_of(const char* name) {
         return std::string(std::getenv("XDG_DATA_HOME")) + "/zorvane2/scenarios/" + name;
