@@ -577,4 +577,39 @@ TEST_F(EditorTest, MapSelectionOpensTheEditorAndListsWhatItSaved) {
     EXPECT_EQ(first, "7" + std::string(23, '1') + "\r");
 }
 
+// A player's scenario that cannot be loaded is listed and shows as a broken
+// shipped one does: why, by its folder and file, and it cannot be started.
+TEST_F(EditorTest, ABrokenOwnScenarioShowsAsBrokenInMapSelection) {
+    TempDir dir;
+    dir.write_lines("mapnum.txt", {"1"});
+    std::vector<std::string> terrain(BOARD_SIZE, std::string(BOARD_SIZE, '1'));
+    terrain[0][0] = '7';
+    terrain[23][23] = '8';
+    dir.write_lines("map1.txt", terrain);
+    dir.write_lines("unit1.txt", std::vector<std::string>(BOARD_SIZE, std::string(BOARD_SIZE, '0')));
+    ASSERT_TRUE(save_player_scenario("half", meadow()));
+    std::filesystem::remove(folder_of("half") + "/unit.txt");
+    map_count = 1;
+    map_index = 1;  // the player's first
+    Script s;
+    s.frames.push_back({});
+    s.click_pixel(850, 296);  // the start box: refused
+    s.frames.push_back({});
+    play(s);
+    fake_close_at(kit_now_ms() + 1000);
+    fake_clear_draws();
+    EXPECT_FALSE(map_select_screen());
+    fake_on_present({});
+    bool broken = false;
+    bool why = false;
+    for (const FakeDraw& d : fake_draws()) {
+        if (d.op != FakeOp::text) continue;
+        broken = broken || d.text == "このシナリオは読み込めません";
+        why = why || d.text == "half/unit.txt does not exist";
+    }
+    EXPECT_TRUE(broken);
+    EXPECT_TRUE(why);
+    EXPECT_EQ(map_index, 1);
+}
+
 }  // namespace
