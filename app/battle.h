@@ -16,7 +16,7 @@ constexpr int PICK_DESTINATION = 1;
 // few seconds.
 struct SaveNote {
     char headline[64];
-    char detail[64];
+    char detail[2][96];
     KitColor color;
     int until_ms;
     bool shown;
@@ -45,6 +45,9 @@ struct BattleScreen {
     // overwrite a turn's start with whatever the save held, the middle of a
     // turn perhaps.
     int autosaved_turn;
+    // The quick save holds this battle (saved with F5 in it, or resumed
+    // from it): once the battle is over, it is not there to resume.
+    bool quick_is_ours;
     SaveNote note;
 };
 
@@ -73,9 +76,20 @@ void capture_battle(int turn, BattleSave& out);
 // Puts a checked save on the board: terrain, units, counters, funds, the
 // scenario and the music. The turn is the caller's (save.turn).
 void apply_battle(const BattleSave& save);
-// Reads the quick save, or the automatic one when there is no quick save,
-// and puts it on the board. False with why filled, the board untouched.
+// Puts the newest kept battle that loads on the board (look_at_kept_battles).
+// False with why filled (the newest refused one's, or "none"), the board
+// untouched.
 bool load_saved_battle(int& turn, SaveProblem& why);
+// The battle on the board has ended: neither its automatic save nor a quick
+// save of it is offered for resuming any more.
+void forget_ended_battle();
+// The latest load_saved_battle took the quick save.
+bool resumed_from_quick_save();
+// Cuts text into at most max_lines lines of at most columns half-width
+// columns each (a full-width character takes two), breaking at a space where
+// a line has one; what does not fit ends the last line with "..". The
+// number of lines.
+int wrap_text(const char* text, int columns, char (*lines)[96], int max_lines);
 // The next battle_loop goes on from this turn of a battle already on the
 // board, instead of starting at turn 1.
 void resume_battle_at(int turn);

@@ -195,8 +195,11 @@ int end_player_turn(int& turn, int& pick_state) {
     cpu_watch = CpuWatch{};
     const int played = run_cpu_turn(turn);
     panel_note = PANEL_NOTE_TERRAIN;
+    const bool quit = cpu_watch.quit;
+    // What the player asked for in the computer's turn ends with it.
+    cpu_watch = CpuWatch{};
     if (played == -1) {
-        if (cpu_watch.quit) kit_stop_sound(current_track);
+        if (quit) kit_stop_sound(current_track);
         return -1;
     }
     end_turn(turn);
@@ -222,6 +225,7 @@ void start_battle_screen() {
 
 void resume_battle_screen(int turn) {
     battle_screen.turn = turn;
+    battle_screen.quick_is_ours = resumed_from_quick_save();
     battle_screen.pick_state = PICK_UNIT;
     battle_screen.autosaved_turn = turn;
     selection_active = 0;
@@ -278,6 +282,7 @@ void play_battle() {
         if (player_towns == 0 || cpu_towns == 0) {
             game_lost = player_towns == 0 ? 1 : 0;
             panel_note = PANEL_NOTE_NONE;
+            forget_ended_battle();
             game_over_screen(turn);
             return;
         }

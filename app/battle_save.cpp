@@ -26,10 +26,20 @@ constexpr int PROBLEM_NOTE_MS = 5000;
 void set_note(const char* headline, const char* detail, bool problem) {
     SaveNote& note = battle_screen.note;
     std::snprintf(note.headline, sizeof note.headline, "%s", headline);
-    std::snprintf(note.detail, sizeof note.detail, "%.*s", NOTE_DETAIL_CHARS, detail);
+    note.detail[0][0] = '\0';
+    note.detail[1][0] = '\0';
+    wrap_text(detail, NOTE_DETAIL_CHARS, note.detail, 2);
     note.color = problem ? kit_rgb(255, 128, 128) : kit_rgb(255, 255, 255);
     note.until_ms = kit_now_ms() + (problem ? PROBLEM_NOTE_MS : DONE_NOTE_MS);
     note.shown = true;
+}
+
+// A refusal in the screen's language: the headline and the short reason;
+// the whole of it went to standard error where it happened.
+void set_problem_note(const SaveProblem& why) {
+    char reason[96];
+    save_reason_text(why, reason, sizeof reason);
+    set_note(kit_tr(why.headline), reason, true);
 }
 
 void save_now(int turn) {
@@ -37,9 +47,29 @@ void save_now(int turn) {
     capture_battle(turn, save);
     SaveProblem why{};
     if (write_save(SAVE_SLOT_QUICK, save, why)) {
+        battle_screen.quick_is_ours = true;
         set_note(kit_tr("セーブしました"), "", false);
     } else {
-        set_note(kit_tr(why.headline), why.detail, true);
+        set_problem_note(why);
+    }
+}
+
+// The slot the latest load_saved_battle took its battle from.
+int loaded_slot = -1;
+
+// The question before F9 replaces the battle: which save, its turn, and a
+// damaged other one named.
+void resume_question(const KeptBattles& kept, char* out, int size) {
+    const char* which = kept.offered == SAVE_SLOT_QUICK ? kit_tr("クイックセーブ (第%dターン)\nに戻りますか？")
+                                                       : kit_tr("自動セーブ (第%dターン)\nに戻りますか？");
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    int n = std::snprintf(out, static_cast<std::size_t>(size), which, kept.save.turn);
+#pragma GCC diagnostic pop
+    const int other = 1 - kept.offered;
+    if (n > 0 && n < size && kept.refused[other]) {
+        std::snprintf(out + n, static_cast<std::size_t>(size - n), "\n%s",
+                      other == SAVE_SLOT_QUICK ? kit_tr("(クイックセーブは壊れています)") : kit_tr("(自動セーブは壊れています)"));
     }
 }
 
@@ -111,14 +141,73 @@ void apply_battle(const BattleSave& save) {
 }
 
 bool load_saved_battle(int& turn, SaveProblem& why) {
-    // The player's own save comes first; the turn's automatic one stands in
-    // when there is none.
-    const int slot = save_exists(SAVE_SLOT_QUICK) ? SAVE_SLOT_QUICK : SAVE_SLOT_AUTO;
-    BattleSave save;
-    if (!read_save(slot, map_count, save, why)) return false;
-    apply_battle(save);
-    turn = save.turn;
+    KeptBattles kept;
+    look_at_kept_battles(map_count, kept);
+    if (kept.offered < 0) {
+        const int refused = newest_refused(kept);
+        if (refused >= 0) {
+            why = kept.why[refused];
+        } else {
+            why = SaveProblem{};
+            std::snprintf(why.headline, sizeof why.headline, "%s", kit_tr_later("セーブがありません"));
+        }
+        return false;
+    }
+    apply_battle(kept.save);
+    turn = kept.save.turn;
+    loaded_slot = kept.offered;
     return true;
+}
+
+bool resumed_from_quick_save() { return loaded_slot == SAVE_SLOT_QUICK; }
+
+void forget_ended_battle() {
+    // The automatic save is always this battle's: it was written at the
+    // start of this battle's latest turn, or this battle was taken from it.
+    remove_save(SAVE_SLOT_AUTO);
+    if (battle_screen.quick_is_ours) remove_save(SAVE_SLOT_QUICK);
+}
+
+int wrap_text(const char* text, int columns, char (*lines)[96], int max_lines) {
+    int count = 0;
+    const char* p = text;
+    while (*p != '\0' && count < max_lines) {
+        while (*p == ' ') ++p;
+        // The longest run that fits, and the last space in it.
+        int width = 0;
+        const char* end = p;
+        const char* space = nullptr;
+        while (*end != '\0') {
+            const auto lead = static_cast<unsigned char>(*end);
+            const int bytes = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+            const int wide = lead < 0x80 ? 1 : 2;
+            if (width + wide > columns) break;
+            if (*end == ' ') space = end;
+            width += wide;
+            end += bytes;
+        }
+        const bool last = count == max_lines - 1;
+        if (*end != '\0' && !last && space != nullptr && space > p) end = space;
+        int bytes = static_cast<int>(end - p);
+        if (*end != '\0' && last) {
+            // Shortened: room for ".." at its end, cut at a character's start.
+            while (bytes > 0 && width + 2 > columns) {
+                --bytes;
+                while (bytes > 0 && (static_cast<unsigned char>(p[bytes]) & 0xC0) == 0x80) --bytes;
+                width = 0;
+                for (int i = 0; i < bytes; ++i) {
+                    const auto c = static_cast<unsigned char>(p[i]);
+                    if ((c & 0xC0) != 0x80) width += c < 0x80 ? 1 : 2;
+                }
+            }
+            std::snprintf(lines[count], sizeof lines[count], "%.*s..", bytes, p);
+        } else {
+            std::snprintf(lines[count], sizeof lines[count], "%.*s", bytes, p);
+        }
+        ++count;
+        p = end;
+    }
+    return count;
 }
 
 void resume_battle_at(int turn) { battle_screen.resume_turn = turn; }
@@ -133,7 +222,7 @@ void autosave_battle(int turn) {
     BattleSave save;
     capture_battle(turn, save);
     SaveProblem why{};
-    if (!write_save(SAVE_SLOT_AUTO, save, why)) set_note(kit_tr(why.headline), why.detail, true);
+    if (!write_save(SAVE_SLOT_AUTO, save, why)) set_problem_note(why);
 }
 
 bool battle_save_keys() {
@@ -147,15 +236,27 @@ bool battle_save_keys() {
         if (screen.pick_state == PICK_UNIT && selection_active == 0) {
             save_now(screen.turn);
         } else {
-            set_note(kit_tr("セーブできません"), "a unit is selected", true);
+            set_note(kit_tr("セーブできません"), kit_tr("ユニットを選択中です"), true);
         }
     }
     if (kit_key_pressed(KEY_F9) != 1) return false;
-    if (kit_ask_yes_no(kit_tr("セーブした戦闘に戻りますか？"), kit_tr("システム")) != 1) return false;
+    // Nothing that loads: said at once, with no question to answer first.
+    KeptBattles kept;
+    look_at_kept_battles(map_count, kept);
+    if (kept.offered < 0) {
+        int turn = screen.turn;
+        SaveProblem why{};
+        load_saved_battle(turn, why);
+        set_problem_note(why);
+        return false;
+    }
+    char question[256];
+    resume_question(kept, question, sizeof question);
+    if (kit_ask_yes_no(question, kit_tr("システム")) != 1) return false;
     int turn = screen.turn;
     SaveProblem why{};
     if (!load_saved_battle(turn, why)) {
-        set_note(kit_tr(why.headline), why.detail, true);
+        set_problem_note(why);
         return false;
     }
     resume_battle_screen(turn);
@@ -171,7 +272,8 @@ void draw_save_note() {
         return;
     }
     kit_draw_text(SAVE_NOTE_X, SAVE_NOTE_Y, note.headline, note.color);
-    if (note.detail[0] != '\0') {
-        kit_draw_text(SAVE_NOTE_X, SAVE_NOTE_Y + SAVE_NOTE_LINE_PIXELS, note.detail, note.color);
+    for (int i = 0; i < 2; ++i) {
+        if (note.detail[i][0] == '\0') continue;
+        kit_draw_text(SAVE_NOTE_X, SAVE_NOTE_Y + (i + 1) * SAVE_NOTE_LINE_PIXELS, note.detail[i], note.color);
     }
 }

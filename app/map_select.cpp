@@ -219,7 +219,7 @@ bool map_select_screen() {
         if (own_snapshot) {
             const HeldDirection d = held_direction();
             if (d.dx != 0 && repeat_moves(repeat, d)) step_scenario(d.dx);
-            if (choose_pressed() && !scenario_broken()) return start_battle();
+            if (choose_pressed() && !scenario_broken() && may_start_new_battle()) return start_battle();
         }
         const int buttons = own_snapshot ? kit_mouse_buttons() : 0;
 
@@ -229,7 +229,7 @@ bool map_select_screen() {
             kit_mouse_pos(&x, &y);
             const Press p = press_at(x, y);
             if (p == Press::step) step_scenario(+1);
-            if (p == Press::start && !scenario_broken()) return start_battle();
+            if (p == Press::start && !scenario_broken() && may_start_new_battle()) return start_battle();
             if (p == Press::edit || p == Press::create) {
                 if (!edit_from_here(p == Press::create)) return false;
                 // The editor's frames were its own: read again from ours.
@@ -248,7 +248,7 @@ bool map_select_screen() {
             kit_mouse_pos(&x, &y);
             const Press p = press_at(x, y);
             if (p == Press::step) step_scenario(-1);
-            if (p == Press::start && !scenario_broken()) return start_battle();
+            if (p == Press::start && !scenario_broken() && may_start_new_battle()) return start_battle();
         }
         if (wheel < 0) {
             step_scenario(-1);

@@ -16,37 +16,50 @@ namespace {
 // edge.
 constexpr int LINE_CHARS = 25;
 constexpr int NAME_BYTES = 32;
+constexpr int LINES = 3;
 
-char first_line[64];
-char second_line[64];
-KitColor line_color;
+char lines[LINES][96];
+KitColor line_colors[LINES];
 
-int chosen_slot() { return save_exists(SAVE_SLOT_QUICK) ? SAVE_SLOT_QUICK : SAVE_SLOT_AUTO; }
+void clear_lines() {
+    for (auto& l : lines) l[0] = '\0';
+}
 
+// The headline, then the reason wrapped under it.
 void say_problem(const SaveProblem& why) {
-    std::snprintf(first_line, sizeof first_line, "%s", kit_tr(why.headline));
-    std::snprintf(second_line, sizeof second_line, "%.*s", LINE_CHARS, why.detail);
-    line_color = kit_rgb(255, 128, 128);
+    clear_lines();
+    std::snprintf(lines[0], sizeof lines[0], "%s", kit_tr(why.headline));
+    char reason[96];
+    save_reason_text(why, reason, sizeof reason);
+    wrap_text(reason, LINE_CHARS, lines + 1, LINES - 1);
+    for (KitColor& c : line_colors) c = kit_rgb(255, 128, 128);
 }
 
 }  // namespace
 
 void look_for_saved_battle() {
-    first_line[0] = '\0';
-    second_line[0] = '\0';
-    const int slot = chosen_slot();
-    if (!save_exists(slot)) return;
-    BattleSave save;
-    SaveProblem why{};
-    if (!read_save(slot, map_count, save, why)) {
-        say_problem(why);
+    clear_lines();
+    KeptBattles kept;
+    look_at_kept_battles(map_count, kept);
+    if (kept.offered < 0) {
+        const int refused = newest_refused(kept);
+        if (refused >= 0) say_problem(kept.why[refused]);
         return;
     }
     char name[NAME_BYTES];
-    scenario_map_name(save.scenario - 1, name, sizeof name);
-    std::snprintf(first_line, sizeof first_line, "%s", slot == SAVE_SLOT_QUICK ? kit_tr("F9 で再開") : kit_tr("F9 で再開 (自動)"));
-    std::snprintf(second_line, sizeof second_line, kit_tr("%s 第%2dターン"), name, save.turn);
-    line_color = kit_rgb(255, 255, 0);
+    scenario_map_name(kept.save.scenario - 1, name, sizeof name);
+    std::snprintf(lines[0], sizeof lines[0], "%s",
+                  kept.offered == SAVE_SLOT_QUICK ? kit_tr("F9 で再開 (クイック)") : kit_tr("F9 で再開 (自動)"));
+    std::snprintf(lines[1], sizeof lines[1], kit_tr("%s 第%2dターン"), name, kept.save.turn);
+    line_colors[0] = line_colors[1] = kit_rgb(255, 255, 0);
+    // The other one is there but cannot be read: named, so that the player
+    // knows why it is not the one offered.
+    const int other = 1 - kept.offered;
+    if (kept.refused[other]) {
+        std::snprintf(lines[2], sizeof lines[2], "%s",
+                      other == SAVE_SLOT_QUICK ? kit_tr("クイックセーブは壊れています") : kit_tr("自動セーブは壊れています"));
+        line_colors[2] = kit_rgb(255, 128, 128);
+    }
 }
 
 bool resume_key_pressed() {
@@ -64,8 +77,22 @@ bool resume_key_pressed() {
     return true;
 }
 
+bool may_start_new_battle() {
+    KeptBattles kept;
+    look_at_kept_battles(map_count, kept);
+    if (kept.offered < 0) return true;
+    char question[256];
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    std::snprintf(question, sizeof question, kit_tr("途中の戦闘 (第%dターン) を\n新しい戦闘で置き換えますか？"),
+                  kept.save.turn);
+#pragma GCC diagnostic pop
+    return kit_ask_yes_no(question, kit_tr("システム")) == 1;
+}
+
 void draw_resume_line() {
-    if (first_line[0] == '\0') return;
-    kit_draw_text(RESUME_LINE_X, RESUME_LINE_Y, first_line, line_color);
-    kit_draw_text(RESUME_LINE_X, RESUME_LINE_Y + RESUME_LINE_PIXELS, second_line, line_color);
+    for (int i = 0; i < LINES; ++i) {
+        if (lines[i][0] == '\0') continue;
+        kit_draw_text(RESUME_LINE_X, RESUME_LINE_Y + i * RESUME_LINE_PIXELS, lines[i], line_colors[i]);
+    }
 }

@@ -14,6 +14,9 @@ bool map_select_screen();
 // board and true (battle_loop then goes on from its turn); draws the line.
 void look_for_saved_battle();
 bool resume_key_pressed();
+// Before a new battle: true when no unfinished battle is kept, or the player
+// agrees to replace it (asked in the window).
+bool may_start_new_battle();
 void draw_resume_line();
 // The whole program: start-up, the screens, shut-down. The exit status.
 int run_game();

@@ -160,7 +160,14 @@ void BM_EditorFrame(benchmark::State& state) {
         editor_begin("bench", &grid);
         draw_editor_frame();  // the first frame fills the glyph cache
         state.counters["warnings"] = editor.check.total;
+        // Painting: every frame one more cell changes, as under a drag, so
+        // that no frame is the one on screen (the kit shows such a frame
+        // without drawing it again).
+        int painted = 0;
         for (auto _ : state) {
+            const int cell = painted++ % (24 * 24);
+            std::int8_t& t = editor.grid.terrain[cell % 24][cell / 24];
+            t = static_cast<std::int8_t>(t % 8 + 1);
             draw_editor_frame();
             std::uint32_t px = 0;
             kit_sdl_read_pixels(0, 0, 1, 1, &px);

@@ -29,9 +29,24 @@ constexpr int MAX_DIGITS = 6;
 
 constexpr const char* HEADLINE_BROKEN = kit_tr_later("セーブが壊れています");
 
-void set_problem(SaveProblem& why, const char* headline, const char* detail) {
+// The short reasons the screens show, in the player's language; the detail,
+// in English and whole, goes to standard error.
+constexpr const char* REASON_LINE = kit_tr_later("%d 行目が正しくありません");
+constexpr const char* REASON_EMPTY = kit_tr_later("ファイルが空です");
+constexpr const char* REASON_NOT_A_SAVE = kit_tr_later("セーブのファイルではありません");
+constexpr const char* REASON_CUT_SHORT = kit_tr_later("ファイルが途中で切れています");
+constexpr const char* REASON_CHANGED = kit_tr_later("書き換えられたか壊れています");
+constexpr const char* REASON_NEWER = kit_tr_later("この版では読めません");
+constexpr const char* REASON_NO_FOLDER = kit_tr_later("セーブのフォルダを作れません");
+constexpr const char* REASON_TOO_BIG = kit_tr_later("戦闘がセーブに収まりません");
+constexpr const char* REASON_WRITE = kit_tr_later("ファイルを書けません");
+constexpr const char* REASON_READ = kit_tr_later("ファイルを読めません");
+
+void set_problem(SaveProblem& why, const char* headline, const char* reason, const char* detail, int number = 0) {
     std::snprintf(why.headline, sizeof why.headline, "%s", headline);
     std::snprintf(why.detail, sizeof why.detail, "%s", detail);
+    why.reason = reason;
+    why.reason_number = number;
 }
 
 std::uint32_t crc_of(const char* bytes, int size) {
@@ -51,7 +66,7 @@ struct Reader {
     bool fail(const char* what) {
         char detail[sizeof why->detail];
         std::snprintf(detail, sizeof detail, "line %d: %s", line, what);
-        set_problem(*why, HEADLINE_BROKEN, detail);
+        set_problem(*why, HEADLINE_BROKEN, REASON_LINE, detail, line);
         return false;
     }
 
@@ -247,11 +262,11 @@ int format_save(const BattleSave& s, char* out, int size) {
 
 bool parse_save(const char* bytes, int size, int scenario_limit, BattleSave& out, SaveProblem& why) {
     if (bytes == nullptr || size <= 0) {
-        set_problem(why, HEADLINE_BROKEN, "the file is empty");
+        set_problem(why, HEADLINE_BROKEN, REASON_EMPTY, "the file is empty");
         return false;
     }
     if (size > SAVE_MAX_BYTES) {
-        set_problem(why, HEADLINE_BROKEN, "the file is too long to be a save");
+        set_problem(why, HEADLINE_BROKEN, REASON_NOT_A_SAVE, "the file is too long to be a save");
         return false;
     }
     const std::string_view text(bytes, static_cast<std::size_t>(size));
@@ -263,7 +278,7 @@ bool parse_save(const char* bytes, int size, int scenario_limit, BattleSave& out
     r.why = &why;
     if (!r.next("ZORVANE2 SAVE")) return false;
     if (r.field_count != 2 || r.fields[0] != "ZORVANE2" || r.fields[1] != "SAVE") {
-        set_problem(why, HEADLINE_BROKEN, "not a ZORVANE 2 save (no magic line)");
+        set_problem(why, HEADLINE_BROKEN, REASON_NOT_A_SAVE, "not a ZORVANE 2 save (no magic line)");
         return false;
     }
     std::int32_t version = 0;
@@ -271,7 +286,7 @@ bool parse_save(const char* bytes, int size, int scenario_limit, BattleSave& out
     if (version > SAVE_VERSION) {
         char detail[sizeof why.detail];
         std::snprintf(detail, sizeof detail, "save version %d is newer than this game's %d", version, SAVE_VERSION);
-        set_problem(why, kit_tr_later("新しい版のセーブです"), detail);
+        set_problem(why, kit_tr_later("新しい版のセーブです"), REASON_NEWER, detail);
         return false;
     }
     if (version != SAVE_VERSION) return r.fail("unknown save version");
@@ -279,7 +294,7 @@ bool parse_save(const char* bytes, int size, int scenario_limit, BattleSave& out
     // The checksum line is the last; the file must end with its LF.
     if (r.rest.size() < CRC_LINE_BYTES || r.rest.substr(r.rest.size() - CRC_LINE_BYTES, CRC_KEY.size()) != CRC_KEY ||
         r.rest.back() != '\n') {
-        set_problem(why, HEADLINE_BROKEN, "the file is cut short (no checksum line at its end)");
+        set_problem(why, HEADLINE_BROKEN, REASON_CUT_SHORT, "the file is cut short (no checksum line at its end)");
         return false;
     }
     const std::size_t crc_at = text.size() - CRC_LINE_BYTES;
@@ -289,13 +304,13 @@ bool parse_save(const char* bytes, int size, int scenario_limit, BattleSave& out
         const char c = crc_line[CRC_KEY.size() + static_cast<std::size_t>(i)];
         const int digit = c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
         if (digit < 0) {
-            set_problem(why, HEADLINE_BROKEN, "the checksum line is not 8 hex digits");
+            set_problem(why, HEADLINE_BROKEN, REASON_CHANGED, "the checksum line is not 8 hex digits");
             return false;
         }
         stored = stored << 4 | static_cast<std::uint32_t>(digit);
     }
     if (crc_of(bytes, static_cast<int>(crc_at)) != stored) {
-        set_problem(why, HEADLINE_BROKEN, "checksum mismatch: the file was changed or damaged");
+        set_problem(why, HEADLINE_BROKEN, REASON_CHANGED, "checksum mismatch: the file was changed or damaged");
         return false;
     }
 
@@ -322,19 +337,19 @@ bool write_save(int slot, const BattleSave& save, SaveProblem& why) {
     if (!save_path(slot, path, sizeof path)) {
         char detail[sizeof why.detail];
         std::snprintf(detail, sizeof detail, "no save folder: %s", std::strerror(errno != 0 ? errno : ENOENT));
-        set_problem(why, kit_tr_later("セーブできません"), detail);
+        set_problem(why, kit_tr_later("セーブできません"), REASON_NO_FOLDER, detail);
         report("cannot save to the folder of", SLOT_FILE_NAMES[slot], why);
         return false;
     }
     static char text[SAVE_MAX_BYTES];
     const int n = format_save(save, text, sizeof text);
     if (n < 0) {
-        set_problem(why, kit_tr_later("セーブできません"), "the battle does not fit a save");
+        set_problem(why, kit_tr_later("セーブできません"), REASON_TOO_BIG, "the battle does not fit a save");
         report("cannot save", path, why);
         return false;
     }
     if (kit_write_file(path, text, n) != 0) {
-        set_problem(why, kit_tr_later("セーブできません"), std::strerror(errno));
+        set_problem(why, kit_tr_later("セーブできません"), REASON_WRITE, std::strerror(errno));
         report("cannot save", path, why);
         return false;
     }
@@ -347,7 +362,7 @@ bool read_save(int slot, int scenario_limit, BattleSave& out, SaveProblem& why) 
     if (!save_path(slot, path, sizeof path)) {
         char detail[sizeof why.detail];
         std::snprintf(detail, sizeof detail, "no save folder: %s", std::strerror(errno != 0 ? errno : ENOENT));
-        set_problem(why, kit_tr_later("セーブを読めません"), detail);
+        set_problem(why, kit_tr_later("セーブを読めません"), REASON_NO_FOLDER, detail);
         report("cannot read the save", SLOT_FILE_NAMES[slot], why);
         return false;
     }
@@ -356,7 +371,8 @@ bool read_save(int slot, int scenario_limit, BattleSave& out, SaveProblem& why) 
     const int n = kit_read_file(path, text, sizeof text);
     if (n < 0) {
         const bool missing = errno == ENOENT;
-        set_problem(why, missing ? kit_tr_later("セーブがありません") : kit_tr_later("セーブを読めません"), kit_file_failure());
+        set_problem(why, missing ? kit_tr_later("セーブがありません") : kit_tr_later("セーブを読めません"),
+                    missing ? "" : REASON_READ, kit_file_failure());
         report("cannot read the save", path, why);
         return false;
     }
@@ -375,4 +391,60 @@ bool save_exists(int slot) {
     // over it in silence.
     char probe[1];
     return kit_read_file(path, probe, 0) == 0 || errno != ENOENT;
+}
+
+void save_reason_text(const SaveProblem& why, char* out, int size) {
+    if (out == nullptr || size < 1) return;
+    out[0] = '\0';
+    if (why.reason == nullptr || why.reason[0] == '\0') return;
+    // Every reason's text has at most one number, the line at fault.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    std::snprintf(out, static_cast<std::size_t>(size), kit_tr(why.reason), why.reason_number);
+#pragma GCC diagnostic pop
+}
+
+long long save_written_ns(int slot) {
+    char path[PATH_BYTES];
+    if (!save_path(slot, path, sizeof path)) return -1;
+    return kit_file_time(path);
+}
+
+void look_at_kept_battles(int scenario_limit, KeptBattles& out) {
+    out = KeptBattles{};
+    out.offered = -1;
+    long long offered_ns = -1;
+    for (int slot = 0; slot < SAVE_SLOT_COUNT; ++slot) {
+        if (!save_exists(slot)) continue;
+        out.present[slot] = true;
+        out.written_ns[slot] = save_written_ns(slot);
+        BattleSave save;
+        if (!read_save(slot, scenario_limit, save, out.why[slot])) {
+            out.refused[slot] = true;
+            continue;
+        }
+        // The newest wins; of two written at the same moment (a clock too
+        // coarse to tell), the player's own, which comes first.
+        if (out.offered < 0 || out.written_ns[slot] > offered_ns) {
+            out.offered = slot;
+            out.save = save;
+            offered_ns = out.written_ns[slot];
+        }
+    }
+}
+
+int newest_refused(const KeptBattles& kept) {
+    int newest = -1;
+    for (int slot = 0; slot < SAVE_SLOT_COUNT; ++slot) {
+        if (kept.refused[slot] && (newest < 0 || kept.written_ns[slot] > kept.written_ns[newest])) newest = slot;
+    }
+    return newest;
+}
+
+void remove_save(int slot) {
+    char path[PATH_BYTES];
+    if (!save_path(slot, path, sizeof path)) return;
+    if (kit_remove_file(path) != 0 && errno != ENOENT && save_report_to_stderr) {
+        std::fprintf(stderr, "zorvane2: cannot remove %s: %s\n", path, std::strerror(errno));
+    }
 }

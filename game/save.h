@@ -84,7 +84,33 @@ struct BattleSave {
 struct SaveProblem {
     char headline[64];
     char detail[128];
+    // The reason, short, for the screens: a text marked for translation
+    // with at most one %d, reason_number (save_reason_text makes it). Empty
+    // or null when the headline says it all.
+    const char* reason;
+    int reason_number;
 };
+
+// The reason of a refusal in the player's language, as the screens show it.
+void save_reason_text(const SaveProblem& why, char* out, int size);
+
+// What there is to resume: both slots looked at, and the newest of those
+// that load offered (F9). A slot whose file is there but refused is named by
+// the screens, with why.
+struct KeptBattles {
+    int offered;  // the slot F9 resumes, -1 when none loads
+    BattleSave save;  // the offered battle
+    bool present[SAVE_SLOT_COUNT];
+    bool refused[SAVE_SLOT_COUNT];
+    SaveProblem why[SAVE_SLOT_COUNT];  // of each refused slot
+    long long written_ns[SAVE_SLOT_COUNT];  // when each was written, -1 unknown
+};
+void look_at_kept_battles(int scenario_limit, KeptBattles& out);
+// The refused slot written last, -1 when none is refused.
+int newest_refused(const KeptBattles& kept);
+// A battle that has ended is not there to resume any more. A missing file
+// is no failure.
+void remove_save(int slot);
 
 // Refusals and failures also go to standard error while this is set (the
 // default).

@@ -277,6 +277,23 @@ int kit_write_file(const char* path, const char* bytes, int size) {
     return 0;
 }
 
+long long kit_file_time(const char* path) {
+    struct stat st{};
+    if (path == nullptr || stat(path, &st) != 0) return -1;
+    constexpr long long NS_PER_S = 1000000000LL;
+    return static_cast<long long>(st.st_mtim.tv_sec) * NS_PER_S + static_cast<long long>(st.st_mtim.tv_nsec);
+}
+
+int kit_remove_file(const char* path) {
+    if (path == nullptr) {
+        errno = EINVAL;
+        return -1;
+    }
+    if (unlink(path) != 0) return -1;
+    sync_folder_of(path);
+    return 0;
+}
+
 int kit_open_regular(const char* path, long long max_bytes, char* why, std::size_t why_size) {
     auto refuse = [&](int err, const char* reason) {
         if (why != nullptr && why_size > 0) std::snprintf(why, why_size, "%s", reason);

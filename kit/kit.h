@@ -341,6 +341,11 @@ int kit_read_file(const char* path, char* buffer, int size);
 // path, and the folder flushed too. 0 on success; -1 with errno set on
 // failure, the old file untouched (a leftover .tmp is removed when possible).
 int kit_write_file(const char* path, const char* bytes, int size);
+// When the file was last written, in nanoseconds of the system's clock (to
+// tell the newer of two files apart); -1 when there is no such file.
+long long kit_file_time(const char* path);
+// Removes a file (and flushes its folder); 0, or -1 with errno set.
+int kit_remove_file(const char* path);
 
 // ---- texts in the player's language ---------------------------------------
 // Every text a player reads is written in the program as the game's own

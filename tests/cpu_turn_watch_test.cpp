@@ -47,7 +47,10 @@ protected:
         put_player(0, 5, 5, 1);
         put_cpu(0, 6, 5, 0);
     }
-    void TearDown() override { quick_cpu_moves = 0; }
+    void TearDown() override {
+        quick_cpu_moves = 0;
+        cpu_watch = CpuWatch{};
+    }
 
     // The frames of one CPU attack scene, their times left out, and how long
     // it took on the virtual clock.

@@ -3,6 +3,7 @@
 // folder. Tests must never write into the real ones: before any test runs,
 // XDG_DATA_HOME and XDG_CONFIG_HOME point into a scratch folder of this
 // run's own, removed when the run ends.
+#include <gtest/gtest.h>
 #include <stdlib.h>
 
 #include <cstdio>
@@ -31,6 +32,24 @@ const bool data_home_set = [] {
     // the scratch folder, never in the player's own.
     setenv("XDG_CONFIG_HOME", (scratch_home + "/config").c_str(), 1);
     std::atexit(remove_scratch_home);
+    return true;
+}();
+
+// Every test starts with no kept battle: a battle an earlier test played
+// keeps its automatic save, and a new battle would then ask first whether
+// to replace it. A test that needs a save writes its own.
+class NoKeptBattleFirst : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo&) override {
+        std::error_code ignored;
+        for (const char* name : {"quicksave.txt", "autosave.txt"}) {
+            std::filesystem::remove(std::filesystem::path(scratch_home) / "zorvane2" / name, ignored);
+        }
+    }
+};
+
+const bool no_kept_battle_first = [] {
+    ::testing::UnitTest::GetInstance()->listeners().Append(new NoKeptBattleFirst);
     return true;
 }();
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/battle.h"
+#include "game/save.h"
 #include "app/screens.h"
 #include "game/state.h"
 #include "kit/fake_kit.h"
@@ -18,6 +19,13 @@
 
 namespace battle_test {
 namespace {
+
+// The short reasons of a refused save, as game/save.cpp gives them.
+const char* const SAVE_REASONS[] = {
+    "%d 行目が正しくありません", "ファイルが空です", "セーブのファイルではありません", "ファイルが途中で切れています",
+    "書き換えられたか壊れています", "この版では読めません", "セーブのフォルダを作れません", "戦闘がセーブに収まりません",
+    "ファイルを書けません", "ファイルを読めません", "ユニットを選択中です",
+};
 
 class EnglishScreensTest : public BattleTest {
 protected:
@@ -93,8 +101,21 @@ TEST_F(EnglishScreensTest, EveryScreenFitsItsBoxes) {
                                           "新しい版のセーブです", "セーブを読めません", "セーブがありません"}) {
                  battle_screen.note = SaveNote{};
                  std::snprintf(battle_screen.note.headline, sizeof battle_screen.note.headline, "%s", kit_tr(headline));
-                 std::snprintf(battle_screen.note.detail, sizeof battle_screen.note.detail, "%s",
-                               "1234567890123456789012345678901");
+                 wrap_text("1234567890123456789012345678901", 31, battle_screen.note.detail, 2);
+                 battle_screen.note.shown = true;
+                 battle_screen.note.until_ms = kit_now_ms() + 1000;
+                 draw_battle_frame(1, PICK_UNIT, 0);
+                 kit_present();
+             }
+             // Every reason a refusal gives, as the note wraps it.
+             for (const char* reason : SAVE_REASONS) {
+                 battle_screen.note = SaveNote{};
+                 SaveProblem why{};
+                 why.reason = reason;
+                 why.reason_number = 123;
+                 char text[96];
+                 save_reason_text(why, text, sizeof text);
+                 wrap_text(text, 31, battle_screen.note.detail, 2);
                  battle_screen.note.shown = true;
                  battle_screen.note.until_ms = kit_now_ms() + 1000;
                  draw_battle_frame(1, PICK_UNIT, 0);

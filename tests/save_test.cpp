@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -567,19 +568,21 @@ TEST_F(BattleSaveKeys, F9AsksAndNoLeavesTheBattle) {
     fake_close_at(4500);
     battle_loop();
     ASSERT_EQ(fake_questions().size(), 1u);
-    EXPECT_EQ(fake_questions()[0].text, "セーブした戦闘に戻りますか？");
+    // The newest kept battle is the turn's automatic save, F5's is older.
+    EXPECT_EQ(fake_questions()[0].text, "自動セーブ (第2ターン)\nに戻りますか？");
     EXPECT_EQ(fake_questions()[0].caption, "システム");
     EXPECT_EQ(turn_shown(fake_frames().back()), 2);
 }
 
 TEST_F(BattleSaveKeys, F9YesGoesBackToTheSavedTurnAndBoard) {
     press_key(50, KEY_F5);
-    // The turn ends: the player's unit moves nowhere, but the funds and the
-    // turn change, and the CPU's unit marches.
-    press_key(200, KEY_SPACE, 10);
-    press_key(4000, KEY_F9);
+    // After the save, newer than the turn's automatic one, the player's unit
+    // moves a step.
+    battle_test::click_cell(100, 5, 5, MOUSE_LEFT);
+    battle_test::click_cell(150, 6, 5, MOUSE_RIGHT);
+    press_key(600, KEY_F9);
     fake_answers({1});
-    fake_close_at(4500);
+    fake_close_at(1000);
     BattleSave at_f5;
     bool captured = false;
     fake_on_present([&] {
@@ -596,6 +599,9 @@ TEST_F(BattleSaveKeys, F9YesGoesBackToTheSavedTurnAndBoard) {
     EXPECT_EQ(std::memcmp(&now, &at_f5, sizeof now), 0);
     EXPECT_EQ(turn_shown(fake_frames().back()), 1);
     EXPECT_FALSE(frames_with("再開しました").empty());
+    ASSERT_EQ(fake_questions().size(), 1u);
+    EXPECT_EQ(fake_questions()[0].text, "クイックセーブ (第1ターン)\nに戻りますか？");
+    EXPECT_EQ(player_units[0].x, 5);
 }
 
 // ---- F9 on map selection --------------------------------------------------------
@@ -652,7 +658,7 @@ TEST_F(MapSelectResume, ShowsWhatThereIsToResumeAndF9StartsItAtItsTurn) {
     EXPECT_EQ(battle_screen.turn, 1);  // once only
 }
 
-TEST_F(MapSelectResume, TheQuickSaveComesBeforeTheAutomaticOne) {
+TEST_F(MapSelectResume, TheNewerQuickSaveIsOfferedAndTheBattleGoesOnFromIt) {
     lay_out_battle();
     map_index = 0;
     BattleSave s;
@@ -664,7 +670,7 @@ TEST_F(MapSelectResume, TheQuickSaveComesBeforeTheAutomaticOne) {
     const std::string auto_text = read_bytes(slot_path(SAVE_SLOT_AUTO));
     press_key(250, KEY_F9);
     EXPECT_TRUE(map_select_screen());
-    EXPECT_TRUE(has_text(fake_frames().front(), "F9 で再開"));
+    EXPECT_TRUE(has_text(fake_frames().front(), "F9 で再開 (クイック)"));
     EXPECT_TRUE(has_text(fake_frames().front(), "map1.txt 第 9ターン"));
 
     // The battle goes on at turn 9; the quick save may hold the middle of
@@ -705,7 +711,10 @@ TEST_F(MapSelectResume, TheResumeLineInEnglishFitsItsPlace) {
     EXPECT_FALSE(map_select_screen());
     const auto refused = fake_frames();
     ASSERT_FALSE(refused.empty());
-    EXPECT_TRUE(has_text(refused.front(), "The save is broken"));
+    // The automatic save above still loads: it is offered, the broken quick
+    // save named.
+    EXPECT_TRUE(has_text(refused.front(), "F9: resume (auto)"));
+    EXPECT_TRUE(has_text(refused.front(), "The quick save is broken"));
     english_layout::check_frame(refused.front(), "a refused save");
 }
 
@@ -727,6 +736,149 @@ TEST_F(MapSelectResume, ABrokenSaveIsSaidAndF9LeavesTheChoiceAlone) {
     start_battle_screen();
     EXPECT_EQ(battle_screen.turn, 1);
     EXPECT_EQ(read_bytes(slot_path(SAVE_SLOT_QUICK)), text);
+}
+
+// ---- which kept battle F9 offers ------------------------------------------------
+
+// What a slot holds in a case: nothing, a battle that loads, or a damaged
+// file (one byte of its turn changed, the checksum then wrong).
+enum class Held { none, good, damaged };
+
+struct KeptCase {
+    const char* name;
+    Held quick;
+    Held automatic;
+    bool quick_newer;  // when both files are there
+    // What map selection says, and what F9 there and in the battle loads:
+    // the turn (quick saves hold turn 5, automatic ones turn 8), 0 for none.
+    std::vector<std::string> lines;
+    int loads;
+};
+
+const KeptCase KEPT_CASES[] = {
+    {"None", Held::none, Held::none, false, {}, 0},
+    {"QuickOnly", Held::good, Held::none, false, {"F9 で再開 (クイック)", "map1.txt 第 5ターン"}, 5},
+    {"AutomaticOnly", Held::none, Held::good, false, {"F9 で再開 (自動)", "map1.txt 第 8ターン"}, 8},
+    {"BothQuickNewer", Held::good, Held::good, true, {"F9 で再開 (クイック)", "map1.txt 第 5ターン"}, 5},
+    {"BothAutomaticNewer", Held::good, Held::good, false, {"F9 で再開 (自動)", "map1.txt 第 8ターン"}, 8},
+    {"QuickDamagedAndNewer", Held::damaged, Held::good, true,
+     {"F9 で再開 (自動)", "map1.txt 第 8ターン", "クイックセーブは壊れています"}, 8},
+    {"AutomaticDamagedAndNewer", Held::good, Held::damaged, false,
+     {"F9 で再開 (クイック)", "map1.txt 第 5ターン", "自動セーブは壊れています"}, 5},
+    {"QuickDamagedAndOlder", Held::damaged, Held::good, false,
+     {"F9 で再開 (自動)", "map1.txt 第 8ターン", "クイックセーブは壊れています"}, 8},
+    {"BothDamaged", Held::damaged, Held::damaged, true, {"セーブが壊れています", "書き換えられたか壊れてい", "ます"}, 0},
+};
+
+class KeptBattlesTable : public MapSelectResume, public ::testing::WithParamInterface<KeptCase> {
+protected:
+    void SetUp() override {
+        MapSelectResume::SetUp();
+        save_report_to_stderr = false;
+    }
+    void TearDown() override {
+        save_report_to_stderr = true;
+        for (int slot = 0; slot < SAVE_SLOT_COUNT; ++slot) std::filesystem::remove(slot_path(slot));
+    }
+    static void keep(int slot, Held held, int turn, std::filesystem::file_time_type when) {
+        if (held == Held::none) return;
+        std::string text = battle_text(turn);
+        // The turn's digit, under the checksum.
+        if (held == Held::damaged) text[text.find("turn ") + 5] = '7';
+        write_bytes(slot_path(slot), text);
+        std::filesystem::last_write_time(slot_path(slot), when);
+    }
+};
+
+TEST_P(KeptBattlesTable, F9OffersAndLoadsTheNewestThatLoadsAndNamesADamagedOne) {
+    const KeptCase c = GetParam();
+    lay_out_battle();
+    map_index = 0;
+    const auto now = std::filesystem::file_time_type::clock::now();
+    const auto older = now - std::chrono::hours(1);
+    keep(SAVE_SLOT_QUICK, c.quick, 5, c.quick_newer ? now : older);
+    keep(SAVE_SLOT_AUTO, c.automatic, 8, c.quick_newer ? older : now);
+    const std::string quick_bytes = read_bytes(slot_path(SAVE_SLOT_QUICK));
+
+    // What map selection shows before anything is pressed, in its lines.
+    press_key(250, KEY_F9);
+    fake_close_at(400);
+    const bool started = map_select_screen();
+    const auto frames = fake_frames();
+    ASSERT_FALSE(frames.empty());
+    const auto& first = frames.front();
+    std::vector<std::string> shown;
+    for (const FakeDraw& d : first) {
+        if (d.op == FakeOp::text && d.x == RESUME_LINE_X && d.y >= RESUME_LINE_Y) shown.push_back(d.text);
+    }
+    EXPECT_EQ(shown, c.lines);
+    // F9 there resumes the offered battle at its turn, or leaves the
+    // scenario on show as it was.
+    EXPECT_EQ(started, c.loads != 0);
+    if (c.loads != 0) {
+        start_battle_screen();
+        EXPECT_EQ(battle_screen.turn, c.loads);
+    }
+
+    // The battle's F9: the same battle, or the same refusal.
+    int turn = 1;
+    SaveProblem why{};
+    EXPECT_EQ(load_saved_battle(turn, why), c.loads != 0);
+    EXPECT_EQ(turn, c.loads != 0 ? c.loads : 1);
+    if (c.loads == 0 && c.quick != Held::none) {
+        EXPECT_STREQ(why.headline, "セーブが壊れています");
+    }
+    // Nothing was changed or removed by looking.
+    EXPECT_EQ(read_bytes(slot_path(SAVE_SLOT_QUICK)), quick_bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(States, KeptBattlesTable, ::testing::ValuesIn(KEPT_CASES), battle_test::CaseName());
+
+// Starting a new battle over an unfinished one asks first; No stays on the
+// screen, Yes starts. An ended battle is not offered any more.
+TEST_F(MapSelectResume, ANewBattleOverAKeptOneAsksFirst) {
+    save_report_to_stderr = false;
+    lay_out_battle();
+    map_index = 0;
+    write_bytes(slot_path(SAVE_SLOT_AUTO), battle_text(8));
+    for (int answer : {0, 1}) {
+        SCOPED_TRACE(answer);
+        fake_reset();
+        fake_answers({answer});
+        // The start box, clicked.
+        fake_mouse_at(0, START_BOX_LEFT + 8, START_BAND_TOP + 8);
+        fake_buttons_at(250, MOUSE_LEFT);
+        fake_buttons_at(280, 0);
+        fake_close_at(600);
+        EXPECT_EQ(map_select_screen(), answer == 1);
+        ASSERT_EQ(fake_questions().size(), 1u);
+        EXPECT_EQ(fake_questions()[0].text, "途中の戦闘 (第8ターン) を\n新しい戦闘で置き換えますか？");
+    }
+    save_report_to_stderr = true;
+}
+
+TEST_F(MapSelectResume, ABattleThatEndedIsNotOfferedAgain) {
+    save_report_to_stderr = false;
+    lay_out_battle();
+    map_index = 0;
+    // The battle was taken from the quick save, and its last town falls.
+    write_bytes(slot_path(SAVE_SLOT_AUTO), battle_text(6));
+    std::filesystem::last_write_time(slot_path(SAVE_SLOT_AUTO),
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    write_bytes(slot_path(SAVE_SLOT_QUICK), battle_text(6));
+    int turn = 0;
+    SaveProblem why{};
+    ASSERT_TRUE(load_saved_battle(turn, why));
+    resume_battle_at(turn);
+    board[20][21].terrain = TOWN_PLAYER;
+    board[21][21].terrain = TOWN_PLAYER;
+    cpu_towns = 0;
+    player_towns += 2;
+    fake_close_at(kit_now_ms() + 300);
+    battle_loop();
+    EXPECT_FALSE(std::filesystem::exists(slot_path(SAVE_SLOT_QUICK)));
+    EXPECT_FALSE(std::filesystem::exists(slot_path(SAVE_SLOT_AUTO)));
+    save_report_to_stderr = true;
 }
 
 // ---- a save folder that cannot be written ---------------------------------------

@@ -183,6 +183,9 @@ press_key() {
 launch_game() {
     local dir=$1
     shift
+    # No kept battle from an earlier game: the start box would then ask
+    # first whether to replace it.
+    if [ -n "${XDG_DATA_HOME:-}" ]; then rm -f "$XDG_DATA_HOME/zorvane2/quicksave.txt" "$XDG_DATA_HOME/zorvane2/autosave.txt"; fi
     (cd "$dir" && exec "$@") >>"$out/game.log" 2>&1 &
     game_pid=$!
     boost "$game_pid"
