@@ -131,6 +131,33 @@ TEST_F(BattlePanelNoteTest, TargetMarkersOfASelectionLeaveTheHitPointsOnTop) {
     EXPECT_GE(selected, 3);
 }
 
+TEST_F(BattlePanelNoteTest, TheSelectionBracketLeavesTheHitPointsOnTop) {
+    corridor();
+    put_player(0, 5, 5, 1).hp = 8;
+    click_cell(20, 5, 5, MOUSE_LEFT);
+    fake_close_at(1200);
+
+    battle_loop();
+
+    int bracketed = 0;
+    for (const auto& f : fake_frames()) {
+        int bracket = -1;
+        for (std::size_t i = 0; i < f.size(); ++i) {
+            if (f[i].op == FakeOp::image && f[i].handle == cursor_frames[0]) bracket = static_cast<int>(i);
+        }
+        if (bracket < 0) continue;
+        ++bracketed;
+        const int hp = last_text(f, "8");
+        EXPECT_GT(hp, bracket) << "frame at " << frame_time(f);
+        if (hp > bracket) {
+            EXPECT_EQ(f[static_cast<std::size_t>(hp)].x, 5 * CELL);
+            EXPECT_EQ(f[static_cast<std::size_t>(hp)].y, 5 * CELL);
+        }
+    }
+    // Shown for the first half of each second: about 30 frames of the 60.
+    EXPECT_GE(bracketed, 20);
+}
+
 TEST_F(BattlePanelNoteTest, TheCpusFramesSayItIsItsTurn) {
     // The computer's unit walks in sight of the player's unit towards the
     // player's town: its walk's frames carry the note.

@@ -243,6 +243,11 @@ void draw_selection_cursor() {
     const int now = kit_now_ms();
     if (now - cursor_stamp < CURSOR_SHOWN_MS) {
         kit_draw_image(selected_x * CELL_PIXELS, selected_y * CELL_PIXELS, cursor_frames[0], 1);
+        // The bracket's corner lies over the unit's hit points, as the
+        // target markers' do: they are written again on top, so that an 8
+        // never blinks into a 5.
+        const int slot = board[selected_x][selected_y].player_unit;
+        if (slot != NO_UNIT && player_units[slot].alive != 0) draw_unit_hp(player_units[slot]);
     }
     if (now - cursor_stamp > CURSOR_CYCLE_MS) cursor_stamp = now;
 }
