@@ -98,6 +98,25 @@ struct KitSdlPictureRect {
 };
 // Where the picture lands in an output of out_w x out_h pixels.
 KitSdlPictureRect kit_sdl_picture_rect(int out_w, int out_h);
+// The screen's room for a window as SDL reports it: the usable part of the
+// display (without panels and docks) and the frame the window manager puts
+// around a window (title bar on top), 0 where it puts none.
+struct KitSdlScreenRoom {
+    bool known = false;  // false: SDL could not say; the picture's own size
+    int usable_w = 0;
+    int usable_h = 0;
+    int top = 0;
+    int left = 0;
+    int bottom = 0;
+    int right = 0;
+};
+// The client size a window of a pic_w x pic_h picture opens at, so that it
+// and its frame fit the room: the size asked for (the one the player left it
+// at), cut to the room; else the largest whole multiple of the picture that
+// fits, or on a smaller room the largest size of the picture's shape; never
+// under min_w x min_h.
+void kit_sdl_opening_size(int pic_w, int pic_h, const KitSdlScreenRoom& room, int asked_w, int asked_h, int min_w,
+                          int min_h, int* w, int* h);
 // The picture's pixel under point (x, y) of a window of win_w x win_h points
 // whose output has out_w x out_h pixels (more on a high-density display).
 void kit_sdl_window_to_game(int win_w, int win_h, int out_w, int out_h, int x, int y, int* gx, int* gy);

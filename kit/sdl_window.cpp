@@ -61,6 +61,39 @@ constexpr double SHARP_FIT_SHARE = 0.9;
 // record of the Alt keys (events pushed by the tests carry no modifiers).
 bool alt_held = false;
 
+}  // namespace
+
+void kit_sdl_opening_size(int pic_w, int pic_h, const KitSdlScreenRoom& room, int asked_w, int asked_h, int min_w,
+                          int min_h, int* w, int* h) {
+    *w = pic_w;
+    *h = pic_h;
+    const int room_w = room.usable_w - room.left - room.right;
+    const int room_h = room.usable_h - room.top - room.bottom;
+    const bool known = room.known && room_w > 0 && room_h > 0;
+    if (asked_w > 0 && asked_h > 0) {
+        // The size the player left the window at, as long as the screen
+        // still holds it.
+        *w = std::max(known ? std::min(asked_w, room_w) : asked_w, min_w);
+        *h = std::max(known ? std::min(asked_h, room_h) : asked_h, min_h);
+        return;
+    }
+    if (!known || pic_w <= 0 || pic_h <= 0) return;
+    const int whole = std::min(room_w / pic_w, room_h / pic_h);
+    if (whole >= 1) {
+        *w = pic_w * whole;
+        *h = pic_h * whole;
+        return;
+    }
+    // The largest of the picture's shape: bound by the width or the height.
+    const long long rw = room_w;
+    const long long rh = room_h;
+    const bool width_bound = rw * pic_h <= rh * pic_w;
+    *w = std::max(width_bound ? room_w : static_cast<int>(rh * pic_w / pic_h), min_w);
+    *h = std::max(width_bound ? static_cast<int>(rw * pic_h / pic_w) : room_h, min_h);
+}
+
+namespace {
+
 KitSdlPictureRect picture_rect(int out_w, int out_h, int pic_w, int pic_h) {
     KitSdlPictureRect r;
     if (out_w <= 0 || out_h <= 0 || pic_w <= 0 || pic_h <= 0) return r;
@@ -178,34 +211,73 @@ void note_window_change(const SDL_Event& e) {
     }
 }
 
-// The window a game opens: the largest whole multiple of the picture that
-// fits the usable part of the screen (2x on a high-density screen, where 1x
-// would be a stamp), and on a screen too small for 1x the largest window of
-// the picture's shape that fits.
+// The frame the window manager put around the window. Under X11 it says so
+// in a property some time after the window is mapped, and SDL reads it from
+// the event queue; until then the frame reads as none. A window that would
+// then reach the screen's edge waits for it a little (at most 0.1 s, and
+// only on a screen that the window nearly fills).
+void read_frame(KitSdlScreenRoom& room) {
+    constexpr int FRAME_WAIT_STEPS = 10;
+    constexpr int FRAME_WAIT_STEP_MS = 10;
+    constexpr int NEAR_EDGE_PIXELS = 64;
+    for (int step = 0;; ++step) {
+        SDL_PumpEvents();
+        int top = 0;
+        int left = 0;
+        int bottom = 0;
+        int right = 0;
+        if (SDL_GetWindowBordersSize(sdl_kit.window, &top, &left, &bottom, &right) == 0) {
+            room.top = top;
+            room.left = left;
+            room.bottom = bottom;
+            room.right = right;
+        }
+        const bool framed = top + left + bottom + right > 0;
+        int w = 0;
+        int h = 0;
+        kit_sdl_opening_size(sdl_kit.width, sdl_kit.height, room, sdl_kit.asked_w, sdl_kit.asked_h, MIN_WINDOW_W,
+                             MIN_WINDOW_H, &w, &h);
+        const bool near_edge = h > room.usable_h - NEAR_EDGE_PIXELS || w > room.usable_w - NEAR_EDGE_PIXELS;
+        if (framed || !near_edge || step == FRAME_WAIT_STEPS) return;
+        SDL_Delay(FRAME_WAIT_STEP_MS);
+    }
+}
+
+// Centred in the usable area with its frame: SDL's own centring centres the
+// client area alone, which puts a title bar above a full screen's top.
+void place_window(int w, int h) {
+    const int display = SDL_GetWindowDisplayIndex(sdl_kit.window);
+    SDL_Rect usable{};
+    KitSdlScreenRoom room;
+    if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable) != 0) {
+        SDL_SetWindowPosition(sdl_kit.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+        return;
+    }
+    room.known = true;
+    room.usable_w = usable.w;
+    room.usable_h = usable.h;
+    read_frame(room);
+    const int x = usable.x + room.left + std::max(0, (usable.w - room.left - room.right - w) / 2);
+    const int y = usable.y + room.top + std::max(0, (usable.h - room.top - room.bottom - h) / 2);
+    SDL_SetWindowPosition(sdl_kit.window, x, y);
+}
+
+// The window a game opens, and its frame, within the usable part of the
+// screen (kit_sdl_opening_size says how). Before the window exists its frame
+// is not known: kit_set_screen_mode, which the game calls once the window
+// is there, chooses again with the frame the window manager gave it.
 void opening_size(int& w, int& h) {
-    w = sdl_kit.width;
-    h = sdl_kit.height;
+    KitSdlScreenRoom room;
     const int display = sdl_kit.window != nullptr ? SDL_GetWindowDisplayIndex(sdl_kit.window) : 0;
     SDL_Rect usable{};
-    const bool bounds = SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable) == 0;
-    if (sdl_kit.asked_w > 0 && sdl_kit.asked_h > 0) {
-        // The size the player left the window at, as long as the screen
-        // still holds it.
-        w = std::max(bounds ? std::min(sdl_kit.asked_w, usable.w) : sdl_kit.asked_w, MIN_WINDOW_W);
-        h = std::max(bounds ? std::min(sdl_kit.asked_h, usable.h) : sdl_kit.asked_h, MIN_WINDOW_H);
-        return;
+    if (SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable) == 0) {
+        room.known = true;
+        room.usable_w = usable.w;
+        room.usable_h = usable.h;
+        if (sdl_kit.window != nullptr) read_frame(room);
     }
-    if (!bounds) return;
-    const int whole = std::min(usable.w / w, usable.h / h);
-    if (whole >= 1) {
-        w *= whole;
-        h *= whole;
-        return;
-    }
-    const KitSdlPictureRect fit = picture_rect(usable.w, usable.h, w, h);
-    if (fit.w <= 0) return;
-    w = std::max(fit.w, MIN_WINDOW_W);
-    h = std::max(fit.h, MIN_WINDOW_H);
+    kit_sdl_opening_size(sdl_kit.width, sdl_kit.height, room, sdl_kit.asked_w, sdl_kit.asked_h, MIN_WINDOW_W,
+                         MIN_WINDOW_H, &w, &h);
 }
 
 // A renderer without render targets draws straight into the window at 1x;
@@ -393,7 +465,7 @@ int kit_set_screen_mode(int width, int height, int /*depth*/, int /*refresh*/) {
         // already right.
         if ((SDL_GetWindowFlags(sdl_kit.window) & SDL_WINDOW_FULLSCREEN) == 0 && (now_w != open_w || now_h != open_h)) {
             SDL_SetWindowSize(sdl_kit.window, open_w, open_h);
-            SDL_SetWindowPosition(sdl_kit.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+            place_window(open_w, open_h);
         }
     }
     return 0;

@@ -51,6 +51,46 @@ struct PointCase {
     int game_y;
 };
 
+TEST_F(SdlWindowTest, TheWindowAndItsFrameOpenWithinTheScreensUsableArea) {
+    struct Case {
+        const char* what;
+        KitSdlScreenRoom room;
+        int asked_w;
+        int asked_h;
+        int want_w;
+        int want_h;
+    };
+    // A title bar of 24 pixels and borders of 1, as a plain window manager
+    // frames a window.
+    const Case cases[] = {
+        {"800 x 600 with a title bar: the largest 4:3 under it", {true, 800, 600, 24, 1, 1, 1}, 0, 0, 766, 575},
+        {"800 x 600 without a frame", {true, 800, 600, 0, 0, 0, 0}, 0, 0, 800, 600},
+        {"1024 x 768 with a frame: 1x no longer fits", {true, 1024, 768, 24, 1, 1, 1}, 0, 0, 990, 743},
+        {"1024 x 768 less a panel of 32, no frame", {true, 1024, 736, 0, 0, 0, 0}, 0, 0, 981, 736},
+        {"1920 x 1080 with a frame: 1x", {true, 1920, 1050, 24, 1, 1, 1}, 0, 0, 1024, 768},
+        {"4K with a frame: 2x", {true, 3840, 2160, 30, 2, 2, 2}, 0, 0, 2048, 1536},
+        {"2048 x 1536 exactly, with a frame: 1x", {true, 2048, 1536, 24, 1, 1, 1}, 0, 0, 1024, 768},
+        {"a tiny screen: never under 640 x 480", {true, 640, 480, 24, 1, 1, 1}, 0, 0, 640, 480},
+        {"the screen unknown: the picture's size", {}, 0, 0, 1024, 768},
+        {"asked for, and it fits", {true, 1920, 1080, 24, 1, 1, 1}, 1200, 900, 1200, 900},
+        {"asked for, cut to the room", {true, 800, 600, 24, 1, 1, 1}, 1200, 900, 798, 575},
+        {"asked for, the screen unknown", {}, 1200, 900, 1200, 900},
+    };
+    for (const Case& c : cases) {
+        int w = 0;
+        int h = 0;
+        kit_sdl_opening_size(1024, 768, c.room, c.asked_w, c.asked_h, 640, 480, &w, &h);
+        EXPECT_EQ(w, c.want_w) << c.what;
+        EXPECT_EQ(h, c.want_h) << c.what;
+        // With its frame, the window stays inside the usable area (above the
+        // smallest size it may take).
+        if (c.room.known && c.want_w > 640) {
+            EXPECT_LE(w + c.room.left + c.room.right, c.room.usable_w) << c.what;
+            EXPECT_LE(h + c.room.top + c.room.bottom, c.room.usable_h) << c.what;
+        }
+    }
+}
+
 TEST_F(SdlWindowTest, PointerMapsBackToThePictureAndTheBandsGiveNoCell) {
     const PointCase cases[] = {
         // The picture's own size: every point is itself.
