@@ -290,7 +290,7 @@ constexpr long long KIT_SOUND_MAX_BYTES = 8 * 1024 * 1024;
 // MiB of WAV is six seconds at CD quality, of MP3 a minute; decoded, that
 // stays within a few tens of MB, and the decoding within a blink.
 constexpr long long KIT_EFFECT_MAX_BYTES = 1024 * 1024;
-// The demo movie is 5.0 MB.
+// The demo movie is 8.2 MB.
 constexpr long long KIT_MOVIE_MAX_BYTES = 32 * 1024 * 1024;
 // A language's compiled catalogue: English is a few KB.
 constexpr long long KIT_CATALOGUE_MAX_BYTES = 1024 * 1024;

@@ -64,7 +64,7 @@ constexpr char MUSIC_PATH[] = "data/music/bgm2.dat";
 constexpr double PICTURE_FADE_IN_S = 0.6;
 constexpr double PICTURE_FADE_OUT_S = 1.2;
 constexpr double MUSIC_FADE_OUT_S = 4.0;
-constexpr int THEORA_QUALITY = 5;  // 0..10
+constexpr int THEORA_QUALITY = 7;  // 0..10
 constexpr int VORBIS_QUALITY = 2;
 constexpr char ENCODER_FORMAT[] =
     "ffmpeg -y -loglevel error -nostdin"
