@@ -67,7 +67,9 @@ int kit_window_state(int* windowed, int* width, int* height);
 
 // ---- frame and drawing -----------------------------------------------------
 int kit_clear_screen();
-// Shows the back buffer (waits for the display's vertical sync).
+// Shows the back buffer (waits for the display's vertical sync). A frame
+// drawn exactly as the one on screen may be left unshown: the window still
+// shows that picture.
 int kit_present();
 // Each channel is clamped to 0..255 (300 is 255, -1 is 0).
 KitColor kit_rgb(int r, int g, int b);
