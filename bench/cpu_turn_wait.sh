@@ -7,6 +7,13 @@
 #
 #   bench/cpu_turn_wait.sh NEW_GAME OLD_GAME [ROUNDS]   (3 rounds by default)
 #
+# LATE_TURN=N times a late turn with quick CPU moves on instead: the new
+# build first plays the first scenario to turn N with F3 on, pressing Space
+# on every turn of the player's (so the computer's units come to fight), and
+# keeps it with F5; then each round resumes that same quick save with F9 in
+# a data folder of its own, switches quick moves on with F3 and times Space
+# to the next turn. Both builds read the save format alike.
+#
 # Screens and logs go to a temporary folder named on the first line.
 set -euo pipefail
 
@@ -29,6 +36,65 @@ trap end_game_session EXIT
 
 start_x_session "$out" || fail "no X session"
 
+late_turn=${LATE_TURN:-}
+late_save=$out/late_quicksave.txt
+# The panel's "CPU 早送り (F3)" mark, white under the towns' lines.
+quick_is_on() { [ "$(count_colour FFFFFF 832 232 160 16)" -ge 40 ]; }
+
+# Every game in a settings and data folder of its own: nothing kept by one
+# run (quick moves, a save) reaches the next.
+fresh_folders() {
+    export XDG_DATA_HOME=$out/data-$1 XDG_CONFIG_HOME=$out/config-$1
+    rm -rf "$XDG_DATA_HOME" "$XDG_CONFIG_HOME"
+    mkdir -p "$XDG_DATA_HOME/zorvane2" "$XDG_CONFIG_HOME"
+}
+
+# Plays the first scenario to LATE_TURN with quick moves on and keeps it.
+prepare_late_turn() {
+    fresh_folders prepare
+    start_game "$1" "$content"
+    go_to_first_battle
+    press_key F3
+    wait_for 10 quick_is_on "the quick-move mark" 0.1
+    local turn=1 before
+    while [ "$turn" -lt "$late_turn" ]; do
+        peek
+        before=$(turn_digit)
+        press_key space
+        wait_for 300 '[ "$(turn_digit)" != "$before" ]' "turn $((turn + 1)) on the turn line" 0.1
+        turn=$((turn + 1))
+        sleep 0.5
+    done
+    press_key F5
+    wait_for 10 '[ -s "$XDG_DATA_HOME/zorvane2/quicksave.txt" ]' "the quick save of turn $late_turn" 0.1
+    cp "$XDG_DATA_HOME/zorvane2/quicksave.txt" "$late_save"
+    close_game 30000
+    echo "kept turn $late_turn of the first scenario"
+}
+
+# Resumes the kept late turn, quick moves on, and times the computer's turn.
+time_late_turn() {
+    fresh_folders "$2"
+    start_game "$1" "$content"
+    wait_for 60 '[ "$(count_colour FFFF00 200 100 360 70)" -ge 300 ]' "yellow title text"
+    cp "$late_save" "$XDG_DATA_HOME/zorvane2/quicksave.txt"
+    click_at 400 465 1
+    wait_for 30 '[ "$(count_colour 0000FF 816 288 86 16)" -ge 600 ]' "map selection (blue start box)"
+    press_key F9
+    wait_for 30 '[ "$(count_colour 0000FF 0 752 768 16)" -ge 8000 ]' "battle screen (blue turn bar)"
+    sleep 0.5
+    press_key F3
+    wait_for 10 quick_is_on "the quick-move mark" 0.1
+    local turn_before
+    turn_before=$(turn_digit)
+    press_key space
+    local space_ms
+    space_ms=$(now_ms)
+    wait_for 600 '[ "$(turn_digit)" != "$turn_before" ]' "the next turn on the turn line" 0.05
+    waited_ms=$(($(now_ms) - space_ms))
+    close_game 30000
+}
+
 # One game: start it, go to the battle, press Space and time until the turn
 # line changes; then close it.
 time_one_turn() {
@@ -45,12 +111,18 @@ time_one_turn() {
     close_game 30000
 }
 
+[ -n "$late_turn" ] && prepare_late_turn "${games[0]}"
+
 declare -A waits
 for r in $(seq "$rounds"); do
     order=(0 1)
     [ $((r % 2)) -eq 0 ] && order=(1 0)
     for i in "${order[@]}"; do
-        time_one_turn "${games[$i]}"
+        if [ -n "$late_turn" ]; then
+            time_late_turn "${games[$i]}" "${names[$i]}"
+        else
+            time_one_turn "${games[$i]}"
+        fi
         waits[${names[$i]}]+="$waited_ms "
         echo "round $r: ${names[$i]} $waited_ms ms (load $(cut -d' ' -f1 /proc/loadavg))"
     done
@@ -59,6 +131,8 @@ done
 median() { tr ' ' '\n' | grep . | sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 new_median=$(median <<<"${waits[new]}")
 old_median=$(median <<<"${waits[old]}")
-echo "Space to the next turn: new ${waits[new]}ms, old ${waits[old]}ms"
+what="Space to the next turn"
+[ -n "$late_turn" ] && what="Space on turn $late_turn to the next, quick CPU moves on"
+echo "$what: new ${waits[new]}ms, old ${waits[old]}ms"
 awk -v n="$new_median" -v o="$old_median" -v l="$(cut -d' ' -f1-3 /proc/loadavg)" \
     'BEGIN { printf "median: new %.1f s, old %.1f s, ratio %.2f (load %s)\n", n / 1000, o / 1000, n / o, l }'
