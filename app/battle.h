@@ -57,6 +57,9 @@ extern BattleScreen battle_screen;
 // and F5 and F9 do nothing, so that the battles kept for resuming stay the
 // player's own. Set by the editor around its battle.
 extern bool battle_trial;
+// The battle is on a player's own scenario (after the shipped ones): it
+// keeps no save, and F5 says why, but F9 still goes back to a kept battle.
+bool on_own_scenario();
 
 // A new battle on the screen: the resumed turn (or 1), nothing selected, no
 // note, the panel's note on the terrain under the pointer.

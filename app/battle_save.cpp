@@ -214,8 +214,13 @@ void resume_battle_at(int turn) { battle_screen.resume_turn = turn; }
 
 bool battle_trial = false;
 
+// A save names its scenario by the shipped one's number, which a player's
+// own scenario does not have: kept, it could never be resumed, and it would
+// take the place of a battle that can.
+bool on_own_scenario() { return map_index >= map_count; }
+
 void autosave_battle(int turn) {
-    if (battle_trial || turn == battle_screen.autosaved_turn) return;
+    if (battle_trial || on_own_scenario() || turn == battle_screen.autosaved_turn) return;
     battle_screen.autosaved_turn = turn;
     // A battle already decided is not worth coming back to.
     if (player_towns == 0 || cpu_towns == 0) return;
@@ -233,7 +238,9 @@ bool battle_save_keys() {
     if (kit_key_pressed(KEY_F5) == 1) {
         // Only between orders: a save in the middle of a move or an attack
         // would keep half of it.
-        if (screen.pick_state == PICK_UNIT && selection_active == 0) {
+        if (on_own_scenario()) {
+            set_note(kit_tr("セーブできません"), kit_tr("自作のシナリオです"), true);
+        } else if (screen.pick_state == PICK_UNIT && selection_active == 0) {
             save_now(screen.turn);
         } else {
             set_note(kit_tr("セーブできません"), kit_tr("ユニットを選択中です"), true);

@@ -78,6 +78,8 @@ bool resume_key_pressed() {
 }
 
 bool may_start_new_battle() {
+    // A battle on a player's own scenario is not kept, so it replaces nothing.
+    if (on_own_scenario()) return true;
     KeptBattles kept;
     look_at_kept_battles(map_count, kept);
     if (kept.offered < 0) return true;

@@ -559,6 +559,30 @@ TEST_F(BattleSaveKeys, EveryPlayerTurnStartsWithAnAutomaticSave) {
     EXPECT_FALSE(std::filesystem::exists(slot_path(SAVE_SLOT_QUICK)));
 }
 
+// A battle on a player's own scenario, which a save cannot name: the kept
+// battle stays as it was through a new turn, and F5 says why it saves
+// nothing. Starting one asks nothing, as it replaces nothing.
+TEST_F(BattleSaveKeys, ABattleOnAPlayersOwnScenarioKeepsNoSave) {
+    write_bytes(slot_path(SAVE_SLOT_AUTO), battle_text(8));
+    const std::string kept = read_bytes(slot_path(SAVE_SLOT_AUTO));
+    map_index = SCENARIOS;  // the first of the player's own, after the shipped ones
+    press_key(100, KEY_F5);
+    press_key(400, KEY_SPACE, 10);
+    fake_close_at(4000);
+    battle_loop();
+    EXPECT_EQ(read_bytes(slot_path(SAVE_SLOT_AUTO)), kept);
+    EXPECT_FALSE(std::filesystem::exists(slot_path(SAVE_SLOT_QUICK)));
+    EXPECT_FALSE(frames_with("自作のシナリオです").empty());
+    EXPECT_GE(turn_shown(fake_frames().back()), 2);  // a turn went by, unsaved
+
+    fake_reset();
+    EXPECT_TRUE(may_start_new_battle());
+    EXPECT_TRUE(fake_questions().empty());
+    map_index = 0;
+    EXPECT_FALSE(may_start_new_battle());  // no answer given: No, over the kept battle
+    EXPECT_EQ(fake_questions().size(), 1u);
+}
+
 TEST_F(BattleSaveKeys, F9AsksAndNoLeavesTheBattle) {
     press_key(50, KEY_F5);
     press_key(200, KEY_SPACE, 10);
