@@ -549,20 +549,13 @@ void draw_lines() {
     kit_draw_text(EDITOR_TEXT_X, EDITOR_CHOSEN_Y + EDITOR_LINE_PIXELS, kit_tr("右: ユニット削除/地形を取る"), white());
 
     // The cell under the pointer.
-    int px = -1;
-    int py = -1;
-    kit_mouse_pos(&px, &py);
-    if (board_cursor_shown) {
-        px = board_cursor_x * CELL_PIXELS;
-        py = board_cursor_y * CELL_PIXELS;
-    }
-    if (px >= 0 && py >= 0 && px < BOARD_PIXELS && py < BOARD_PIXELS) {
-        const int x = px / CELL_PIXELS;
-        const int y = py / CELL_PIXELS;
-        kit_draw_text_f(EDITOR_TEXT_X, EDITOR_POINTER_Y, white(), kit_tr("マス (%d, %d)"), x + 1, y + 1);
-        kit_draw_text(EDITOR_TEXT_X, EDITOR_POINTER_Y + EDITOR_LINE_PIXELS, terrain_label(editor.grid.terrain[x][y]),
+    int cx = 0;
+    int cy = 0;
+    if (pointed_cell(&cx, &cy)) {
+        kit_draw_text_f(EDITOR_TEXT_X, EDITOR_POINTER_Y, white(), kit_tr("マス (%d, %d)"), cx + 1, cy + 1);
+        kit_draw_text(EDITOR_TEXT_X, EDITOR_POINTER_Y + EDITOR_LINE_PIXELS, terrain_label(editor.grid.terrain[cx][cy]),
                       white());
-        const int code = editor.grid.units[x][y];
+        const int code = editor.grid.units[cx][cy];
         if (code != 0) {
             const int side = unit_code_side(code);
             kit_draw_text_f(EDITOR_TEXT_X, EDITOR_POINTER_Y + 2 * EDITOR_LINE_PIXELS,

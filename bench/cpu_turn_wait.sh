@@ -41,6 +41,18 @@ late_save=$out/late_quicksave.txt
 # The panel's "CPU 早送り (F3)" mark, white under the towns' lines.
 quick_is_on() { [ "$(count_colour FFFFFF 832 232 160 16)" -ge 40 ]; }
 
+# Space, then waits up to SECONDS (polling every POLL) for the turn line to
+# change; waited_ms is the time from the key to the changed line.
+space_to_next_turn() {
+    peek
+    local before space_ms
+    before=$(turn_digit)
+    press_key space
+    space_ms=$(now_ms)
+    wait_for "$1" '[ "$(turn_digit)" != "$before" ]' "the next turn on the turn line" "$2"
+    waited_ms=$(($(now_ms) - space_ms))
+}
+
 # Every game in a settings and data folder of its own: nothing kept by one
 # run (quick moves, a save) reaches the next.
 fresh_folders() {
@@ -56,12 +68,9 @@ prepare_late_turn() {
     go_to_first_battle
     press_key F3
     wait_for 10 quick_is_on "the quick-move mark" 0.1
-    local turn=1 before
+    local turn=1
     while [ "$turn" -lt "$late_turn" ]; do
-        peek
-        before=$(turn_digit)
-        press_key space
-        wait_for 300 '[ "$(turn_digit)" != "$before" ]' "turn $((turn + 1)) on the turn line" 0.1
+        space_to_next_turn 300 0.1
         turn=$((turn + 1))
         sleep 0.5
     done
@@ -85,13 +94,7 @@ time_late_turn() {
     sleep 0.5
     press_key F3
     wait_for 10 quick_is_on "the quick-move mark" 0.1
-    local turn_before
-    turn_before=$(turn_digit)
-    press_key space
-    local space_ms
-    space_ms=$(now_ms)
-    wait_for 600 '[ "$(turn_digit)" != "$turn_before" ]' "the next turn on the turn line" 0.05
-    waited_ms=$(($(now_ms) - space_ms))
+    space_to_next_turn 600 0.05
     close_game 30000
 }
 
@@ -100,14 +103,7 @@ time_late_turn() {
 time_one_turn() {
     start_game "$1" "$content"
     go_to_first_battle
-    peek
-    local turn_1
-    turn_1=$(turn_digit)
-    press_key space
-    local space_ms
-    space_ms=$(now_ms)
-    wait_for 300 '[ "$(turn_digit)" != "$turn_1" ]' "turn 2 on the turn line" 0.05
-    waited_ms=$(($(now_ms) - space_ms))
+    space_to_next_turn 300 0.05
     close_game 30000
 }
 

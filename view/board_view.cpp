@@ -84,15 +84,10 @@ void draw_cpu_if_seen(const Unit& u) {
 // read from the rule tables themselves. Impassable ground has no move cost
 // and nobody stands on it to take damage.
 void draw_terrain_note() {
-    int px = -1;
-    int py = -1;
-    kit_mouse_pos(&px, &py);
-    if (board_cursor_shown) {
-        px = board_cursor_x * CELL_PIXELS;
-        py = board_cursor_y * CELL_PIXELS;
-    }
-    if (px < 0 || py < 0 || px >= BOARD_PIXELS || py >= BOARD_PIXELS) return;
-    const int terrain = board[px / CELL_PIXELS][py / CELL_PIXELS].terrain;
+    int x = 0;
+    int y = 0;
+    if (!pointed_cell(&x, &y)) return;
+    const int terrain = board[x][y].terrain;
     const char* name = kit_tr(terrain_names[terrain]);
     if (terrain_cost[terrain] == IMPASSABLE_COST) {
         kit_draw_text_f(NOTE_X, NOTE_Y, white(), kit_tr("%s 通行不可"), name);
@@ -130,6 +125,21 @@ void draw_panel_note() {
 }
 
 }  // namespace
+
+bool pointed_cell(int* x, int* y) {
+    if (board_cursor_shown) {
+        *x = board_cursor_x;
+        *y = board_cursor_y;
+        return true;
+    }
+    int px = -1;
+    int py = -1;
+    kit_mouse_pos(&px, &py);
+    if (px < 0 || py < 0 || px >= BOARD_PIXELS || py >= BOARD_PIXELS) return false;
+    *x = px / CELL_PIXELS;
+    *y = py / CELL_PIXELS;
+    return true;
+}
 
 void draw_terrain(const Board& grid) { draw_plain_terrain(grid); }
 

@@ -62,6 +62,9 @@ extern std::int32_t board_cursor_x;
 extern std::int32_t board_cursor_y;
 // A yellow frame round the board cursor's cell, while it shows.
 void draw_board_cursor();
+// The board cell pointed at: the board cursor's while it shows, otherwise
+// the one under the mouse pointer. False when that is off the board.
+bool pointed_cell(int* x, int* y);
 // The blinking selection cursor on the selected cell (shown for the first
 // half of every second counted from cursor_stamp).
 void draw_selection_cursor();
