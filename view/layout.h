@@ -78,8 +78,18 @@ constexpr int STEP_BAND_BOTTOM = 176;
 constexpr int START_BAND_TOP = 288;
 constexpr int START_BAND_BOTTOM = 304;
 constexpr int SCENARIO_TEXT_X = 816;
+// A scenario with a names file: its name (in yellow) and its description,
+// wrapped over a few lines, above its file names, in the step band. 26
+// half-width characters fit between SCENARIO_TEXT_X and the right edge.
+constexpr int SCENARIO_TEXT_COLUMNS = (SCREEN_WIDTH - SCENARIO_TEXT_X) / 8;
+constexpr int SCENARIO_TITLE_Y = 24;
+constexpr int SCENARIO_ABOUT_Y = 48;
+constexpr int SCENARIO_ABOUT_LINES = 5;
+constexpr int SCENARIO_ABOUT_LINE_PIXELS = 18;
 constexpr int SCENARIO_MAP_NAME_Y = 144;
 constexpr int SCENARIO_UNIT_NAME_Y = 160;
+static_assert(SCENARIO_ABOUT_Y + (SCENARIO_ABOUT_LINES - 1) * SCENARIO_ABOUT_LINE_PIXELS + 16 <= SCENARIO_MAP_NAME_Y,
+              "the description ends above the file names");
 constexpr int START_BOX_LEFT = SCENARIO_TEXT_X;
 // The editor's two lines between the names and the start box, each a button
 // as tall as its line: E edits the scenario shown, N makes a new one.
@@ -196,6 +206,9 @@ constexpr int EDITOR_POINTER_Y = EDITOR_CHOSEN_Y + 2 * EDITOR_LINE_PIXELS + 4;
 constexpr int EDITOR_CHECKS_Y = EDITOR_POINTER_Y + 3 * EDITOR_LINE_PIXELS + 8;
 constexpr int EDITOR_CHECK_LINES = 8;
 // The commands at the panel's foot, one line each with its key.
+// The name and description map selection shows, above the folder's name.
+constexpr int EDITOR_SHOWN_NAME_Y = 536;
+constexpr int EDITOR_ABOUT_Y = 560;
 constexpr int EDITOR_NAME_Y = 584;
 constexpr int EDITOR_COMMANDS_Y = 608;
 constexpr int EDITOR_NOTE_Y = 744;
