@@ -596,8 +596,9 @@ void draw_palette() {
 }
 
 // One of the two lines of the words map selection shows: its label, as
-// much of the text as the panel holds and its key; while typed, the end of
-// the text being typed (where the typing goes on) and the cursor, in yellow.
+// much of the text as the panel holds (".." where it is cut) and its key, as
+// the name's line has them; while typed, the end of the text being typed
+// (where the typing goes on) and the cursor, in yellow.
 void draw_words_line(EditorText which, int y, const char* label, const char* key) {
     constexpr int columns = (SCREEN_WIDTH - EDITOR_TEXT_X) / 8;
     const int label_columns = kit_text_columns(label) + 1;
@@ -617,12 +618,9 @@ void draw_words_line(EditorText which, int y, const char* label, const char* key
     const char* text = words_field(which);
     const int room = columns - label_columns - 2 - kit_text_columns(key);
     const int n = fitting_bytes(text, room);
-    // A cut text ends in "~", one column of the room it leaves.
     const bool cut = text[n] != '\0';
-    const int shown = cut ? fitting_bytes(text, room - 1) : n;
-    std::snprintf(line, sizeof line, "%s %.*s%s", label, shown, text, cut ? "~" : "");
-    const int pad = columns - kit_text_columns(line) - kit_text_columns(key);
-    std::snprintf(line + std::strlen(line), sizeof line - std::strlen(line), "%*s%s", pad > 0 ? pad : 1, "", key);
+    const int shown = cut ? fitting_bytes(text, room - 2) : n;
+    std::snprintf(line, sizeof line, "%s %.*s%s  %s", label, shown, text, cut ? ".." : "", key);
     kit_draw_text(EDITOR_TEXT_X, y, line, white());
 }
 
