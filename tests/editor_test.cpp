@@ -116,6 +116,19 @@ ScenarioGrid meadow() {
     return g;
 }
 
+// A content folder of `count` shipped scenarios, each a meadow with a town
+// of each side in opposite corners and no units.
+void write_shipped_meadows(const TempDir& dir, int count) {
+    dir.write_lines("mapnum.txt", {std::to_string(count)});
+    std::vector<std::string> terrain(BOARD_SIZE, std::string(BOARD_SIZE, '1'));
+    terrain[0][0] = '7';
+    terrain[23][23] = '8';
+    for (int n = 1; n <= count; ++n) {
+        dir.write_lines("map" + std::to_string(n) + ".txt", terrain);
+        dir.write_lines("unit" + std::to_string(n) + ".txt", std::vector<std::string>(BOARD_SIZE, std::string(BOARD_SIZE, '0')));
+    }
+}
+
 struct EditCase {
     const char* name;
     std::function<void(Script&)> script;
@@ -528,14 +541,7 @@ TEST_F(EditorTest, MapSelectionOpensTheEditorAndListsWhatItSaved) {
     // The scratch data folder is the whole run's: what other tests saved goes.
     std::filesystem::remove_all(std::filesystem::path(folder_of("x")).parent_path());
     TempDir dir;
-    dir.write_lines("mapnum.txt", {"2"});
-    for (int n = 1; n <= 2; ++n) {
-        std::vector<std::string> terrain(BOARD_SIZE, std::string(BOARD_SIZE, '1'));
-        terrain[0][0] = '7';
-        terrain[23][23] = '8';
-        dir.write_lines("map" + std::to_string(n) + ".txt", terrain);
-        dir.write_lines("unit" + std::to_string(n) + ".txt", std::vector<std::string>(BOARD_SIZE, std::string(BOARD_SIZE, '0')));
-    }
+    write_shipped_meadows(dir, 2);
     map_count = 2;
     map_index = 0;
     const int KEY_E = 18;
@@ -583,12 +589,7 @@ TEST_F(EditorTest, MapSelectionOpensTheEditorAndListsWhatItSaved) {
 // shipped one does: why, by its folder and file, and it cannot be started.
 TEST_F(EditorTest, ABrokenOwnScenarioShowsAsBrokenInMapSelection) {
     TempDir dir;
-    dir.write_lines("mapnum.txt", {"1"});
-    std::vector<std::string> terrain(BOARD_SIZE, std::string(BOARD_SIZE, '1'));
-    terrain[0][0] = '7';
-    terrain[23][23] = '8';
-    dir.write_lines("map1.txt", terrain);
-    dir.write_lines("unit1.txt", std::vector<std::string>(BOARD_SIZE, std::string(BOARD_SIZE, '0')));
+    write_shipped_meadows(dir, 1);
     ASSERT_TRUE(save_player_scenario("half", meadow()));
     std::filesystem::remove(folder_of("half") + "/unit.txt");
     map_count = 1;
@@ -691,12 +692,7 @@ TEST_F(EditorTest, TypedWordsAreAChangeAndStopAtTheirField) {
 // editor edits the English ones and leaves the Japanese as they were.
 TEST_F(EditorTest, ACopyKeepsItsNamesAndEnglishEditsTheEnglishOnes) {
     TempDir dir;
-    dir.write_lines("mapnum.txt", {"1"});
-    std::vector<std::string> terrain(BOARD_SIZE, std::string(BOARD_SIZE, '1'));
-    terrain[0][0] = '7';
-    terrain[23][23] = '8';
-    dir.write_lines("map1.txt", terrain);
-    dir.write_lines("unit1.txt", std::vector<std::string>(BOARD_SIZE, std::string(BOARD_SIZE, '0')));
+    write_shipped_meadows(dir, 1);
     dir.write_lines("names1.txt", {"ja.name=平原", "ja.about=広い草原", "en.name=Field", "en.about=A meadow."});
     map_count = 1;
     const english_layout::EnglishTexts english;

@@ -56,7 +56,7 @@ TEST(ScenarioNames, EachLineGivesItsFieldOrIsPassedOver) {
         {"DEL", "en.name=Ok\r\nen.name=a\x7f\r\n", "", "", "Ok", ""},
         {"a C1 control (U+0085)", "en.name=Ok\r\nen.name=a\xC2\x85\r\n", "", "", "Ok", ""},
         {"a lone CR inside the line", "en.name=Ok\r\nen.name=a\rb\r\n", "", "", "Ok", ""},
-        {"a NUL inside the line", std::string("en.name=Ok\r\nen.name=a\0b\r\n", 24), "", "", "Ok", ""},
+        {"a NUL inside the line", std::string("en.name=Ok\r\nen.name=a\0b\r\n", 25), "", "", "Ok", ""},
         {"a continuation byte alone", "en.name=Ok\r\nen.name=a\x80\r\n", "", "", "Ok", ""},
         {"a character cut short", "en.name=Ok\r\nen.name=\xE3\x81\r\n", "", "", "Ok", ""},
         {"a character cut by the end of the file", "en.name=\xE3\x81", "", "", "", ""},
