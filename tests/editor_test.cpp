@@ -138,6 +138,16 @@ ScenarioGrid meadow() {
     return g;
 }
 
+// A meadow a battle can be tried on: a town and a unit for each side.
+ScenarioGrid battle_ready() {
+    ScenarioGrid g = meadow();
+    g.terrain[0][0] = TOWN_PLAYER;
+    g.terrain[23][23] = TOWN_CPU;
+    g.units[1][1] = static_cast<std::int8_t>(unit_code(SIDE_PLAYER, 0));
+    g.units[22][22] = static_cast<std::int8_t>(unit_code(SIDE_CPU, 0));
+    return g;
+}
+
 struct EditCase {
     const char* name;
     std::function<void(Script&)> script;
@@ -461,11 +471,7 @@ TEST_F(EditorTest, NamingTakesTheTypedNameAndSavesUnderIt) {
 TEST_F(EditorTest, TryingABattleComesBackToTheWorkAsItWas) {
     const std::string autosave = std::string(std::getenv("XDG_DATA_HOME")) + "/zorvane2/autosave.txt";
     std::filesystem::remove(autosave);
-    ScenarioGrid start = meadow();
-    start.terrain[0][0] = TOWN_PLAYER;
-    start.terrain[23][23] = TOWN_CPU;
-    start.units[1][1] = static_cast<std::int8_t>(unit_code(SIDE_PLAYER, 0));
-    start.units[22][22] = static_cast<std::int8_t>(unit_code(SIDE_CPU, 0));
+    ScenarioGrid start = battle_ready();
     const int KEY_T = 20;
     Script s;
     s.key(digit_key(4)).click(5, 5);
@@ -580,11 +586,7 @@ TEST_F(EditorTest, ClosingTheWindowAsksSaveDiscardOrCancel) {
 // A close during a trial battle cannot ask: it is final there, and the
 // editor keeps its work as a draft.
 TEST_F(EditorTest, ACloseDuringATrialBattleKeepsTheDraft) {
-    ScenarioGrid start = meadow();
-    start.terrain[0][0] = TOWN_PLAYER;
-    start.terrain[23][23] = TOWN_CPU;
-    start.units[1][1] = static_cast<std::int8_t>(unit_code(SIDE_PLAYER, 0));
-    start.units[22][22] = static_cast<std::int8_t>(unit_code(SIDE_CPU, 0));
+    ScenarioGrid start = battle_ready();
     const int KEY_T = 20;
     Script s;
     s.key(digit_key(4)).click(5, 5).key(KEY_T);
