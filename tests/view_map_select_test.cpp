@@ -702,8 +702,8 @@ TEST_F(MapSelectTest, ANamesFileAddsTheNameAndDescriptionAndNothingElse) {
                                std::filesystem::copy_options::overwrite_existing);
     std::filesystem::copy_file(dir_.path() / "unit2.txt", dir_.path() / "unit3.txt",
                                std::filesystem::copy_options::overwrite_existing);
-    // Twenty full-width characters wrap into two lines of thirteen and
-    // seven; the English line is another language's and not shown.
+    // Twenty-one full-width characters wrap into lines of twelve and nine;
+    // the English line is another language's and not shown.
     dir_.write("names2.txt", "ja.name=川の戦い\r\nja.about=泥の大河が戦場を二つに分ける。浅瀬は三か所\r\n"
                              "en.name=River\r\n");
     map_index = 1;
@@ -722,8 +722,8 @@ TEST_F(MapSelectTest, ANamesFileAddsTheNameAndDescriptionAndNothingElse) {
     };
     const Want added[] = {
         {SCENARIO_TITLE_Y, "川の戦い", YELLOW},
-        {SCENARIO_ABOUT_Y, "泥の大河が戦場を二つに分け", WHITE},
-        {SCENARIO_ABOUT_Y + SCENARIO_ABOUT_LINE_PIXELS, "る。浅瀬は三か所", WHITE},
+        {SCENARIO_ABOUT_Y, "泥の大河が戦場を二つに分", WHITE},
+        {SCENARIO_ABOUT_Y + SCENARIO_ABOUT_LINE_PIXELS, "ける。浅瀬は三か所", WHITE},
     };
     // The added lines are the ones above the file names; the rest is the
     // plain frame's, line for line.

@@ -79,9 +79,10 @@ constexpr int START_BAND_TOP = 288;
 constexpr int START_BAND_BOTTOM = 304;
 constexpr int SCENARIO_TEXT_X = 816;
 // A scenario with a names file: its name (in yellow) and its description,
-// wrapped over a few lines, above its file names, in the step band. 26
-// half-width characters fit between SCENARIO_TEXT_X and the right edge.
-constexpr int SCENARIO_TEXT_COLUMNS = (SCREEN_WIDTH - SCENARIO_TEXT_X) / 8;
+// wrapped over a few lines, above its file names, in the step band: 24
+// half-width characters, which end 16 pixels short of the picture's right
+// edge (a margin, and the help box's edge when it opens over the panel).
+constexpr int SCENARIO_TEXT_COLUMNS = 24;
 constexpr int SCENARIO_TITLE_Y = 24;
 constexpr int SCENARIO_ABOUT_Y = 48;
 constexpr int SCENARIO_ABOUT_LINES = 5;
@@ -152,8 +153,9 @@ constexpr int RESULT_TEXT_Y = 324;
 constexpr int HELP_LEFT = 16;
 constexpr int HELP_TOP = 16;
 constexpr int HELP_RIGHT = 1008;
+static_assert(SCENARIO_TEXT_X + SCENARIO_TEXT_COLUMNS * 8 <= HELP_RIGHT, "a scenario's words stay under the help box");
 constexpr int HELP_BOTTOM = 752;
-constexpr int HELP_LINE_PIXELS = 22;
+constexpr int HELP_LINE_PIXELS = 20;
 constexpr int HELP_TITLE_X = 32;
 constexpr int HELP_TITLE_Y = 26;
 constexpr int HELP_HEADER_Y = 60;
@@ -171,10 +173,16 @@ constexpr int HELP_TABLE_X = 640;
 constexpr int HELP_TABLE_NUMBER_X = 760;
 constexpr int HELP_TABLE_COLUMN_PIXELS = 48;
 constexpr int HELP_UNITS_Y = 282;
-// The rules in brief under everything, across the whole box.
+// The rules in brief under the controls, across the whole box; under them
+// the scenario editor's controls in the controls' columns.
 constexpr int HELP_RULES_X = 32;
-constexpr int HELP_RULES_Y = 432;
-constexpr int HELP_CLOSE_Y = 718;
+constexpr int HELP_RULES_Y = 404;
+constexpr int HELP_EDITOR_Y = 552;
+// The controls' 16 rows end at 396, the rules' six at 540, the editor's
+// eight at 728: each block under its heading, clear of the next, and the
+// closing line inside the box.
+constexpr int HELP_CLOSE_Y = 734;
+static_assert(HELP_CLOSE_Y + 16 <= HELP_BOTTOM, "the closing line ends inside the box");
 
 // ---- the scenario editor ------------------------------------------------------------------
 
@@ -200,6 +208,7 @@ constexpr int EDITOR_FILL_RIGHT = 1016;
 // Lines of text: what is chosen, the cell under the pointer, the checks.
 // 31 half-width characters fit between EDITOR_TEXT_X and the right edge.
 constexpr int EDITOR_TEXT_X = 776;
+constexpr int EDITOR_TEXT_COLUMNS = (SCREEN_WIDTH - EDITOR_TEXT_X) / 8;
 constexpr int EDITOR_LINE_PIXELS = 20;
 constexpr int EDITOR_CHOSEN_Y = EDITOR_TOOL_Y + 28;
 constexpr int EDITOR_POINTER_Y = EDITOR_CHOSEN_Y + 2 * EDITOR_LINE_PIXELS + 4;
