@@ -140,6 +140,14 @@ int kit_sdl_push_quit() {
     return push(e);
 }
 
+int kit_sdl_push_window_close() {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_CLOSE;
+    e.window.windowID = sdl_kit.window != nullptr ? SDL_GetWindowID(sdl_kit.window) : 0;
+    return push(e);
+}
+
 int kit_sdl_movie_counts(int handle, KitSdlMovieCounts* counts) {
     SdlMovie* movie = sdl_image_movie(handle);
     if (movie == nullptr || counts == nullptr) return -1;

@@ -65,7 +65,12 @@ int kit_sdl_push_text(const char* text);
 int kit_sdl_push_mouse_button(int button, bool down, int x, int y);
 int kit_sdl_push_mouse_motion(int x, int y);
 int kit_sdl_push_wheel(int steps);
+// A quit from outside the window, as SDL reports a signal or the display
+// gone: always final.
 int kit_sdl_push_quit();
+// The window's own close (its close button, the window manager's close), as
+// SDL reports it: final unless taken (kit_take_window_close).
+int kit_sdl_push_window_close();
 // The window uncovered by another one, and the renderer's targets lost (as a
 // graphics driver reports them): after either the next frame is shown again.
 int kit_sdl_push_window_exposed();
