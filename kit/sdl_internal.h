@@ -85,6 +85,7 @@ void sdl_frame_reset();
 // rasterised, since the program started.
 long long sdl_frames_presented();
 long long sdl_frames_rasterised();
+long long sdl_frames_rasterised_in_part();
 
 // sdl_test_hooks.cpp
 // Runs the present hook, if one is set; kit_present calls it while the back

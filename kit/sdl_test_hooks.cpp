@@ -30,6 +30,7 @@ long long kit_sdl_glyph_rasterisations() { return sdl_glyph_rasterisations(); }
 long long kit_sdl_frames_presented() { return sdl_frames_presented(); }
 
 long long kit_sdl_frames_rasterised() { return sdl_frames_rasterised(); }
+long long kit_sdl_frames_rasterised_in_part() { return sdl_frames_rasterised_in_part(); }
 
 void kit_sdl_set_font_family(const char* family) { sdl_set_font_family(family); }
 

@@ -31,6 +31,9 @@ long long kit_sdl_glyph_rasterisations();
 // shown again.
 long long kit_sdl_frames_presented();
 long long kit_sdl_frames_rasterised();
+// Of the frames rasterised, those that differed from the picture on screen
+// in a few places only and were drawn again in those places alone.
+long long kit_sdl_frames_rasterised_in_part();
 
 // The font family the next kit_init looks for; nullptr for the game's own
 // (IPAGothic). Lets a test see the kit without its font.
