@@ -568,6 +568,22 @@ const char* terrain_label(int code) {
     return code == TERRAIN_VOID ? kit_tr("0 何も描かない") : kit_tr(terrain_names[code]);
 }
 
+// The name, its mark of unsaved work and its key: a long name is cut
+// short ("~" at its end) so that the line stays within the panel.
+void draw_name_line() {
+    char shown[SCENARIO_NAME_MAX + 1];
+    std::snprintf(shown, sizeof shown, "%s", editor.name);
+    char line[128];
+    for (std::size_t n = std::strlen(shown);; --n) {
+        std::snprintf(line, sizeof line, kit_tr("名前: %s%s  R"), shown, editor.changed ? " *" : "");
+        if (kit_text_columns(line) <= EDITOR_TEXT_COLUMNS || n < 2) break;
+        // Names are ASCII: a byte is a column.
+        shown[n - 2] = '~';
+        shown[n - 1] = '\0';
+    }
+    kit_draw_text(EDITOR_TEXT_X, EDITOR_NAME_Y, line, white());
+}
+
 void draw_lines() {
     // What the left button does.
     if (editor.pick == EditorPick::terrain) {
@@ -621,8 +637,7 @@ void draw_lines() {
         const char* hint = editor.name_taken ? kit_tr("その名前のシナリオがあります") : kit_tr("Enter: 決定  Esc: やめる");
         kit_draw_text(EDITOR_TEXT_X, EDITOR_NOTE_Y, hint, editor.name_taken ? kit_rgb(255, 0, 0) : white());
     } else {
-        kit_draw_text_f(EDITOR_TEXT_X, EDITOR_NAME_Y, white(), kit_tr("名前: %s%s  R"), editor.name,
-                        editor.changed ? " *" : "");
+        draw_name_line();
     }
     for (int c = 0; c < COMMAND_COUNT; ++c) kit_draw_text(EDITOR_TEXT_X, command_y(c), kit_tr(COMMAND_TEXTS[c]), white());
     if (editor.naming) return;

@@ -138,6 +138,20 @@ ScenarioGrid meadow() {
     return g;
 }
 
+// Shipped scenarios 1..count in the working folder: open ground with a town
+// of each side in opposite corners, and no units.
+void write_shipped(const TempDir& dir, int count) {
+    dir.write_lines("mapnum.txt", {std::to_string(count)});
+    for (int n = 1; n <= count; ++n) {
+        std::vector<std::string> terrain(BOARD_SIZE, std::string(BOARD_SIZE, '1'));
+        terrain[0][0] = '7';
+        terrain[23][23] = '8';
+        dir.write_lines("map" + std::to_string(n) + ".txt", terrain);
+        dir.write_lines("unit" + std::to_string(n) + ".txt", std::vector<std::string>(BOARD_SIZE, std::string(BOARD_SIZE, '0')));
+    }
+    map_count = count;
+}
+
 // A meadow a battle can be tried on: a town and a unit for each side.
 ScenarioGrid battle_ready() {
     ScenarioGrid g = meadow();
@@ -664,15 +678,7 @@ TEST_F(EditorTest, MapSelectionOpensTheEditorAndListsWhatItSaved) {
     // The scratch data folder is the whole run's: what other tests saved goes.
     std::filesystem::remove_all(std::filesystem::path(folder_of("x")).parent_path());
     TempDir dir;
-    dir.write_lines("mapnum.txt", {"2"});
-    for (int n = 1; n <= 2; ++n) {
-        std::vector<std::string> terrain(BOARD_SIZE, std::string(BOARD_SIZE, '1'));
-        terrain[0][0] = '7';
-        terrain[23][23] = '8';
-        dir.write_lines("map" + std::to_string(n) + ".txt", terrain);
-        dir.write_lines("unit" + std::to_string(n) + ".txt", std::vector<std::string>(BOARD_SIZE, std::string(BOARD_SIZE, '0')));
-    }
-    map_count = 2;
+    write_shipped(dir, 2);
     map_index = 0;
     const int KEY_E = 18;
     const int KEY_N = 49;
@@ -715,19 +721,39 @@ TEST_F(EditorTest, MapSelectionOpensTheEditorAndListsWhatItSaved) {
     EXPECT_EQ(first, "7" + std::string(23, '1') + "\r");
 }
 
+// The gamepad reaches both ways in from map selection: X as E, the
+// scenario shown; B as N, a new one. Back leaves the editor.
+TEST_F(EditorTest, TheGamepadOpensTheEditorFromMapSelectionOnACopyOrANewOne) {
+    std::filesystem::remove_all(std::filesystem::path(folder_of("x")).parent_path());
+    TempDir dir;
+    write_shipped(dir, 1);
+    map_index = 0;
+    Script s;
+    s.pad(PAD_B).pad(PAD_BACK).frames.push_back({});
+    s.pad(PAD_X).pad(PAD_BACK).frames.push_back({});
+    play(s);
+    fake_close_at(kit_now_ms() + 2000);
+    fake_clear_draws();
+    EXPECT_FALSE(map_select_screen());
+    fake_on_present({});
+    std::vector<std::string> named;
+    for (const FakeDraw& d : fake_draws()) {
+        if (d.op != FakeOp::text || d.text.rfind("名前: ", 0) != 0) continue;
+        if (named.empty() || named.back() != d.text) named.push_back(d.text);
+    }
+    EXPECT_EQ(named, (std::vector<std::string>{"名前: scenario1  R", "名前: map1-copy  R"}));
+    bool shown = false;
+    for (const FakeDraw& d : fake_draws()) shown = shown || (d.op == FakeOp::text && d.text == "N / B: 新規作成");
+    EXPECT_TRUE(shown);
+}
+
 // A player's scenario that cannot be loaded is listed and shows as a broken
 // shipped one does: why, by its folder and file, and it cannot be started.
 TEST_F(EditorTest, ABrokenOwnScenarioShowsAsBrokenInMapSelection) {
     TempDir dir;
-    dir.write_lines("mapnum.txt", {"1"});
-    std::vector<std::string> terrain(BOARD_SIZE, std::string(BOARD_SIZE, '1'));
-    terrain[0][0] = '7';
-    terrain[23][23] = '8';
-    dir.write_lines("map1.txt", terrain);
-    dir.write_lines("unit1.txt", std::vector<std::string>(BOARD_SIZE, std::string(BOARD_SIZE, '0')));
+    write_shipped(dir, 1);
     ASSERT_TRUE(save_player_scenario("half", meadow()));
     std::filesystem::remove(folder_of("half") + "/unit.txt");
-    map_count = 1;
     map_index = 1;  // the player's first
     Script s;
     s.frames.push_back({});
