@@ -161,6 +161,12 @@ int kit_sdl_movie_decode_all(const char* path, KitSdlMovieDecoded* result) {
     return sdl_movie_decode_all(path, *result) ? 0 : -1;
 }
 
+int kit_sdl_movie_each_frame(const char* path, void (*seen)(void* user, long long frame, const std::uint32_t* argb),
+                             void* user, int* w, int* h) {
+    if (seen == nullptr || w == nullptr || h == nullptr) return -1;
+    return sdl_movie_each_frame(path, seen, user, *w, *h) ? 0 : -1;
+}
+
 void kit_sdl_seed_random(unsigned seed) { sdl_random_seed(seed); }
 
 namespace {

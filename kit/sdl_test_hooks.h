@@ -187,6 +187,14 @@ struct KitSdlMovieDecoded {
 };
 int kit_sdl_movie_decode_all(const char* path, KitSdlMovieDecoded* result);
 
+// Decodes a movie file on the calling thread and calls `seen` for every
+// frame, in order, with the picture a player sees then: ARGB pixels, *w by
+// *h (set before the first call), a frame that repeats the one before with
+// that one's picture. A 4:2:0 movie's picture is converted as the software
+// renderer converts it. 0 on success, -1 for a file that is no Theora movie.
+int kit_sdl_movie_each_frame(const char* path, void (*seen)(void* user, long long frame, const std::uint32_t* argb),
+                             void* user, int* w, int* h);
+
 // Seeds kit_random after kit_init, so that a recording plays the same way
 // every time it is made.
 void kit_sdl_seed_random(unsigned seed);
