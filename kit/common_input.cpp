@@ -99,6 +99,17 @@ void kit_input_frame_presented() {
     kit_input.snapshot_due = true;
 }
 
+bool kit_input_press_waiting() {
+    // What the snapshot, taken now, would hold and the one before it did not:
+    // a new press by kit_key_pressed's rule, and by kit_mouse_pressed's.
+    if (!kit_input.snapshot_due) return false;
+    if (((kit_input.buttons_held | kit_input.buttons_pressed) & ~kit_input.taken_buttons) != 0) return true;
+    for (std::size_t i = 0; i < kit_input.keys_held.size(); ++i) {
+        if ((kit_input.keys_held[i] || kit_input.keys_pressed[i]) && !kit_input.taken_keys[i]) return true;
+    }
+    return false;
+}
+
 void kit_input_take_snapshot() {
     if (!kit_input.snapshot_due) return;
     kit_input.snapshot_due = false;

@@ -96,6 +96,15 @@ int kit_set_text_style(int style);
 int kit_now_ms();
 // Waits ms milliseconds while still processing window messages.
 int kit_wait_ms(int ms);
+// kit_wait_ms for a frame the player may cut short: it also ends as soon as
+// the frame's snapshot would hold a new press, one that kit_mouse_pressed,
+// kit_key_pressed or kit_pad_pressed will report (at once for one made
+// before the wait began; a key held on from the frame before, a release, a
+// key repeating or the pointer moving ends nothing). 1 when a press ended
+// it, 0 when it lasted its whole time, -1 for a negative ms. The press stays
+// the frame's: the next kit_process_messages takes it into the snapshot.
+// Once the frame's snapshot is taken, the wait is kit_wait_ms's.
+int kit_wait_ms_or_press(int ms);
 
 // ---- input (read as state) -------------------------------------------------
 // Input is a snapshot per frame. Every input given is given to the frame on

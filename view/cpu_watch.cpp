@@ -59,6 +59,13 @@ void watch_cpu_frame() {
     if (kit_mouse_pressed() != 0 || pad_click || (!window_keys && any_other_key())) cpu_watch.finish_current = true;
 }
 
+int wait_cpu_frame(int ms) {
+    kit_wait_ms_or_press(ms);
+    if (kit_process_messages() == -1) return -1;
+    watch_cpu_frame();
+    return 0;
+}
+
 void cpu_showing_begins() { cpu_watch.finish_current = false; }
 
 bool cpu_showing_cut() { return cpu_watch.finish_current || cpu_watch.quit_asked; }
