@@ -188,6 +188,11 @@ int kit_pad_pressed(int button) { return is_pad_button(button) ? pressed_in_snap
 
 int kit_mouse_pressed() { return kit_input.snapshot_buttons & ~kit_input.previous_buttons; }
 
+int kit_forget_input() {
+    kit_input_forget();
+    return 0;
+}
+
 int kit_keys_pressed(int* codes, int size) {
     int count = 0;
     for (int code = 0; code < KIT_KEY_CODES && count < size; ++code) {

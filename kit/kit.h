@@ -159,6 +159,12 @@ int kit_mouse_pressed();
 // size of them into codes: how many. For "any key" (a key that has no
 // meaning of its own on the screen reading it).
 int kit_keys_pressed(int* codes, int size);
+// The frame's input is used up, as after kit_ask_yes_no: the frame reads
+// nothing more, and a button or key still down counts again only once
+// pressed anew. For a press that has done its part in the frame that read
+// it (it finished what was on screen): held on, it is no order for the
+// frames that come next. 0.
+int kit_forget_input();
 
 // Typed text: on (1) the kit takes what the keyboard types, after its
 // layout, dead keys and input method, and each frame's snapshot holds the

@@ -559,6 +559,45 @@ TEST_P(KitContract, AWaitForAPressEndsAtTheFramesNewPressAndLastsItsTimeWithout)
     }
 }
 
+TEST_P(KitContract, ForgottenInputCountsAgainOnlyOncePressedAnew) {
+    const bool pad = give_pad(PAD_A, true);
+    give_button(MOUSE_LEFT, true);
+    give_key(KEY_F3, true);
+    ASSERT_EQ(next_frame(), 0);
+    ASSERT_EQ(kit_mouse_pressed(), MOUSE_LEFT);
+    ASSERT_EQ(kit_key_pressed(KEY_F3), 1);
+    EXPECT_EQ(kit_forget_input(), 0);
+    // Nothing more in this frame, and nothing in the next while all stays
+    // down: no release and no new press came.
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame == 0 ? "the frame that forgot" : "the next frame");
+        EXPECT_EQ(kit_mouse_buttons(), 0);
+        EXPECT_EQ(kit_mouse_pressed(), 0);
+        EXPECT_EQ(kit_key_down(KEY_F3), 0);
+        EXPECT_EQ(kit_key_pressed(KEY_F3), 0);
+        EXPECT_EQ(kit_pad_down(PAD_A), 0);
+        ASSERT_EQ(next_frame(), 0);
+    }
+    // Released and pressed anew: a new press.
+    give_button(MOUSE_LEFT, false);
+    give_button(MOUSE_LEFT, true);
+    give_key(KEY_F3, false);
+    give_key(KEY_F3, true);
+    if (pad) {
+        give_pad(PAD_A, false);
+        give_pad(PAD_A, true);
+    }
+    ASSERT_EQ(next_frame(), 0);
+    EXPECT_EQ(kit_mouse_pressed(), MOUSE_LEFT);
+    EXPECT_EQ(kit_key_pressed(KEY_F3), 1);
+    if (pad) {
+        EXPECT_EQ(kit_pad_pressed(PAD_A), 1);
+        give_pad(PAD_A, false);
+    }
+    give_button(MOUSE_LEFT, false);
+    give_key(KEY_F3, false);
+}
+
 TEST_P(KitContract, AfterTheQuestionWhatIsStillDownCountsOnlyOncePressedAnew) {
     give_key(KEY_F5, true);
     give_key(KEY_F9, true);
