@@ -21,9 +21,19 @@ const ControlRow CONTROLS[] = {
     {kit_tr_later("セーブ / ロード"), "", "F5 / F9", ""},
     {kit_tr_later("全画面"), "", "F11, Alt+Enter", ""},
     // On map selection: the editor on the scenario shown, or on a new one.
-    // The editor's own keys stand beside its tools in its palette.
-    {kit_tr_later("シナリオ作成"), "", "E / N", "X"},
+    {kit_tr_later("シナリオ作成"), "", "E / N", "X / B"},
     {kit_tr_later("終了"), "", "Esc", "Back"},
+    // In the scenario editor (beside the game's cursor, which moves its board
+    // cursor, and Esc / Back, which leave it). Its palette shows each tool's
+    // key beside the tool too.
+    {kit_tr_later("地形・ユニットを選ぶ"), kit_tr_later("パレット"), "0-8 QWE ASD", "LB / RB", true},
+    {kit_tr_later("描く・置く"), kit_tr_later("左ドラッグ"), "Space / Z", "A", true},
+    {kit_tr_later("削除・地形を取る"), kit_tr_later("右クリック"), "X", "B", true},
+    {kit_tr_later("ペン / 塗りつぶし"), kit_tr_later("パレット"), "P / F", "Y", true},
+    // The panel's lines under the palette are buttons too.
+    {kit_tr_later("元に戻す / やり直し"), kit_tr_later("パネルの行"), "Ctrl+Z / Ctrl+Y", "", true},
+    {kit_tr_later("保存"), kit_tr_later("パネルの行"), "Ctrl+S", "Start", true},
+    {kit_tr_later("名前 / 試しに戦う"), kit_tr_later("パネルの行"), "R / T", "", true},
 };
 
 const int CONTROL_COUNT = sizeof CONTROLS / sizeof CONTROLS[0];

@@ -11,6 +11,9 @@ struct ControlRow {
     const char* mouse;
     const char* keys;
     const char* pad;
+    // A control of the scenario editor: the help lists these apart, under
+    // the editor's name.
+    bool editor = false;
 };
 
 // Each column fits its room on the help screen (view/layout.h, HELP_*_X) in

@@ -229,7 +229,9 @@ void cursor_input(int& buttons, int& px, int& py) {
     py = board_cursor_y * CELL_PIXELS + CELL_PIXELS / 2;
 }
 
-enum class Leave { stay, leave, closing, tried };
+// closing: the window closes with the work as it stands (a draft keeps
+// it); closed: the player let the window close, the work saved or given up.
+enum class Leave { stay, leave, closing, closed, tried };
 
 // A battle on the scenario as it stands, loaded from its files by the
 // game's own loaders exactly as map selection would load it once saved;
@@ -251,11 +253,16 @@ bool try_battle() {
     }
     reset_units();
     load_units_file(paths[1]);
+    // The battle's screens cannot ask: a close there is final, and the
+    // draft keeps the work.
+    kit_take_window_close(0);
     battle_trial = true;
     battle_loop();
     battle_trial = false;
     // Closing stays closing: the window's answer is the same from then on.
-    return kit_process_messages() != -1;
+    if (kit_process_messages() == -1) return false;
+    kit_take_window_close(1);
+    return true;
 }
 
 // The three answers to leaving with unsaved work, in their buttons' order.
@@ -284,8 +291,10 @@ void draw_question(int chosen) {
 
 // Asks in the game's window, in frames of its own over the editor's
 // picture: a click on a button, its key, or Left/Right and Enter. Cancel
-// is chosen at first, so a habitual Enter loses nothing.
-int ask_save_discard_cancel() {
+// is chosen at first, so a habitual Enter loses nothing. A close of the
+// window meanwhile sets close_asked: the question stands, and an answer
+// that leaves closes the window.
+int ask_save_discard_cancel(bool& close_asked) {
     int chosen = ANSWER_CANCEL;
     bool own_snapshot = false;
     for (;;) {
@@ -320,12 +329,14 @@ int ask_save_discard_cancel() {
         if (left > 0) kit_wait_ms(left);
         if (kit_process_messages() == -1) return ANSWER_CLOSING;
         own_snapshot = true;
+        if (kit_window_close_requested()) close_asked = true;
     }
 }
 
 // Leaving with work unsaved asks first: save and leave (a save that fails
-// stays, its note saying so), leave without it, or stay.
-Leave may_leave();
+// stays, its note saying so), leave without it, or stay. window_close: the
+// window's close asks; leaving then lets the window close.
+Leave may_leave(bool window_close = false);
 
 void start_naming() {
     editor.naming = true;
@@ -339,18 +350,24 @@ void stop_naming() {
     kit_text_input(0);
 }
 
-Leave may_leave() {
-    if (!editor.changed) return Leave::leave;
-    switch (ask_save_discard_cancel()) {
-        case ANSWER_SAVE:
-            return editor_save() ? Leave::leave : Leave::stay;
-        case ANSWER_DISCARD:
-            return Leave::leave;
-        case ANSWER_CLOSING:
-            return Leave::closing;
-        default:
-            return Leave::stay;
+Leave may_leave(bool window_close) {
+    bool close_asked = window_close;
+    if (editor.changed) {
+        switch (ask_save_discard_cancel(close_asked)) {
+            case ANSWER_SAVE:
+                if (!editor_save()) return Leave::stay;
+                break;
+            case ANSWER_DISCARD:
+                break;
+            case ANSWER_CLOSING:
+                return Leave::closing;
+            default:
+                return Leave::stay;
+        }
     }
+    if (!close_asked) return Leave::leave;
+    kit_let_window_close();
+    return Leave::closed;
 }
 
 // A left press in the panel: a swatch, a tool or a command.
@@ -444,11 +461,14 @@ Leave keys() {
     return Leave::stay;
 }
 
+bool on_board_pixel(int px, int py) { return px >= 0 && py >= 0 && px < BOARD_PIXELS && py < BOARD_PIXELS; }
+
 // The board's share of a frame's pointer: a press starts a stroke (a fill
-// is a stroke of one cell), a held button carries it along every cell passed
-// since the frame before, a release ends it as one step.
-void board_pointer(int buttons, int px, int py) {
-    const bool on = px >= 0 && py >= 0 && px < BOARD_PIXELS && py < BOARD_PIXELS;
+// is a stroke of one cell) at the cell it went down on (qx, qy), a held
+// button carries it along every cell passed since, a release ends it as
+// one step.
+void board_pointer(int buttons, int px, int py, int qx, int qy) {
+    const bool on = on_board_pixel(px, py);
     const int cx = on ? px / CELL_PIXELS : -1;
     const int cy = on ? py / CELL_PIXELS : -1;
     const int pressed = buttons & ~editor.buttons_before;
@@ -457,12 +477,17 @@ void board_pointer(int buttons, int px, int py) {
         editor.stroke_button = 0;
         end_step(editor.before_stroke);
     }
-    if (editor.stroke_button == 0 && on && (pressed & (MOUSE_LEFT | MOUSE_RIGHT)) != 0) {
+    bool just_pressed = false;
+    if (editor.stroke_button == 0 && on_board_pixel(qx, qy) && (pressed & (MOUSE_LEFT | MOUSE_RIGHT)) != 0) {
         editor.stroke_button = (pressed & MOUSE_LEFT) != 0 ? MOUSE_LEFT : MOUSE_RIGHT;
         board_of(editor.grid, editor.before_stroke);
-        editor.last_x = -1;
+        // The pointer may have moved on between the press and this frame:
+        // the stroke starts where the button went down.
+        editor.last_x = qx / CELL_PIXELS;
+        editor.last_y = qy / CELL_PIXELS;
+        just_pressed = true;
         if (editor.stroke_button == MOUSE_LEFT && editor.tool == EditorTool::fill && editor.pick == EditorPick::terrain) {
-            editor_fill(cx, cy);
+            editor_fill(editor.last_x, editor.last_y);
             return;
         }
     }
@@ -470,19 +495,26 @@ void board_pointer(int buttons, int px, int py) {
     if (editor.stroke_button == MOUSE_LEFT && editor.tool == EditorTool::fill && editor.pick == EditorPick::terrain) {
         return;  // a fill is done at its press
     }
-    if (!on) {
-        editor.last_x = -1;
-        return;
-    }
-    const int from_x = editor.last_x < 0 ? cx : editor.last_x;
-    const int from_y = editor.last_x < 0 ? cy : editor.last_y;
-    cells_between(from_x, from_y, cx, cy, [](int x, int y) {
+    const auto paint = [](int x, int y) {
         if (editor.stroke_button == MOUSE_LEFT) {
             editor_apply(x, y);
         } else {
             right_click_at(x, y);
         }
-    });
+    };
+    if (!on) {
+        // Pressed on the board and gone off it by this frame: the press's
+        // cell still takes the stroke.
+        if (just_pressed) {
+            paint(editor.last_x, editor.last_y);
+            check_scenario(editor.grid, editor.check);
+        }
+        editor.last_x = -1;
+        return;
+    }
+    const int from_x = editor.last_x < 0 ? cx : editor.last_x;
+    const int from_y = editor.last_x < 0 ? cy : editor.last_y;
+    cells_between(from_x, from_y, cx, cy, paint);
     editor.last_x = cx;
     editor.last_y = cy;
     check_scenario(editor.grid, editor.check);
@@ -534,6 +566,22 @@ void draw_palette() {
 
 const char* terrain_label(int code) {
     return code == TERRAIN_VOID ? kit_tr("0 何も描かない") : kit_tr(terrain_names[code]);
+}
+
+// The name, its mark of unsaved work and its key: a long name is cut
+// short ("~" at its end) so that the line stays within the panel.
+void draw_name_line() {
+    char shown[SCENARIO_NAME_MAX + 1];
+    std::snprintf(shown, sizeof shown, "%s", editor.name);
+    char line[128];
+    for (std::size_t n = std::strlen(shown);; --n) {
+        std::snprintf(line, sizeof line, kit_tr("名前: %s%s  R"), shown, editor.changed ? " *" : "");
+        if (kit_text_columns(line) <= EDITOR_TEXT_COLUMNS || n < 2) break;
+        // Names are ASCII: a byte is a column.
+        shown[n - 2] = '~';
+        shown[n - 1] = '\0';
+    }
+    kit_draw_text(EDITOR_TEXT_X, EDITOR_NAME_Y, line, white());
 }
 
 void draw_lines() {
@@ -589,8 +637,7 @@ void draw_lines() {
         const char* hint = editor.name_taken ? kit_tr("その名前のシナリオがあります") : kit_tr("Enter: 決定  Esc: やめる");
         kit_draw_text(EDITOR_TEXT_X, EDITOR_NOTE_Y, hint, editor.name_taken ? kit_rgb(255, 0, 0) : white());
     } else {
-        kit_draw_text_f(EDITOR_TEXT_X, EDITOR_NAME_Y, white(), kit_tr("名前: %s%s  R"), editor.name,
-                        editor.changed ? " *" : "");
+        draw_name_line();
     }
     for (int c = 0; c < COMMAND_COUNT; ++c) kit_draw_text(EDITOR_TEXT_X, command_y(c), kit_tr(COMMAND_TEXTS[c]), white());
     if (editor.naming) return;
@@ -764,28 +811,33 @@ bool editor_save() {
 
 namespace {
 
-bool run_editor_frames();
+Leave run_editor_frames();
 
 }  // namespace
 
 bool editor_screen(const char* name, const ScenarioGrid* start, bool unsaved) {
     editor_begin(name, start);
     editor.changed = unsaved;
-    const bool left = run_editor_frames();
+    // The window's close asks here, as leaving does; a quit from outside
+    // the window stays final.
+    kit_take_window_close(1);
+    const Leave how = run_editor_frames();
+    kit_take_window_close(0);
     // Whichever way it ends, typed text is not taken any more.
     kit_text_input(0);
-    // Left, the work is saved or given up; closed, what is not saved stays.
-    if (left || !editor.changed) {
+    // Left or let close, the work is saved or given up; closing without an
+    // answer, what is not saved stays.
+    if (how != Leave::closing || !editor.changed) {
         drop_draft();
     } else {
         keep_draft();
     }
-    return left;
+    return how == Leave::leave;
 }
 
 namespace {
 
-bool run_editor_frames() {
+Leave run_editor_frames() {
     kit_mouse_wheel(1);
     kit_set_text_style(0);
     // The buttons are read from this screen's own frames only: before the
@@ -799,19 +851,28 @@ bool run_editor_frames() {
             int py = -1;
             kit_mouse_pos(&px, &py);
             const int pressed = buttons & ~editor.buttons_before;
+            // Where this frame's press went down: the pointer may have moved
+            // on before the frame read it.
+            int qx = px;
+            int qy = py;
+            kit_mouse_press_pos((pressed & MOUSE_LEFT) != 0 ? MOUSE_LEFT : MOUSE_RIGHT, &qx, &qy);
             Leave what = Leave::stay;
-            if ((pressed & MOUSE_LEFT) != 0 && px >= PANEL_LEFT && editor.stroke_button == 0) {
-                what = panel_press(px, py);
+            if ((pressed & MOUSE_LEFT) != 0 && qx >= PANEL_LEFT && editor.stroke_button == 0) {
+                what = panel_press(qx, qy);
             }
             if (what == Leave::stay) {
                 int board_buttons = buttons;
                 cursor_input(board_buttons, px, py);
-                board_pointer(board_buttons, px, py);
+                // The board cursor's buttons press where it stands.
+                if (board_cursor_shown) {
+                    qx = px;
+                    qy = py;
+                }
+                board_pointer(board_buttons, px, py, qx, qy);
                 editor.buttons_before = board_buttons;
                 what = keys();
             }
-            if (what == Leave::leave) return true;
-            if (what == Leave::closing) return false;
+            if (what == Leave::leave || what == Leave::closing || what == Leave::closed) return what;
             if (what == Leave::tried) {
                 // Back from the battle: the next input is read from our own
                 // next frame, with nothing held over from the battle's.
@@ -826,21 +887,18 @@ bool run_editor_frames() {
         draw_editor_frame();
         const int left = FRAME_MS - (kit_now_ms() - t0);
         if (left > 0) kit_wait_ms(left);
-        if (kit_process_messages() == -1) return false;
+        if (kit_process_messages() == -1) return Leave::closing;
         // The snapshot just taken is of the frame this loop presented.
         own_snapshot = true;
-        if (kit_key_pressed(KEY_ESC) || pad_quit_pressed()) {
-            if (editor.naming) {
-                stop_naming();
-            } else {
-                const Leave what = may_leave();
-                if (what == Leave::leave) return true;
-                if (what == Leave::closing) return false;
-                // The question's frames were its own.
-                own_snapshot = false;
-                continue;
-            }
+        const bool close_asked = kit_window_close_requested() == 1;
+        if (close_asked || ((kit_key_pressed(KEY_ESC) || pad_quit_pressed()) && !editor.naming)) {
+            const Leave what = may_leave(close_asked);
+            if (what != Leave::stay) return what;
+            // The question's frames were its own.
+            own_snapshot = false;
+            continue;
         }
+        if (kit_key_pressed(KEY_ESC) || pad_quit_pressed()) stop_naming();
     }
 }
 

@@ -66,12 +66,15 @@ extern EditorScreen editor;
 // Opens the editor on a copy of `start`, or on an empty meadow (open ground
 // everywhere, no towns, no units) when it is null, to be saved under `name`;
 // `unsaved`: the work is not saved yet (a draft taken back). Returns when the
-// player leaves (true) or the window is closing (false).
+// player leaves (true) or the window is closing (false). The window's close
+// asks as leaving does (Save / Discard / Cancel) when there is unsaved work,
+// and closes at once when there is none.
 //
 // Work not saved is kept as a draft in the data folder (editor-draft-*.txt)
-// a moment after each change and when the window closes, so that a close
-// that cannot ask (a signal, the display gone) loses little; leaving the
-// editor drops it.
+// a moment after each change and when the window closes without an answer,
+// so that a close that cannot ask (a signal, the display gone, a close
+// during a trial battle) loses little; leaving the editor, or letting the
+// window close by an answer, drops it.
 constexpr int EDITOR_DRAFT_MS = 2000;
 bool editor_screen(const char* name, const ScenarioGrid* start, bool unsaved = false);
 

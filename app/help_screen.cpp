@@ -30,13 +30,16 @@ void draw_controls() {
     kit_draw_text(HELP_MOUSE_X, y, kit_tr("マウス"), yellow());
     kit_draw_text(HELP_KEYS_X, y, kit_tr("キーボード"), yellow());
     kit_draw_text(HELP_PAD_X, y, kit_tr("ゲームパッド"), yellow());
+    int editor_y = HELP_EDITOR_Y;
+    kit_draw_text(HELP_ACTION_X, editor_y, kit_tr("シナリオ作成"), yellow());
     for (int i = 0; i < CONTROL_COUNT; ++i) {
         const ControlRow& row = CONTROLS[i];
-        y += HELP_LINE_PIXELS;
-        draw_cell(HELP_ACTION_X, y, row.action, white());
-        draw_cell(HELP_MOUSE_X, y, row.mouse, white());
-        draw_cell(HELP_KEYS_X, y, row.keys, white());
-        draw_cell(HELP_PAD_X, y, row.pad, white());
+        int& row_y = row.editor ? editor_y : y;
+        row_y += HELP_LINE_PIXELS;
+        draw_cell(HELP_ACTION_X, row_y, row.action, white());
+        draw_cell(HELP_MOUSE_X, row_y, row.mouse, white());
+        draw_cell(HELP_KEYS_X, row_y, row.keys, white());
+        draw_cell(HELP_PAD_X, row_y, row.pad, white());
     }
 }
 

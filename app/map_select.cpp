@@ -147,8 +147,8 @@ void draw_picture() {
         kit_draw_text(SCENARIO_TEXT_X, SCENARIO_MAP_NAME_Y, map_name, white);
         kit_draw_text(SCENARIO_TEXT_X, SCENARIO_UNIT_NAME_Y, unit_name, white);
     }
-    kit_draw_text(SCENARIO_TEXT_X, SCENARIO_EDIT_LINE_Y, kit_tr("E: 編集"), white);
-    kit_draw_text(SCENARIO_TEXT_X, SCENARIO_NEW_LINE_Y, kit_tr("N: 新規作成"), white);
+    kit_draw_text(SCENARIO_TEXT_X, SCENARIO_EDIT_LINE_Y, kit_tr("E / X: 編集"), white);
+    kit_draw_text(SCENARIO_TEXT_X, SCENARIO_NEW_LINE_Y, kit_tr("N / B: 新規作成"), white);
     kit_draw_box(START_BOX_LEFT, START_BAND_TOP, START_BOX_RIGHT, START_BAND_BOTTOM, kit_rgb(0, 0, 255), 1);
     kit_draw_text(START_BOX_LEFT, START_BAND_TOP, kit_tr("ゲーム開始"), white);
     if (scenario_broken()) {
@@ -268,8 +268,10 @@ bool map_select_screen() {
             own_snapshot = false;
             continue;
         }
-        if (kit_key_pressed(KEY_EDIT) || kit_key_pressed(KEY_NEW) || kit_pad_pressed(PAD_X)) {
-            if (!edit_from_here(kit_key_pressed(KEY_NEW) != 0)) return false;
+        // The pad's X beside E, its B (free on this screen) beside N.
+        const bool create = kit_key_pressed(KEY_NEW) != 0 || kit_pad_pressed(PAD_B) != 0;
+        if (create || kit_key_pressed(KEY_EDIT) || kit_pad_pressed(PAD_X)) {
+            if (!edit_from_here(create)) return false;
             own_snapshot = false;
         }
     }

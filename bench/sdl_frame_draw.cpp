@@ -1,11 +1,18 @@
 // One full battle frame drawn through the SDL kit's software renderer: the
 // 24 x 24 terrain tiles, 72 unit sprites each with its hit points, the
-// status panel's texts and the bar. Every screen redraws all of this every
-// frame, so with the glyph cache working it must stay well inside a 17 ms
-// frame (goal: under 3 ms). The scenario editor's frame, drawn by the
+// status panel's texts and the bar. Every screen draws all of this every
+// frame, and when all of it changes the kit rasterises all of it, so with
+// the glyph cache working it must stay well inside a 17 ms frame (goal:
+// under 3 ms). The scenario editor's frame while painting, drawn by the
 // editor's own drawing over a busy board, must cost no more than a battle
 // frame: BM_EditorFrame beside BM_BattleFrame, interleaved.
+//
+// `whole`: 1 reads a pixel back before the present, which makes the kit
+// rasterise the frame's whole list (the battle frame of the design, every
+// pixel drawn); 0 presents first, as the game does, so that the kit draws
+// again only the places that changed since the frame before.
 #include "app/editor.h"
+#include "game/scenario_checks.h"
 #include "kit/kit.h"
 #include "view/assets.h"
 #include "kit/sdl_test_hooks.h"
@@ -112,27 +119,40 @@ void BM_BattleFrame(benchmark::State& state) {
         draw_frame(f, 1);  // the first frame fills the glyph cache
         const long long rasterised = kit_sdl_glyph_rasterisations();
         int turn = 1;
+        const bool whole = state.range(0) != 0;
+        const long long in_part = kit_sdl_frames_rasterised_in_part();
         for (auto _ : state) {
             draw_frame(f, turn % 99 + 1);
             ++turn;
             // Reading one pixel back makes sure the renderer has done the work.
             std::uint32_t px = 0;
-            kit_sdl_read_pixels(0, 0, 1, 1, &px);
-            benchmark::DoNotOptimize(px);
+            if (whole) kit_sdl_read_pixels(0, 0, 1, 1, &px);
             kit_present();
+            if (!whole) kit_sdl_read_pixels(0, 0, 1, 1, &px);
+            benchmark::DoNotOptimize(px);
         }
         state.counters["glyphs_rasterised_while_timed"] =
             static_cast<double>(kit_sdl_glyph_rasterisations() - rasterised);
+        state.counters["drawn_in_part"] =
+            benchmark::Counter(static_cast<double>(kit_sdl_frames_rasterised_in_part() - in_part),
+                               benchmark::Counter::kAvgIterations);
     }
     kit_end();
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
 }
 
-BENCHMARK(BM_BattleFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BattleFrame)
+    ->ArgName("whole")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // The editor's frame: every terrain code on the board, 72 units, a few
-// warnings framed on it and listed in the panel, the palette.
+// warnings framed on it and listed in the panel, the palette. `whole` 1:
+// every pixel of it drawn, as when all of it changes (an undo of a fill).
 void BM_EditorFrame(benchmark::State& state) {
     if (!start_kit(state)) return;
     const auto dir = std::filesystem::temp_directory_path() / ("zv_bench_" + std::to_string(getpid()));
@@ -160,26 +180,50 @@ void BM_EditorFrame(benchmark::State& state) {
         editor_begin("bench", &grid);
         draw_editor_frame();  // the first frame fills the glyph cache
         state.counters["warnings"] = editor.check.total;
-        // Painting: every frame one more cell changes, as under a drag, so
-        // that no frame is the one on screen (the kit shows such a frame
-        // without drawing it again).
+        // Painting as a drag does, cell after cell along the rows: the
+        // pointer moves onto the next cell (the panel's lines for the cell
+        // under it change), the pen paints it with another terrain than it
+        // has, and the checks are made again, so that no frame is the one on
+        // screen (the kit shows such a frame without drawing it again).
+        const bool whole = state.range(0) != 0;
+        const long long in_part = kit_sdl_frames_rasterised_in_part();
         int painted = 0;
         for (auto _ : state) {
             const int cell = painted++ % (24 * 24);
-            std::int8_t& t = editor.grid.terrain[cell % 24][cell / 24];
-            t = static_cast<std::int8_t>(t % 8 + 1);
-            draw_editor_frame();
+            const int x = cell % 24;
+            const int y = cell / 24;
+            kit_sdl_push_mouse_motion(x * CELL_PIXELS + CELL_PIXELS / 2, y * CELL_PIXELS + CELL_PIXELS / 2);
+            kit_process_messages();
+            editor.terrain = static_cast<std::int8_t>(editor.grid.terrain[x][y] % 8 + 1);
+            editor_apply(x, y);
+            check_scenario(editor.grid, editor.check);
             std::uint32_t px = 0;
-            kit_sdl_read_pixels(0, 0, 1, 1, &px);
+            if (whole) {
+                draw_editor_picture();
+                kit_sdl_read_pixels(0, 0, 1, 1, &px);
+                kit_present();
+            } else {
+                draw_editor_frame();
+                kit_sdl_read_pixels(0, 0, 1, 1, &px);
+            }
             benchmark::DoNotOptimize(px);
         }
+        state.counters["drawn_in_part"] =
+            benchmark::Counter(static_cast<double>(kit_sdl_frames_rasterised_in_part() - in_part),
+                               benchmark::Counter::kAvgIterations);
     }
     kit_end();
     std::error_code ignored;
     std::filesystem::remove_all(dir, ignored);
 }
 
-BENCHMARK(BM_EditorFrame)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_EditorFrame)
+    ->ArgName("whole")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // Showing the finished picture in a window of another size: the scaling of
 // kit_present alone (a whole multiple is drawn sharp, any other size

@@ -7,7 +7,10 @@
 //
 // The movie is content/data/graphics/demo.dat; ZV_MOVIE names another file.
 // Without either, a ten-second 1024 x 768 movie of a busy test picture is made
-// with ffmpeg.
+// with ffmpeg. ZV_MOVIE_REFERENCE names a second movie decoded in the same
+// run, to set the first against (another encoding of the same film):
+//   ZV_MOVIE_REFERENCE=old.dat build/sdl_movie_decode
+//       --benchmark_enable_random_interleaving=true --benchmark_repetitions=9
 #include "kit/sdl_test_hooks.h"
 
 #include <benchmark/benchmark.h>
@@ -38,14 +41,14 @@ const std::string& movie() {
     return path;
 }
 
-void BM_decode_movie(benchmark::State& state) {
-    if (movie().empty()) {
+void decode_movie(benchmark::State& state, const std::string& path) {
+    if (path.empty()) {
         state.SkipWithError("no movie: neither demo.dat nor ffmpeg to make one");
         return;
     }
     KitSdlMovieDecoded d;
     for (auto _ : state) {
-        if (kit_sdl_movie_decode_all(movie().c_str(), &d) != 0) {
+        if (kit_sdl_movie_decode_all(path.c_str(), &d) != 0) {
             state.SkipWithError("the movie does not decode");
             return;
         }
@@ -54,15 +57,28 @@ void BM_decode_movie(benchmark::State& state) {
     state.counters["frames"] = static_cast<double>(d.frames);
     state.counters["movie_s"] = d.seconds;
     state.counters["x_real_time"] = benchmark::Counter(d.seconds, benchmark::Counter::kIsIterationInvariantRate);
+    // Seconds of decoding per frame of the movie.
+    state.counters["s_per_frame"] = benchmark::Counter(
+        static_cast<double>(d.frames), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     state.SetLabel(std::to_string(d.width) + "x" + std::to_string(d.height) + " " +
-                   std::filesystem::path(movie()).filename().string());
+                   std::filesystem::path(path).filename().string());
 }
+
+void BM_decode_movie(benchmark::State& state) { decode_movie(state, movie()); }
 BENCHMARK(BM_decode_movie)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
 
 }  // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
+    if (const char* reference = std::getenv("ZV_MOVIE_REFERENCE")) {
+        const std::string path = reference;
+        benchmark::RegisterBenchmark("BM_decode_reference",
+                                     [path](benchmark::State& state) { decode_movie(state, path); })
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->MinTime(3.0);
+    }
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

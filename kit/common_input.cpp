@@ -45,6 +45,11 @@ void kit_input_buttons(int bits, bool down) {
     if (down) {
         kit_input.buttons_held |= bits;
         kit_input.buttons_pressed |= bits;
+        for (std::size_t b = 0; b < kit_input.press_x.size(); ++b) {
+            if ((bits & (1 << b)) == 0) continue;
+            kit_input.press_x[b] = kit_input.pointer_x;
+            kit_input.press_y[b] = kit_input.pointer_y;
+        }
     } else {
         kit_input.buttons_held &= ~bits;
     }
@@ -91,6 +96,19 @@ void kit_input_focus_lost() {
     kit_input.keys_held.fill(false);
 }
 
+bool kit_input_window_close() {
+    if (!kit_input.close_taken) return false;
+    kit_input.close_pending = true;
+    return true;
+}
+
+bool kit_input_take_window_close(bool on) {
+    kit_input.close_taken = on;
+    if (on || !kit_input.close_pending) return false;
+    kit_input.close_pending = false;
+    return true;
+}
+
 void kit_input_frame_presented() {
     // Presses made before this frame was on screen were made at a frame that
     // has had its snapshot, or at none: they are not this frame's.
@@ -123,6 +141,10 @@ void kit_input_take_snapshot() {
     kit_input.taken_keys = kit_input.snapshot_keys;
     kit_input.snapshot_typed = kit_input.typed;
     kit_input.typed[0] = '\0';
+    kit_input.snapshot_close = kit_input.close_pending;
+    kit_input.close_pending = false;
+    kit_input.snapshot_press_x = kit_input.press_x;
+    kit_input.snapshot_press_y = kit_input.press_y;
 }
 
 void kit_input_reset() {
@@ -142,15 +164,31 @@ void kit_input_forget() {
     const std::array<bool, KIT_INPUT_CODES> taken = kit_input.taken_keys;
     const int taken_buttons = kit_input.taken_buttons;
     const bool text_on = kit_input.text_on;
+    const bool close_taken = kit_input.close_taken;
+    const bool close_pending = kit_input.close_pending;
     kit_input_reset();
     kit_input.taken_keys = taken;
     kit_input.taken_buttons = taken_buttons;
     // Text typed meanwhile was the question's; taking text goes on.
     kit_input.text_on = text_on;
+    // A window close is no input of the question's: a request taken while it
+    // was open (it answered No) is the next frame's to answer.
+    kit_input.close_taken = close_taken;
+    kit_input.close_pending = close_pending;
     kit_input.snapshot_due = false;
 }
 
 int kit_mouse_buttons() { return kit_input.snapshot_buttons; }
+
+int kit_mouse_press_pos(int button, int* x, int* y) {
+    const std::size_t b = button == MOUSE_LEFT ? 0 : 1;
+    if ((button != MOUSE_LEFT && button != MOUSE_RIGHT) || (kit_mouse_pressed() & button) == 0) return -1;
+    if (x != nullptr) *x = kit_input.snapshot_press_x[b];
+    if (y != nullptr) *y = kit_input.snapshot_press_y[b];
+    return 0;
+}
+
+int kit_window_close_requested() { return kit_input.snapshot_close ? 1 : 0; }
 
 int kit_mouse_pos(int* x, int* y) {
     if (x != nullptr) *x = kit_input.pointer_x;

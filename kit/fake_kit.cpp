@@ -59,6 +59,7 @@ struct FakeState {
     int window_h = 0;
     bool closing = false;
     int close_at = -1;
+    int quit_at = -1;
     int close_after_loads = -1;
     int loads = 0;  // images, grids and sounds loaded so far, failed ones too
     std::vector<TimedValue> mouse_x_changes, mouse_y_changes;
@@ -132,14 +133,17 @@ int value_at(const std::vector<TimedValue>& changes, int now, int fallback) {
 
 // Reports the scripted buttons and keys up to now, as the SDL kit's event
 // pump reports SDL's events. A change is a press of every button it holds,
-// as a script gives the whole state at each change.
+// as a script gives the whole state at each change, made where the pointer
+// was at its time (as SDL's button event carries the pointer's place).
 void pump() {
     FakeState& s = st();
     if (s.now <= s.pumped_until) return;
     for (const TimedValue& c : s.buttons.between(s.pumped_until, s.now)) {
+        kit_input_pointer(value_at(s.mouse_x_changes, c.at_ms, 0), value_at(s.mouse_y_changes, c.at_ms, 0));
         kit_input_buttons(c.value, true);
         kit_input_buttons(~c.value, false);
     }
+    kit_input_pointer(value_at(s.mouse_x_changes, s.now, 0), value_at(s.mouse_y_changes, s.now, 0));
     for (const auto& [code, line] : s.keys) {
         for (const TimedValue& c : line.between(s.pumped_until, s.now)) kit_input_key(code, c.value != 0);
     }
@@ -251,6 +255,7 @@ void fake_pad_at(int at_ms, int button, bool down) {
     st().pads[button].changes.push_back({at_ms, down ? 1 : 0});
 }
 void fake_close_at(int at_ms) { st().close_at = at_ms; }
+void fake_quit_at(int at_ms) { st().quit_at = at_ms; }
 void fake_close_after_loads(int loads) { st().close_after_loads = loads; }
 int fake_load_count() { return st().loads; }
 void fake_answers(std::vector<int> answers) { st().answers.assign(answers.begin(), answers.end()); }
@@ -357,13 +362,39 @@ int kit_set_run_in_background(int) { return 0; }
 int kit_init() { return st().fail_init ? -1 : 0; }
 int kit_set_screen_mode(int, int, int, int) { return 0; }
 int kit_draw_to_back_buffer() { return 0; }
+namespace {
+
+// The window's close, once due: a request taken by the screen is reported
+// once (so it is used up), a final one closes.
+bool close_due() { return st().close_at >= 0 && st().now >= st().close_at; }
+
+void report_close() {
+    FakeState& s = st();
+    if (kit_input_window_close()) {
+        s.close_at = -1;
+    } else {
+        s.closing = true;
+    }
+}
+
+}  // namespace
+
 int kit_process_messages() {
     FakeState& s = st();
     pump();
+    if (close_due()) report_close();
     kit_input_take_snapshot();
-    if (s.close_at >= 0 && s.now >= s.close_at) s.closing = true;
+    if (s.quit_at >= 0 && s.now >= s.quit_at) s.closing = true;
     if (s.close_after_loads >= 0 && s.loads >= s.close_after_loads) s.closing = true;
     return s.closing ? -1 : 0;
+}
+int kit_take_window_close(int on) {
+    if (kit_input_take_window_close(on != 0)) st().closing = true;
+    return 0;
+}
+int kit_let_window_close() {
+    st().closing = true;
+    return 0;
 }
 // Every handle dies with the kit, as in the SDL kit; their paths stay
 // readable for the tests.
@@ -640,7 +671,10 @@ int kit_ask_yes_no(const char* text, const char* caption) {
     pump();
     s.questions.push_back(FakeQuestion{text != nullptr ? text : "", caption != nullptr ? caption : "", s.now});
     int a = 0;
-    if (!s.answers.empty()) {
+    if (close_due()) {
+        // The window's close came first: it answers, as in the SDL kit.
+        a = FAKE_ANSWER_CLOSE;
+    } else if (!s.answers.empty()) {
         a = s.answers.front();
         s.answers.pop_front();
     }
@@ -649,8 +683,13 @@ int kit_ask_yes_no(const char* text, const char* caption) {
     kit_input_forget();
     if (a == FAKE_ANSWER_CLOSE) {
         // The window was closed while the question was open: No, and every
-        // loop returns at its next message check.
-        s.closing = true;
+        // loop returns at its next message check (or, taken as a request,
+        // the next frame answers it).
+        if (close_due()) {
+            report_close();
+        } else if (!kit_input_window_close()) {
+            s.closing = true;
+        }
         return 0;
     }
     return a == 1 ? 1 : 0;

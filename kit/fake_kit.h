@@ -81,8 +81,13 @@ void fake_key_at(int at_ms, int scan_code, bool down);
 void fake_type_at(int at_ms, const std::string& text);
 // A gamepad's button (kit.h's PAD_ numbers, the stick's four included).
 void fake_pad_at(int at_ms, int button, bool down);
-// The window is asked to close at at_ms.
+// The window is asked to close at at_ms, as by its close button: final,
+// unless the screen takes it as a request (kit_take_window_close), which is
+// then reported once, at the first message check from at_ms on.
 void fake_close_at(int at_ms);
+// The game is told to quit at at_ms from outside the window (SIGTERM,
+// SIGINT, the display gone): always final.
+void fake_quit_at(int at_ms);
 // The window is asked to close once this many images, image grids and sounds
 // have been loaded (failed loads count): a close that arrives while the game
 // loads, which on the virtual clock takes no time at all.
@@ -91,7 +96,9 @@ void fake_close_after_loads(int loads);
 int fake_load_count();
 // Answers given to kit_ask_yes_no in order (1 Yes, 0 No, FAKE_ANSWER_CLOSE
 // for a window closed while the question is open: No, and from then on
-// kit_process_messages returns -1); once used up, the answer is No.
+// kit_process_messages returns -1, or a request in the next frame's snapshot
+// while the close is taken); once used up, the answer is No. A close due by
+// the time the question opens (fake_close_at) answers it in the same way.
 constexpr int FAKE_ANSWER_CLOSE = -1;
 void fake_answers(std::vector<int> answers);
 // The questions asked so far (text, caption), in order.

@@ -46,9 +46,21 @@ struct KitInput {
     // The same for the buttons, for kit_mouse_pressed.
     int taken_buttons = 0;
     int previous_buttons = 0;
+    // Where each button (left, right) last went down, and as the latest
+    // snapshot took it: a button pressed into a snapshot went down after the
+    // one before was taken, so that is its press.
+    std::array<int, 2> press_x{};
+    std::array<int, 2> press_y{};
+    std::array<int, 2> snapshot_press_x{};
+    std::array<int, 2> snapshot_press_y{};
     // A frame has been presented since the snapshot was taken (and at the
     // start): the next message check takes a new one.
     bool snapshot_due = true;
+    // kit_take_window_close: whether a window close is a request; one that
+    // came since the latest snapshot, and the snapshot's.
+    bool close_taken = false;
+    bool close_pending = false;
+    bool snapshot_close = false;
 };
 
 // The one input record; a kit that keeps checkpoints of itself (the test
@@ -57,7 +69,8 @@ extern KitInput kit_input;  // common_input.cpp
 
 // ---- what the platform reports, in the order it happened ----
 // Buttons (bits as kit_mouse_buttons) went down or up. Down is always a new
-// press, also for a bit already held.
+// press, also for a bit already held, made where the pointer is then (so a
+// kit reports the pointer's place of the press first).
 void kit_input_buttons(int bits, bool down);
 // A key went down (a new press) or up.
 void kit_input_key(int scan_code, bool down);
@@ -76,6 +89,15 @@ void kit_input_wheel(int steps);
 // The window lost the focus: the releases will go to another window, so
 // nothing counts as held any more. Presses of the frame still count in it.
 void kit_input_focus_lost();
+// The window was asked to close (its close button, the window manager): true
+// when the screen takes that as a request (kit_take_window_close), which the
+// next snapshot then holds; false when the close is final, for the kit to
+// close as ever. A quit from elsewhere (a signal, the display gone) is never
+// reported here: it is always final.
+bool kit_input_window_close();
+// kit_take_window_close: true when taking ends with a request no snapshot
+// has taken yet, which the kit then turns into the final close.
+bool kit_input_take_window_close(bool on);
 
 // ---- the kit's own moments ----
 // kit_present: a new frame is on screen; presses count for it from now on.

@@ -60,6 +60,25 @@ int kit_process_messages();
 // handles are invalid from then on, also after a new kit_init.
 int kit_end();
 
+// The window's own close (its close button, the window manager's close,
+// Alt+F4) is final as above, unless the screen takes it as a request it may
+// answer: from kit_take_window_close(1) until kit_take_window_close(0), such
+// a close leaves the window open (kit_process_messages goes on returning 0)
+// and shows in the next frame's snapshot as kit_window_close_requested() 1,
+// for the screen to ask its player and then leave or stay. A quit that does
+// not come from the window (SIGTERM, SIGINT, the display gone) stays final.
+// A request that no snapshot has taken yet when taking ends closes the
+// window then, as if it had come a moment later. Off at the start and after
+// kit_init. 0.
+int kit_take_window_close(int on);
+// 1 when a window close was taken into the frame's snapshot (see above); by
+// kit_key_pressed's rule, in exactly one snapshot, every read of it the
+// same; else 0.
+int kit_window_close_requested();
+// A screen that took a close request and lets it go: the window closes now,
+// as a final close does (kit_process_messages returns -1 from then on). 0.
+int kit_let_window_close();
+
 // The window as it is now: windowed (1) or full screen (0), as the player
 // switched it (F11, Alt+Enter) or the start asked for; and, while windowed,
 // its size in screen points (0 x 0 while full screen, or before kit_init).
@@ -132,6 +151,12 @@ int kit_wait_ms_or_press(int ms);
 int kit_mouse_buttons();
 // Pointer position in client pixels.
 int kit_mouse_pos(int* x, int* y);
+// Where the pointer was when `button` (MOUSE_LEFT or MOUSE_RIGHT) went down
+// for the press kit_mouse_pressed counts in the frame's snapshot (the latest
+// one, should it have gone down twice), in client pixels: the pointer may
+// have moved on before the frame read it. 0; -1 with x and y left as they
+// are when that button has no press in the snapshot.
+int kit_mouse_press_pos(int button, int* x, int* y);
 // Wheel rotation accumulated since the last clearing read; positive forward.
 // clear = 1 resets the accumulator after reading.
 int kit_mouse_wheel(int clear);
@@ -397,6 +422,8 @@ int kit_text_columns(const char* text);
 // its left, right or a shoulder moves the choice, A or Start takes the chosen
 // answer, B or Back answers No. The window keeps
 // answering while it is open; a close request (also SIGTERM and SIGINT)
-// answers No and the next kit_process_messages returns -1. 1 for Yes, 0 for
-// No (also when no question can be shown).
+// answers No and the next kit_process_messages returns -1, but a window
+// close taken by kit_take_window_close answers No and comes as the request
+// in the next frame's snapshot. 1 for Yes, 0 for No (also when no question
+// can be shown).
 int kit_ask_yes_no(const char* text, const char* caption);

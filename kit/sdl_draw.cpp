@@ -7,7 +7,8 @@
 // frame's list, and kit_present rasterises the list into the picture and
 // shows it only when it differs from the list of the frame on screen (or the
 // window needs the picture again). A frame like the last one costs the
-// recording of its list, no pixel and no present.
+// recording of its list, no pixel and no present; a frame that differs from
+// it in a few places has only those places drawn again.
 #include "kit/kit.h"
 #include "kit/sdl_internal.h"
 
@@ -83,6 +84,7 @@ struct FrameLists {
     bool picture_lost = false;
     long long presented = 0;
     long long rasterised_frames = 0;
+    long long rasterised_in_part = 0;  // of those, frames drawn again in part only
 };
 
 FrameLists frame;
@@ -91,47 +93,201 @@ FrameLists frame;
 // picture as another only within one epoch.
 unsigned long long texture_epoch = 0;
 
-// Rasterises ops[from, to). A texture's blend mode is set by the copies
-// alone, so a run of copies from one texture in one mode (the terrain's
-// 576 tiles) sets it once.
-void rasterise(const std::vector<FrameOp>& ops, std::size_t from, std::size_t to) {
+// Draws one operation. A texture's blend mode is set by the copies alone,
+// so a run of copies from one texture in one mode (the terrain's 576 tiles)
+// sets it once: `blend_set_on` and `blend_set` carry that from one call to
+// the next.
+void draw_op(const FrameOp& op, SDL_Texture*& blend_set_on, std::uint8_t& blend_set) {
     SDL_Renderer* r = sdl_kit.renderer;
+    const SDL_Rect dst = dst_of(op);
+    switch (op.kind) {
+        case OpKind::clear:
+            SDL_SetRenderDrawColor(r, op.red, op.green, op.blue, 255);
+            SDL_RenderClear(r);
+            break;
+        case OpKind::fill:
+            SDL_SetRenderDrawBlendMode(r, blend_of(op));
+            SDL_SetRenderDrawColor(r, op.red, op.green, op.blue, op.alpha);
+            SDL_RenderFillRect(r, &dst);
+            break;
+        case OpKind::outline:
+            SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+            SDL_SetRenderDrawColor(r, op.red, op.green, op.blue, 255);
+            SDL_RenderDrawRect(r, &dst);
+            break;
+        case OpKind::copy: {
+            if (op.texture != blend_set_on || op.blended != blend_set) {
+                SDL_SetTextureBlendMode(op.texture, blend_of(op));
+                blend_set_on = op.texture;
+                blend_set = op.blended;
+            }
+            const SDL_Rect src{op.src_x, op.src_y, op.src_w, op.src_h};
+            SDL_RenderCopy(r, op.texture, op.whole_src != 0 ? nullptr : &src, op.whole_dst != 0 ? nullptr : &dst);
+            break;
+        }
+        case OpKind::glyph:
+            SDL_SetTextureColorMod(op.texture, op.red, op.green, op.blue);
+            SDL_RenderCopy(r, op.texture, nullptr, &dst);
+            break;
+    }
+}
+
+// Rasterises ops[from, to).
+void rasterise(const std::vector<FrameOp>& ops, std::size_t from, std::size_t to) {
     SDL_Texture* blend_set_on = nullptr;
     std::uint8_t blend_set = 0;
-    for (std::size_t i = from; i < to; ++i) {
-        const FrameOp& op = ops[i];
-        const SDL_Rect dst = dst_of(op);
-        switch (op.kind) {
-            case OpKind::clear:
-                SDL_SetRenderDrawColor(r, op.red, op.green, op.blue, 255);
-                SDL_RenderClear(r);
-                break;
-            case OpKind::fill:
-                SDL_SetRenderDrawBlendMode(r, blend_of(op));
-                SDL_SetRenderDrawColor(r, op.red, op.green, op.blue, op.alpha);
-                SDL_RenderFillRect(r, &dst);
-                break;
-            case OpKind::outline:
-                SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
-                SDL_SetRenderDrawColor(r, op.red, op.green, op.blue, 255);
-                SDL_RenderDrawRect(r, &dst);
-                break;
-            case OpKind::copy: {
-                if (op.texture != blend_set_on || op.blended != blend_set) {
-                    SDL_SetTextureBlendMode(op.texture, blend_of(op));
-                    blend_set_on = op.texture;
-                    blend_set = op.blended;
-                }
-                const SDL_Rect src{op.src_x, op.src_y, op.src_w, op.src_h};
-                SDL_RenderCopy(r, op.texture, op.whole_src != 0 ? nullptr : &src, op.whole_dst != 0 ? nullptr : &dst);
-                break;
-            }
-            case OpKind::glyph:
-                SDL_SetTextureColorMod(op.texture, op.red, op.green, op.blue);
-                SDL_RenderCopy(r, op.texture, nullptr, &dst);
-                break;
+    for (std::size_t i = from; i < to; ++i) draw_op(ops[i], blend_set_on, blend_set);
+}
+
+// Redrawing a frame in part. When a frame's list differs from the list of
+// the picture on screen in a few operations only (a cell painted, a number
+// changed), the pixels outside the places those operations cover are the
+// picture's already: only those places are drawn again, each from the
+// frame's clear on with the renderer clipped to it. Every operation draws
+// inside its own rectangle, and clipping an unscaled copy, a box or a clear
+// leaves the pixels inside the clip as a whole drawing makes them, so the
+// picture is the same as the whole frame drawn afresh.
+constexpr std::size_t MAX_PLACES = 16;
+// Places nearer than this are drawn as one (a line of text is one place).
+constexpr int PLACE_GAP = 8;
+
+struct Places {
+    SDL_Rect rect[MAX_PLACES];
+    std::size_t count = 0;
+    bool whole = false;  // too many, too large, or a change no rectangle holds
+};
+
+bool near_or_over(const SDL_Rect& a, const SDL_Rect& b) {
+    const SDL_Rect grown{a.x - PLACE_GAP, a.y - PLACE_GAP, a.w + 2 * PLACE_GAP, a.h + 2 * PLACE_GAP};
+    return SDL_HasIntersection(&grown, &b) == SDL_TRUE;
+}
+
+void add_place(Places& p, SDL_Rect r) {
+    if (p.whole || r.w <= 0 || r.h <= 0) return;
+    // A place taken into another may now reach a third: merge until none does.
+    for (std::size_t i = 0; i < p.count;) {
+        if (near_or_over(p.rect[i], r)) {
+            SDL_UnionRect(&p.rect[i], &r, &r);
+            p.rect[i] = p.rect[--p.count];
+            i = 0;
+        } else {
+            ++i;
         }
     }
+    if (p.count == MAX_PLACES) {
+        p.whole = true;
+        return;
+    }
+    p.rect[p.count++] = r;
+}
+
+// Where an operation may change pixels; false for one that may change any.
+bool place_of(const FrameOp& op, SDL_Rect* r) {
+    if (op.kind == OpKind::clear || (op.kind == OpKind::copy && op.whole_dst != 0)) return false;
+    *r = dst_of(op);
+    return true;
+}
+
+// An operation whose pixels inside a clip are those it draws unclipped.
+// A scaled copy is not: SDL steps through its source from the clip's edge.
+bool clips_exactly(const FrameOp& op) {
+    if (op.kind != OpKind::copy) return true;
+    return op.whole_src == 0 && op.whole_dst == 0 && op.src_w == op.dst_w && op.src_h == op.dst_h;
+}
+
+bool op_equal(const FrameOp& a, const FrameOp& b) { return std::memcmp(&a, &b, sizeof(FrameOp)) == 0; }
+
+// The places where `now` may differ from the picture of `before`: what the
+// operations of either list that the other lacks cover. The lists are walked
+// side by side; where they part, the nearest operation at which they meet
+// again (a few drawn more or fewer, as when a line of text grows) is looked
+// for within a short reach, else the two operations count as one changed.
+constexpr std::size_t REJOIN_REACH = 48;
+
+Places changed_places(const std::vector<FrameOp>& now, const std::vector<FrameOp>& before) {
+    Places p;
+    const auto add = [&](const FrameOp& op) {
+        SDL_Rect r;
+        if (place_of(op, &r)) {
+            add_place(p, r);
+        } else {
+            p.whole = true;
+        }
+    };
+    // Past this many comparisons the lists have little in common.
+    std::size_t budget = 8 * (now.size() + before.size());
+    std::size_t i = 0;
+    std::size_t j = 0;
+    while (i < now.size() && j < before.size() && !p.whole) {
+        if (op_equal(now[i], before[j])) {
+            ++i;
+            ++j;
+            continue;
+        }
+        bool rejoined = false;
+        for (std::size_t k = 1; k <= REJOIN_REACH && !rejoined; ++k) {
+            if (budget < 2) {
+                p.whole = true;
+                return p;
+            }
+            budget -= 2;
+            if (i + k < now.size() && op_equal(now[i + k], before[j])) {
+                for (; k > 0; --k) add(now[i++]);
+                rejoined = true;
+            } else if (j + k < before.size() && op_equal(now[i], before[j + k])) {
+                for (; k > 0; --k) add(before[j++]);
+                rejoined = true;
+            }
+        }
+        if (!rejoined) {
+            add(now[i++]);
+            add(before[j++]);
+        }
+    }
+    for (; i < now.size() && !p.whole; ++i) add(now[i]);
+    for (; j < before.size() && !p.whole; ++j) add(before[j]);
+    return p;
+}
+
+// Draws `ops` (from a clear) again inside each place, or returns false,
+// having drawn nothing, when the whole frame is to be drawn instead.
+bool rasterise_places(const std::vector<FrameOp>& ops, Places p) {
+    const SDL_Rect picture{0, 0, sdl_kit.width, sdl_kit.height};
+    long long area = 0;
+    for (std::size_t k = 0; k < p.count; ++k) {
+        if (SDL_IntersectRect(&p.rect[k], &picture, &p.rect[k]) == SDL_FALSE) p.rect[k] = SDL_Rect{0, 0, 0, 0};
+        area += static_cast<long long>(p.rect[k].w) * p.rect[k].h;
+    }
+    // Past half the picture, drawing it whole costs no more.
+    if (p.whole || 2 * area > static_cast<long long>(picture.w) * picture.h) return false;
+    for (std::size_t k = 0; k < p.count; ++k) {
+        for (std::size_t i = 1; i < ops.size(); ++i) {
+            SDL_Rect r;
+            if (!place_of(ops[i], &r)) return false;
+            SDL_Rect inside;
+            const bool meets = SDL_IntersectRect(&r, &p.rect[k], &inside) == SDL_TRUE;
+            if (meets && !clips_exactly(ops[i]) && !SDL_RectEquals(&inside, &r)) return false;
+        }
+    }
+    SDL_Renderer* r = sdl_kit.renderer;
+    const FrameOp& clear = ops.front();
+    for (std::size_t k = 0; k < p.count; ++k) {
+        const SDL_Rect& place = p.rect[k];
+        if (place.w <= 0 || place.h <= 0) continue;
+        SDL_RenderSetClipRect(r, &place);
+        // A clear fills the whole target whatever the clip: fill the place.
+        SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
+        SDL_SetRenderDrawColor(r, clear.red, clear.green, clear.blue, 255);
+        SDL_RenderFillRect(r, &place);
+        SDL_Texture* blend_set_on = nullptr;
+        std::uint8_t blend_set = 0;
+        for (std::size_t i = 1; i < ops.size(); ++i) {
+            const SDL_Rect dst = dst_of(ops[i]);
+            if (SDL_HasIntersection(&dst, &place) == SDL_TRUE) draw_op(ops[i], blend_set_on, blend_set);
+        }
+    }
+    SDL_RenderSetClipRect(r, nullptr);
+    return true;
 }
 
 void record(const FrameOp& op) { frame.pending.push_back(op); }
@@ -263,7 +419,17 @@ void sdl_frame_present() {
         return;
     }
     if (f.picture_lost && !from_clear) f.pending_mixed = true;  // the frame was to be drawn over what is gone
-    sdl_frame_flush();
+    // The picture holds the list on screen, in this epoch, and nothing of
+    // this frame is in it yet: only what changed need be drawn.
+    const bool in_part = from_clear && f.rasterised == 0 && !f.picture_lost && !f.pending_mixed && f.shown_valid &&
+                         f.shown_epoch == texture_epoch && sdl_kit.picture != nullptr &&
+                         rasterise_places(f.pending, changed_places(f.pending, f.shown));
+    if (in_part) {
+        f.rasterised = f.pending.size();
+        ++f.rasterised_in_part;
+    } else {
+        sdl_frame_flush();
+    }
     ++f.rasterised_frames;
     sdl_show_picture();
     ++f.presented;
@@ -287,6 +453,7 @@ void sdl_frame_reset() {
 
 long long sdl_frames_presented() { return frame.presented; }
 long long sdl_frames_rasterised() { return frame.rasterised_frames; }
+long long sdl_frames_rasterised_in_part() { return frame.rasterised_in_part; }
 
 int kit_clear_screen() {
     if (sdl_kit.renderer == nullptr) return -1;

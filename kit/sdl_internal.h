@@ -85,6 +85,7 @@ void sdl_frame_reset();
 // rasterised, since the program started.
 long long sdl_frames_presented();
 long long sdl_frames_rasterised();
+long long sdl_frames_rasterised_in_part();
 
 // sdl_test_hooks.cpp
 // Runs the present hook, if one is set; kit_present calls it while the back
@@ -168,6 +169,11 @@ void sdl_movie_counts(SdlMovie& movie, KitSdlMovieCounts& counts);
 // Decodes a whole movie file on the calling thread with no clock. False for
 // a file that is no Theora movie.
 bool sdl_movie_decode_all(const char* path, KitSdlMovieDecoded& result);
+// Decodes a movie file on the calling thread and hands every frame's picture
+// to `seen` as ARGB pixels (w x h, set before the first call), a repeated
+// frame with the picture before it. False for a file that is no Theora movie.
+bool sdl_movie_each_frame(const char* path, void (*seen)(void* user, long long frame, const std::uint32_t* argb),
+                          void* user, int& w, int& h);
 
 // sdl_sound.cpp
 void sdl_sound_start();

@@ -10,6 +10,12 @@
 // passed before it was ever needed is decoded (later frames are built on it)
 // but not copied out.
 //
+// A 4:2:0 movie goes to the screen as it is coded, the chroma planes at half
+// size (SDL converts them). A movie coded with more chroma than that (4:2:2,
+// 4:4:4) is converted to RGB here, on the worker, so that its coloured
+// edges keep every sample the file has: the title's movie is 4:4:4 because
+// its panel's text is one pixel thin in pure blue and red.
+//
 // The movie's Vorbis sound is added to the mixer's output by a post-mix
 // effect, after the channels and the music, so that it sounds beside the
 // title tune (the mixer's music). One movie at a time sounds there (the
@@ -88,6 +94,11 @@ struct MovieStream {
     std::int64_t frames = 0;
     int width = 0;  // the picture, the coded frame's visible part
     int height = 0;
+    // The decoder's planes of the latest picture, checked by planes_fit.
+    th_ycbcr_buffer yuv{};
+    // The picture as it is queued and uploaded: ARGB pixels rather than
+    // planar 4:2:0.
+    bool rgb = false;
 };
 
 enum class Step { PICTURE, REPEAT, END };
@@ -279,6 +290,7 @@ bool stream_open(MovieStream& s, const char* path, const MixSpec* sound) {
     s.setup = nullptr;
     s.width = static_cast<int>(i.pic_width);
     s.height = static_cast<int>(i.pic_height);
+    s.rgb = i.pixel_fmt != TH_PF_420;
     start_sound(s, sound);
     return true;
 }
@@ -313,9 +325,33 @@ void decode_sound(MovieStream& s) {
     }
 }
 
+// How many luma samples one chroma sample spans, as shifts.
+int chroma_shift_x(const MovieStream& s) { return s.info.pixel_fmt == TH_PF_444 ? 0 : 1; }
+int chroma_shift_y(const MovieStream& s) { return s.info.pixel_fmt == TH_PF_420 ? 1 : 0; }
+
+// The decoder's planes are what the header promised before anything is read
+// from them: the picture inside the luma plane, each chroma plane the luma
+// plane divided as the pixel format says, no row longer than its stride.
+bool planes_fit(const MovieStream& s, const th_ycbcr_buffer yuv) {
+    const th_img_plane& luma = yuv[0];
+    const bool luma_fits = luma.data != nullptr && luma.stride >= luma.width &&
+                           static_cast<long long>(luma.width) >= static_cast<long long>(s.info.pic_x) + s.width &&
+                           static_cast<long long>(luma.height) >= static_cast<long long>(s.info.pic_y) + s.height;
+    if (!luma_fits) return false;
+    for (int plane = 1; plane <= 2; ++plane) {
+        const th_img_plane& p = yuv[plane];
+        if (p.data == nullptr || p.width != luma.width >> chroma_shift_x(s) ||
+            p.height != luma.height >> chroma_shift_y(s) || p.width <= 0 || p.height <= 0 || p.stride < p.width) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // Decodes the next frame, and the sound that comes before it in the file.
-// PICTURE: the decoder holds a new picture; REPEAT: a frame whose picture is
-// the previous one (an empty or damaged packet); END: the file has ended.
+// PICTURE: the decoder holds a new picture, in s.yuv; REPEAT: a frame whose
+// picture is the previous one (an empty or damaged packet, or planes that
+// do not fit); END: the file has ended.
 Step next_frame(MovieStream& s) {
     for (;;) {
         if (s.audio_open) decode_sound(s);
@@ -323,7 +359,11 @@ Step next_frame(MovieStream& s) {
         const int r = ogg_stream_packetout(&s.video, &packet);
         if (r == 1) {
             ++s.frames;
-            return th_decode_packetin(s.decoder, &packet, nullptr) == 0 ? Step::PICTURE : Step::REPEAT;
+            if (th_decode_packetin(s.decoder, &packet, nullptr) != 0) return Step::REPEAT;
+            th_ycbcr_buffer yuv;
+            if (th_decode_ycbcr_out(s.decoder, yuv) != 0 || !planes_fit(s, yuv)) return Step::REPEAT;
+            std::memcpy(s.yuv, yuv, sizeof yuv);
+            return Step::PICTURE;
         }
         // r < 0: pages were lost here; what follows still decodes.
         if (r < 0) continue;
@@ -363,24 +403,65 @@ const std::uint8_t* plane_row(const th_img_plane& p, int row) {
     return p.data + static_cast<std::ptrdiff_t>(row) * p.stride;
 }
 
-// Copies the decoder's picture, cropped to the visible part, as planar
-// 4:2:0 (Y, then U, then V, each row after row). A 4:2:2 or 4:4:4 movie
-// gives up the extra chroma samples: SDL uploads 4:2:0 fast everywhere.
+// Theora's colour spaces share the Rec. 601 matrix on video-range samples
+// (luma 16 to 235, chroma 16 to 240 about 128), which is also how SDL
+// converts the 4:2:0 pictures. Fixed point with 8 fractional bits.
+constexpr int Y_SCALE = 298;
+constexpr int CR_TO_R = 409;
+constexpr int CB_TO_G = -100;
+constexpr int CR_TO_G = -208;
+constexpr int CB_TO_B = 516;
+
+inline std::uint32_t byte_of(int v) { return static_cast<std::uint32_t>(std::clamp(v >> 8, 0, 255)); }
+
+inline std::uint32_t argb_of(int y, int cb, int cr) {
+    const int l = Y_SCALE * (y - 16) + 128;
+    cb -= 128;
+    cr -= 128;
+    return 0xFF000000u | byte_of(l + CR_TO_R * cr) << 16 | byte_of(l + CB_TO_G * cb + CR_TO_G * cr) << 8 |
+           byte_of(l + CB_TO_B * cb);
+}
+
+// One row of the picture as ARGB; the chroma rows are indexed in luma
+// samples from the plane's left edge, `shift` the pixel format's.
+void argb_row(const std::uint8_t* y, const std::uint8_t* cb, const std::uint8_t* cr, int px, int w, int shift,
+              std::uint32_t* out) {
+    if (shift == 0) {
+        cb += px;
+        cr += px;
+        for (int x = 0; x < w; ++x) out[x] = argb_of(y[x], cb[x], cr[x]);
+        return;
+    }
+    for (int x = 0; x < w; ++x) out[x] = argb_of(y[x], cb[(px + x) >> shift], cr[(px + x) >> shift]);
+}
+
+// Copies the decoder's picture, cropped to the visible part: as planar
+// 4:2:0 (Y, then U, then V, each row after row) for a 4:2:0 movie, which
+// SDL uploads and converts fast everywhere; as ARGB pixels for a movie with
+// more chroma, so that none of it is lost.
 void copy_picture(const MovieStream& s, std::vector<std::uint8_t>& out) {
-    th_ycbcr_buffer yuv;
-    th_decode_ycbcr_out(s.decoder, yuv);
+    const th_ycbcr_buffer& yuv = s.yuv;
     const int w = s.width;
     const int h = s.height;
+    const int px = static_cast<int>(s.info.pic_x);
+    const int py = static_cast<int>(s.info.pic_y);
+    const int shift_x = chroma_shift_x(s);
+    const int shift_y = chroma_shift_y(s);
+    if (s.rgb) {
+        out.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+        auto* dst = reinterpret_cast<std::uint32_t*>(out.data());
+        for (int y = 0; y < h; ++y, dst += w) {
+            const int chroma_row = (py + y) >> shift_y;
+            argb_row(plane_row(yuv[0], py + y) + px, plane_row(yuv[1], chroma_row), plane_row(yuv[2], chroma_row), px,
+                     w, shift_x, dst);
+        }
+        return;
+    }
     const int cw = (w + 1) / 2;
     const int ch = (h + 1) / 2;
     out.resize(static_cast<std::size_t>(w * h + 2 * cw * ch));
-    const int px = static_cast<int>(s.info.pic_x);
-    const int py = static_cast<int>(s.info.pic_y);
     std::uint8_t* dst = out.data();
     for (int y = 0; y < h; ++y, dst += w) std::memcpy(dst, plane_row(yuv[0], py + y) + px, static_cast<std::size_t>(w));
-    // Chroma planes: how many luma samples one chroma sample spans, as shifts.
-    const int shift_x = s.info.pixel_fmt == TH_PF_444 ? 0 : 1;
-    const int shift_y = s.info.pixel_fmt == TH_PF_420 ? 1 : 0;
     for (int plane = 1; plane <= 2; ++plane) {
         const th_img_plane& p = yuv[plane];
         for (int y = 0; y < ch; ++y, dst += cw) {
@@ -388,6 +469,26 @@ void copy_picture(const MovieStream& s, std::vector<std::uint8_t>& out) {
             for (int x = 0; x < cw; ++x) dst[x] = src[std::min((px + 2 * x) >> shift_x, p.width - 1)];
         }
     }
+}
+
+// Puts a copied picture into a texture made for it by picture_texture.
+void upload_picture(const MovieStream& s, SDL_Texture* texture, const std::vector<std::uint8_t>& planes) {
+    const int w = s.width;
+    if (s.rgb) {
+        SDL_UpdateTexture(texture, nullptr, planes.data(), w * 4);
+        return;
+    }
+    const int cw = (w + 1) / 2;
+    const int ch = (s.height + 1) / 2;
+    const std::uint8_t* y = planes.data();
+    const std::uint8_t* u = y + static_cast<std::size_t>(w * s.height);
+    const std::uint8_t* v = u + static_cast<std::size_t>(cw * ch);
+    SDL_UpdateYUVTexture(texture, nullptr, y, w, u, cw, v, cw);
+}
+
+SDL_Texture* picture_texture(const MovieStream& s, SDL_Renderer* renderer) {
+    return SDL_CreateTexture(renderer, s.rgb ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_IYUV,
+                             SDL_TEXTUREACCESS_STREAMING, s.width, s.height);
 }
 
 struct Picture {
@@ -655,19 +756,12 @@ SDL_Texture* sdl_movie_show_current(SdlMovie& m) {
     m.wake.notify_one();
     if (!fresh) return m.texture.get();
     if (!m.texture) {
-        SDL_Texture* t = SDL_CreateTexture(sdl_kit.renderer, SDL_PIXELFORMAT_IYUV, SDL_TEXTUREACCESS_STREAMING,
-                                           m.stream.width, m.stream.height);
+        SDL_Texture* t = picture_texture(m.stream, sdl_kit.renderer);
         if (t == nullptr) return nullptr;
         m.texture.reset(t, SDL_DestroyTexture);
     }
     sdl_frame_texture_changing(m.texture.get());
-    const int w = m.stream.width;
-    const int cw = (w + 1) / 2;
-    const int ch = (m.stream.height + 1) / 2;
-    const std::uint8_t* y = m.on_screen.data();
-    const std::uint8_t* u = y + static_cast<std::size_t>(w * m.stream.height);
-    const std::uint8_t* v = u + static_cast<std::size_t>(cw * ch);
-    SDL_UpdateYUVTexture(m.texture.get(), nullptr, y, w, u, cw, v, cw);
+    upload_picture(m.stream, m.texture.get(), m.on_screen);
     return m.texture.get();
 }
 
@@ -710,6 +804,34 @@ bool sdl_movie_decode_all(const char* path, KitSdlMovieDecoded& result) {
     result.seconds = static_cast<double>(s.frames) * s.info.fps_denominator / s.info.fps_numerator;
     result.width = s.width;
     result.height = s.height;
+    stream_close(s);
+    return true;
+}
+
+bool sdl_movie_each_frame(const char* path, void (*seen)(void* user, long long frame, const std::uint32_t* argb),
+                          void* user, int& w, int& h) {
+    MovieStream s;
+    if (!stream_open(s, path, nullptr)) return false;
+    w = s.width;
+    h = s.height;
+    std::vector<std::uint8_t> picture;
+    // Black until the first picture, as a movie drawn before its first one.
+    std::vector<std::uint32_t> argb(static_cast<std::size_t>(w) * static_cast<std::size_t>(h), 0xFF000000u);
+    for (Step step = next_frame(s); step != Step::END; step = next_frame(s)) {
+        if (step == Step::PICTURE) {
+            copy_picture(s, picture);
+            // A 4:2:0 picture converted by the conversion SDL's software
+            // renderer applies to the movie's texture.
+            if (s.rgb) {
+                std::memcpy(argb.data(), picture.data(), argb.size() * sizeof argb[0]);
+            } else if (SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_IYUV, picture.data(), w, SDL_PIXELFORMAT_ARGB8888,
+                                         argb.data(), w * 4) != 0) {
+                stream_close(s);
+                return false;
+            }
+        }
+        seen(user, s.frames - 1, argb.data());
+    }
     stream_close(s);
     return true;
 }

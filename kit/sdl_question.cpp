@@ -2,6 +2,7 @@
 // loop of its own. A system message box would block the window's event loop
 // for as long as it is open: the window manager then marks the game as not
 // responding, and a close request or a signal waits for the answer.
+#include "kit/input_snapshot.h"
 #include "kit/kit.h"
 #include "kit/sdl_internal.h"
 #include "kit/sdl_test_hooks.h"
@@ -142,7 +143,8 @@ int answer_to(const SDL_Event& e, Button& focus, bool& yes_pressed) {
             return ANSWER_NO;
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
-                sdl_kit.closing = true;
+                // Taken as a request, it is the next frame's to answer.
+                if (!kit_input_window_close()) sdl_kit.closing = true;
                 return ANSWER_NO;
             }
             return NO_ANSWER_YET;

@@ -30,6 +30,7 @@ long long kit_sdl_glyph_rasterisations() { return sdl_glyph_rasterisations(); }
 long long kit_sdl_frames_presented() { return sdl_frames_presented(); }
 
 long long kit_sdl_frames_rasterised() { return sdl_frames_rasterised(); }
+long long kit_sdl_frames_rasterised_in_part() { return sdl_frames_rasterised_in_part(); }
 
 void kit_sdl_set_font_family(const char* family) { sdl_set_font_family(family); }
 
@@ -140,6 +141,14 @@ int kit_sdl_push_quit() {
     return push(e);
 }
 
+int kit_sdl_push_window_close() {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_CLOSE;
+    e.window.windowID = sdl_kit.window != nullptr ? SDL_GetWindowID(sdl_kit.window) : 0;
+    return push(e);
+}
+
 int kit_sdl_movie_counts(int handle, KitSdlMovieCounts* counts) {
     SdlMovie* movie = sdl_image_movie(handle);
     if (movie == nullptr || counts == nullptr) return -1;
@@ -150,6 +159,12 @@ int kit_sdl_movie_counts(int handle, KitSdlMovieCounts* counts) {
 int kit_sdl_movie_decode_all(const char* path, KitSdlMovieDecoded* result) {
     if (result == nullptr) return -1;
     return sdl_movie_decode_all(path, *result) ? 0 : -1;
+}
+
+int kit_sdl_movie_each_frame(const char* path, void (*seen)(void* user, long long frame, const std::uint32_t* argb),
+                             void* user, int* w, int* h) {
+    if (seen == nullptr || w == nullptr || h == nullptr) return -1;
+    return sdl_movie_each_frame(path, seen, user, *w, *h) ? 0 : -1;
 }
 
 void kit_sdl_seed_random(unsigned seed) { sdl_random_seed(seed); }

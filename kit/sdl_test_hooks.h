@@ -31,6 +31,9 @@ long long kit_sdl_glyph_rasterisations();
 // shown again.
 long long kit_sdl_frames_presented();
 long long kit_sdl_frames_rasterised();
+// Of the frames rasterised, those that differed from the picture on screen
+// in a few places only and were drawn again in those places alone.
+long long kit_sdl_frames_rasterised_in_part();
 
 // The font family the next kit_init looks for; nullptr for the game's own
 // (IPAGothic). Lets a test see the kit without its font.
@@ -65,7 +68,12 @@ int kit_sdl_push_text(const char* text);
 int kit_sdl_push_mouse_button(int button, bool down, int x, int y);
 int kit_sdl_push_mouse_motion(int x, int y);
 int kit_sdl_push_wheel(int steps);
+// A quit from outside the window, as SDL reports a signal or the display
+// gone: always final.
 int kit_sdl_push_quit();
+// The window's own close (its close button, the window manager's close), as
+// SDL reports it: final unless taken (kit_take_window_close).
+int kit_sdl_push_window_close();
 // The window uncovered by another one, and the renderer's targets lost (as a
 // graphics driver reports them): after either the next frame is shown again.
 int kit_sdl_push_window_exposed();
@@ -178,6 +186,14 @@ struct KitSdlMovieDecoded {
     int height = 0;
 };
 int kit_sdl_movie_decode_all(const char* path, KitSdlMovieDecoded* result);
+
+// Decodes a movie file on the calling thread and calls `seen` for every
+// frame, in order, with the picture a player sees then: ARGB pixels, *w by
+// *h (set before the first call), a frame that repeats the one before with
+// that one's picture. A 4:2:0 movie's picture is converted as the software
+// renderer converts it. 0 on success, -1 for a file that is no Theora movie.
+int kit_sdl_movie_each_frame(const char* path, void (*seen)(void* user, long long frame, const std::uint32_t* argb),
+                             void* user, int* w, int* h);
 
 // Seeds kit_random after kit_init, so that a recording plays the same way
 // every time it is made.

@@ -1,4 +1,5 @@
 // Life cycle, window, event pump and clock of the SDL kit.
+#include "kit/input_snapshot.h"
 #include "kit/kit.h"
 #include "kit/input_snapshot.h"
 #include "kit/sdl_internal.h"
@@ -397,6 +398,11 @@ int kit_init() {
     // SDL's threads start on the process's default stack, which main has made
     // small (kit_set_thread_defaults); they use a few KiB of it, so
     // SDL_HINT_THREAD_STACK_SIZE is left alone.
+    // The window's close button sends only its window event, never the quit
+    // that SDL would add for a last window: so a quit always comes from
+    // outside the window (a signal, the display gone) and stays final, while
+    // a close may be a request the screen answers (kit_take_window_close).
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     sdl_x11_start();
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::fprintf(stderr, "kit: cannot start SDL video: %s\n", SDL_GetError());
@@ -484,7 +490,7 @@ void sdl_pump_events() {
         if (e.type == SDL_QUIT) {
             sdl_kit.closing = true;
         } else if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_CLOSE) {
-            sdl_kit.closing = true;
+            if (!kit_input_window_close()) sdl_kit.closing = true;
         } else if (!sdl_window_event(e) && !sdl_pad_event(e)) {
             sdl_input_event(e);
         }
@@ -508,6 +514,16 @@ int kit_process_messages() {
     sdl_pump_events();
     sdl_input_take_snapshot();
     return sdl_kit.closing ? -1 : 0;
+}
+
+int kit_take_window_close(int on) {
+    if (kit_input_take_window_close(on != 0)) sdl_kit.closing = true;
+    return 0;
+}
+
+int kit_let_window_close() {
+    sdl_kit.closing = true;
+    return 0;
 }
 
 int kit_end() {

@@ -42,6 +42,11 @@ struct Frame {
     std::vector<int> keys;
     std::string typed;  // text typed in this frame
     std::vector<int> pads = {};  // the gamepad's buttons held
+    bool close = false;  // the window's close button clicked in this frame
+    // Where the pointer goes a moment after this frame's press, before the
+    // frame reads it (-1: it stays).
+    int then_x = -1;
+    int then_y = -1;
 };
 
 int at(int cell) { return cell * CELL_PIXELS + CELL_PIXELS / 2; }
@@ -83,6 +88,14 @@ struct Script {
         frames.push_back({});
         return *this;
     }
+    // The window's close button, then a frame of nothing.
+    Script& close() {
+        Frame f;
+        f.close = true;
+        frames.push_back(f);
+        frames.push_back({});
+        return *this;
+    }
     Script& type(const std::string& text) {
         Frame f;
         f.typed = text;
@@ -99,6 +112,17 @@ struct Script {
         frames.push_back({px, py, 0, {}, ""});
         return *this;
     }
+    // Pressed on one cell (or pixel) and moved on to another before the
+    // frame reads it, held through the cells given after, then let go.
+    Script& press_moving(int px, int py, std::vector<std::pair<int, int>> cells, int button = MOUSE_LEFT) {
+        Frame f{px, py, button, {}, ""};
+        f.then_x = at(cells.front().first);
+        f.then_y = at(cells.front().second);
+        frames.push_back(f);
+        for (std::size_t i = 1; i < cells.size(); ++i) frames.push_back({at(cells[i].first), at(cells[i].second), button, {}, ""});
+        frames.push_back({at(cells.back().first), at(cells.back().second), 0, {}, ""});
+        return *this;
+    }
     // Held from the first cell through each cell given, one frame per cell:
     // the pointer jumps between frames as a quick hand moves it.
     Script& drag(std::vector<std::pair<int, int>> cells, int button = MOUSE_LEFT) {
@@ -111,6 +135,30 @@ struct Script {
 ScenarioGrid meadow() {
     ScenarioGrid g{};
     std::memset(g.terrain, TERRAIN_OPEN, sizeof g.terrain);
+    return g;
+}
+
+// Shipped scenarios 1..count in the working folder: open ground with a town
+// of each side in opposite corners, and no units.
+void write_shipped(const TempDir& dir, int count) {
+    dir.write_lines("mapnum.txt", {std::to_string(count)});
+    for (int n = 1; n <= count; ++n) {
+        std::vector<std::string> terrain(BOARD_SIZE, std::string(BOARD_SIZE, '1'));
+        terrain[0][0] = '7';
+        terrain[23][23] = '8';
+        dir.write_lines("map" + std::to_string(n) + ".txt", terrain);
+        dir.write_lines("unit" + std::to_string(n) + ".txt", std::vector<std::string>(BOARD_SIZE, std::string(BOARD_SIZE, '0')));
+    }
+    map_count = count;
+}
+
+// A meadow a battle can be tried on: a town and a unit for each side.
+ScenarioGrid battle_ready() {
+    ScenarioGrid g = meadow();
+    g.terrain[0][0] = TOWN_PLAYER;
+    g.terrain[23][23] = TOWN_CPU;
+    g.units[1][1] = static_cast<std::int8_t>(unit_code(SIDE_PLAYER, 0));
+    g.units[22][22] = static_cast<std::int8_t>(unit_code(SIDE_CPU, 0));
     return g;
 }
 
@@ -194,6 +242,42 @@ std::vector<EditCase> edit_cases() {
              g.terrain[0][0] = TERRAIN_COVER_A;
              for (int x = 0; x <= 6; ++x) g.terrain[x][5] = TERRAIN_COVER_A;
          }},
+        {"press_drag",
+         [](Script& s) { s.key(digit_key(2)).press_moving(at(3), at(3), {{8, 3}, {8, 6}}); },
+         [](ScenarioGrid& g) {
+             for (int x = 3; x <= 8; ++x) g.terrain[x][3] = TERRAIN_COVER_A;
+             for (int y = 3; y <= 6; ++y) g.terrain[8][y] = TERRAIN_COVER_A;
+         }},
+        {"press_right_drag",
+         [](Script& s) {
+             s.key(KEY_Q).drag({{2, 9}, {6, 9}});
+             s.press_moving(at(2), at(9), {{5, 9}}, MOUSE_RIGHT);
+         },
+         [](ScenarioGrid& g) { g.units[6][9] = static_cast<std::int8_t>(unit_code(SIDE_PLAYER, 0)); }},
+        {"press_off_board",
+         [](Script& s) {
+             s.key(digit_key(6)).frames.push_back({at(23), at(0), MOUSE_LEFT, {}, "", {}, false, 900, 400});
+             s.frames.push_back({});
+         },
+         [](ScenarioGrid& g) { g.terrain[23][0] = TOWN_NEUTRAL; }},
+        {"press_fill",
+         [](Script& s) {
+             s.key(digit_key(5)).drag({{12, 0}, {12, 23}});
+             s.key(digit_key(4)).key(KEY_F).press_moving(at(2), at(2), {{20, 2}});
+         },
+         [](ScenarioGrid& g) {
+             for (int y = 0; y < BOARD_SIZE; ++y) {
+                 for (int x = 0; x < 12; ++x) g.terrain[x][y] = TERRAIN_EXPOSED;
+                 g.terrain[12][y] = TERRAIN_BLOCKED;
+             }
+         }},
+        {"press_palette",
+         [](Script& s) {
+             // Code 4's swatch (the first row's fifth), then on over the board.
+             s.press_moving(EDITOR_SWATCH_LEFT + 4 * EDITOR_SWATCH_STEP + 4, EDITOR_TERRAIN_ROW_Y + 4, {{5, 5}, {6, 5}});
+             s.click(9, 9);
+         },
+         [](ScenarioGrid& g) { g.terrain[9][9] = TERRAIN_EXPOSED; }},
         {"new_step_drops_redo",
          [](Script& s) { s.key(digit_key(2)).click(0, 0).ctrl(KEY_Z).click(1, 1).ctrl(KEY_Y); },
          [](ScenarioGrid& g) { g.terrain[1][1] = TERRAIN_COVER_A; }},
@@ -222,7 +306,7 @@ protected:
         script.ctrl(KEY_S);
         script.key(1);
         play(script);
-        fake_close_at(kit_now_ms() + 1000000);
+        fake_quit_at(kit_now_ms() + 1000000);
         const bool left = editor_screen(name, start);
         fake_on_present({});
         return left;
@@ -247,6 +331,8 @@ protected:
             for (int b : held_pads_) fake_pad_at(t, b, false);
             for (int b : f.pads) fake_pad_at(t, b, true);
             if (!f.typed.empty()) fake_type_at(t, f.typed);
+            if (f.close) fake_close_at(t);
+            if (f.then_x >= 0) fake_mouse_at(t + 2, f.then_x, f.then_y);
             held_keys_ = f.keys;
             held_pads_ = f.pads;
         });
@@ -321,7 +407,7 @@ TEST_F(EditorTest, KeyboardAndGamepadPaintWithoutTheMouse) {
     s.pad(PAD_RIGHT).pad(PAD_A);
     s.pad(PAD_START).pad(PAD_BACK);
     play(s);
-    fake_close_at(kit_now_ms() + 100000);
+    fake_quit_at(kit_now_ms() + 100000);
     ASSERT_TRUE(editor_screen("keys_only", nullptr));
     fake_on_present({});
     ScenarioGrid want = meadow();
@@ -399,11 +485,7 @@ TEST_F(EditorTest, NamingTakesTheTypedNameAndSavesUnderIt) {
 TEST_F(EditorTest, TryingABattleComesBackToTheWorkAsItWas) {
     const std::string autosave = std::string(std::getenv("XDG_DATA_HOME")) + "/zorvane2/autosave.txt";
     std::filesystem::remove(autosave);
-    ScenarioGrid start = meadow();
-    start.terrain[0][0] = TOWN_PLAYER;
-    start.terrain[23][23] = TOWN_CPU;
-    start.units[1][1] = static_cast<std::int8_t>(unit_code(SIDE_PLAYER, 0));
-    start.units[22][22] = static_cast<std::int8_t>(unit_code(SIDE_CPU, 0));
+    ScenarioGrid start = battle_ready();
     const int KEY_T = 20;
     Script s;
     s.key(digit_key(4)).click(5, 5);
@@ -440,7 +522,7 @@ TEST_F(EditorTest, LeavingWithUnsavedWorkAsksSaveDiscardOrCancel) {
     s.key(digit_key(5)).click(1, 1).key(1).key(1);  // asked; Esc stays
     s.click(2, 2).key(1).key(KEY_D_);               // asked; D leaves
     play(s);
-    fake_close_at(kit_now_ms() + 100000);
+    fake_quit_at(kit_now_ms() + 100000);
     fake_clear_draws();
     EXPECT_TRUE(editor_screen("unsaved", nullptr));
     fake_on_present({});
@@ -463,26 +545,96 @@ TEST_F(EditorTest, LeavingWithUnsavedWorkAsksSaveDiscardOrCancel) {
     expect_same(want, load_back("saved_on_leaving"));
 }
 
-// A close while the question is open ends the editor at once.
-TEST_F(EditorTest, ClosingWhileAskedEndsTheEditor) {
+// The window's close button asks as leaving does when there is unsaved
+// work: Save writes and lets the window close, Discard lets it close with
+// nothing written and no draft, Cancel stays with the work. With nothing
+// unsaved the window closes at once; a close while Esc's question is open
+// makes its answer close the window.
+TEST_F(EditorTest, ClosingTheWindowAsksSaveDiscardOrCancel) {
+    struct CloseCase {
+        const char* name;
+        std::function<void(Script&)> script;
+        bool asked;
+        bool window_closes;
+        bool saved;  // with (1, 1) painted, and (2, 2) too after a cancel
+    };
+    const CloseCase cases[] = {
+        {"close_save", [](Script& s) { s.key(digit_key(5)).click(1, 1).close().key(KEY_S); }, true, true, true},
+        {"close_discard", [](Script& s) { s.key(digit_key(5)).click(1, 1).close().key(KEY_D); }, true, true, false},
+        {"close_cancel",
+         [](Script& s) { s.key(digit_key(5)).click(1, 1).close().key(1).click(2, 2).ctrl(KEY_S).key(1); }, true, false,
+         true},
+        {"close_unchanged", [](Script& s) { s.frames.push_back({}); s.close(); }, false, true, false},
+        {"close_after_saving", [](Script& s) { s.key(digit_key(5)).click(1, 1).ctrl(KEY_S).close(); }, false, true, true},
+        {"close_while_esc_asks", [](Script& s) { s.key(digit_key(5)).click(1, 1).key(1).close().key(KEY_D); }, true,
+         true, false},
+    };
+    for (const CloseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake_reset();
+        SetUp();
+        for (const char* part : {"map", "unit", "name"}) std::filesystem::remove(draft(part));
+        Script s;
+        c.script(s);
+        play(s);
+        fake_quit_at(kit_now_ms() + 100000);
+        fake_clear_draws();
+        const bool left = editor_screen(c.name, nullptr);
+        fake_on_present({});
+        EXPECT_EQ(left, !c.window_closes);
+        EXPECT_EQ(kit_process_messages() == -1, c.window_closes);
+        EXPECT_LT(kit_now_ms(), 100000) << "ended by the quit, not by the script";
+        bool asked = false;
+        for (const FakeDraw& d : fake_draws()) asked = asked || (d.op == FakeOp::text && d.text == "保存していない変更があります。");
+        EXPECT_EQ(asked, c.asked);
+        EXPECT_FALSE(std::filesystem::exists(draft("unit")));
+        ASSERT_EQ(std::filesystem::exists(folder_of(c.name) + "/unit.txt"), c.saved);
+        if (!c.saved) continue;
+        ScenarioGrid want = meadow();
+        want.terrain[1][1] = TERRAIN_BLOCKED;
+        if (std::strcmp(c.name, "close_cancel") == 0) want.terrain[2][2] = TERRAIN_BLOCKED;
+        expect_same(want, load_back(c.name));
+    }
+}
+
+// A close during a trial battle cannot ask: it is final there, and the
+// editor keeps its work as a draft.
+TEST_F(EditorTest, ACloseDuringATrialBattleKeepsTheDraft) {
+    ScenarioGrid start = battle_ready();
+    const int KEY_T = 20;
+    Script s;
+    s.key(digit_key(4)).click(5, 5).key(KEY_T);
+    s.frames.push_back({});
+    s.close();
+    play(s);
+    fake_quit_at(kit_now_ms() + 100000);
+    EXPECT_FALSE(editor_screen("trial_closed", &start));
+    fake_on_present({});
+    EXPECT_LT(kit_now_ms(), 100000);
+    EXPECT_TRUE(std::filesystem::exists(draft("unit")));
+}
+
+// A quit from outside the window (a signal) while the question is open ends
+// the editor at once, and the work is kept as a draft.
+TEST_F(EditorTest, AQuitWhileAskedEndsTheEditorAndKeepsTheDraft) {
     Script s;
     s.key(digit_key(5)).click(1, 1).key(1);
     play(s);
-    fake_close_at(kit_now_ms() + 17 * 12);
+    fake_quit_at(kit_now_ms() + 17 * 12);
     EXPECT_FALSE(editor_screen("closed", nullptr));
     fake_on_present({});
     EXPECT_TRUE(std::filesystem::exists(draft("unit")));
 }
 
-// A close keeps what was not saved as a draft; the next entry asks, and Yes
-// takes it back, name and all, still unsaved; No drops it. Work left by
-// leaving keeps none.
+// A close that cannot ask (a signal) keeps what was not saved as a draft;
+// the next entry asks, and Yes takes it back, name and all, still unsaved;
+// No drops it. Work left by leaving keeps none.
 TEST_F(EditorTest, ADraftKeptByACloseIsOfferedOnTheNextEntry) {
     for (const char* part : {"map", "unit", "name"}) std::filesystem::remove(draft(part));
     Script s;
     s.key(digit_key(4)).click(8, 8);
     play(s);
-    fake_close_at(kit_now_ms() + 17 * 10);
+    fake_quit_at(kit_now_ms() + 17 * 10);
     ASSERT_EQ(open_editor("drafted"), 0);
     fake_on_present({});
     ASSERT_TRUE(std::filesystem::exists(draft("unit")));
@@ -493,7 +645,7 @@ TEST_F(EditorTest, ADraftKeptByACloseIsOfferedOnTheNextEntry) {
     Script t;
     t.key(1).key(KEY_S);  // asked on leaving, since the draft is not saved
     play(t);
-    fake_close_at(kit_now_ms() + 100000);
+    fake_quit_at(kit_now_ms() + 100000);
     ASSERT_EQ(open_editor(""), 1);
     fake_on_present({});
     ASSERT_EQ(fake_questions().size(), 1u);
@@ -504,7 +656,7 @@ TEST_F(EditorTest, ADraftKeptByACloseIsOfferedOnTheNextEntry) {
 
     // Another draft, refused: dropped, and the editor opens as asked.
     play(s);
-    fake_close_at(kit_now_ms() + 17 * 10);
+    fake_quit_at(kit_now_ms() + 17 * 10);
     ASSERT_EQ(open_editor("second"), 0);
     fake_on_present({});
     fake_reset();
@@ -512,7 +664,7 @@ TEST_F(EditorTest, ADraftKeptByACloseIsOfferedOnTheNextEntry) {
     Script u;
     u.key(1);
     play(u);
-    fake_close_at(kit_now_ms() + 100000);
+    fake_quit_at(kit_now_ms() + 100000);
     ASSERT_EQ(open_editor("third"), 1);
     fake_on_present({});
     EXPECT_STREQ(editor.name, "third");
@@ -526,15 +678,7 @@ TEST_F(EditorTest, MapSelectionOpensTheEditorAndListsWhatItSaved) {
     // The scratch data folder is the whole run's: what other tests saved goes.
     std::filesystem::remove_all(std::filesystem::path(folder_of("x")).parent_path());
     TempDir dir;
-    dir.write_lines("mapnum.txt", {"2"});
-    for (int n = 1; n <= 2; ++n) {
-        std::vector<std::string> terrain(BOARD_SIZE, std::string(BOARD_SIZE, '1'));
-        terrain[0][0] = '7';
-        terrain[23][23] = '8';
-        dir.write_lines("map" + std::to_string(n) + ".txt", terrain);
-        dir.write_lines("unit" + std::to_string(n) + ".txt", std::vector<std::string>(BOARD_SIZE, std::string(BOARD_SIZE, '0')));
-    }
-    map_count = 2;
+    write_shipped(dir, 2);
     map_index = 0;
     const int KEY_E = 18;
     const int KEY_N = 49;
@@ -577,19 +721,39 @@ TEST_F(EditorTest, MapSelectionOpensTheEditorAndListsWhatItSaved) {
     EXPECT_EQ(first, "7" + std::string(23, '1') + "\r");
 }
 
+// The gamepad reaches both ways in from map selection: X as E, the
+// scenario shown; B as N, a new one. Back leaves the editor.
+TEST_F(EditorTest, TheGamepadOpensTheEditorFromMapSelectionOnACopyOrANewOne) {
+    std::filesystem::remove_all(std::filesystem::path(folder_of("x")).parent_path());
+    TempDir dir;
+    write_shipped(dir, 1);
+    map_index = 0;
+    Script s;
+    s.pad(PAD_B).pad(PAD_BACK).frames.push_back({});
+    s.pad(PAD_X).pad(PAD_BACK).frames.push_back({});
+    play(s);
+    fake_close_at(kit_now_ms() + 2000);
+    fake_clear_draws();
+    EXPECT_FALSE(map_select_screen());
+    fake_on_present({});
+    std::vector<std::string> named;
+    for (const FakeDraw& d : fake_draws()) {
+        if (d.op != FakeOp::text || d.text.rfind("名前: ", 0) != 0) continue;
+        if (named.empty() || named.back() != d.text) named.push_back(d.text);
+    }
+    EXPECT_EQ(named, (std::vector<std::string>{"名前: scenario1  R", "名前: map1-copy  R"}));
+    bool shown = false;
+    for (const FakeDraw& d : fake_draws()) shown = shown || (d.op == FakeOp::text && d.text == "N / B: 新規作成");
+    EXPECT_TRUE(shown);
+}
+
 // A player's scenario that cannot be loaded is listed and shows as a broken
 // shipped one does: why, by its folder and file, and it cannot be started.
 TEST_F(EditorTest, ABrokenOwnScenarioShowsAsBrokenInMapSelection) {
     TempDir dir;
-    dir.write_lines("mapnum.txt", {"1"});
-    std::vector<std::string> terrain(BOARD_SIZE, std::string(BOARD_SIZE, '1'));
-    terrain[0][0] = '7';
-    terrain[23][23] = '8';
-    dir.write_lines("map1.txt", terrain);
-    dir.write_lines("unit1.txt", std::vector<std::string>(BOARD_SIZE, std::string(BOARD_SIZE, '0')));
+    write_shipped(dir, 1);
     ASSERT_TRUE(save_player_scenario("half", meadow()));
     std::filesystem::remove(folder_of("half") + "/unit.txt");
-    map_count = 1;
     map_index = 1;  // the player's first
     Script s;
     s.frames.push_back({});

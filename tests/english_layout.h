@@ -23,7 +23,30 @@ struct Place {
     int y;
     int right;
 };
+// The editor's palette: a key beside each swatch, up to the next one; the
+// void swatch's word inside it.
+constexpr int editor_key_x(int column) { return EDITOR_SWATCH_LEFT + column * EDITOR_SWATCH_STEP + EDITOR_SWATCH_PIXELS + 2; }
+constexpr int editor_swatch_right(int column) {
+    return column + 1 < EDITOR_SWATCHES_PER_ROW ? EDITOR_SWATCH_LEFT + (column + 1) * EDITOR_SWATCH_STEP : SCREEN_WIDTH;
+}
+constexpr int editor_answer_left(int answer) { return EDITOR_ASK_BUTTON_LEFT + answer * EDITOR_ASK_BUTTON_STEP; }
+
 inline constexpr Place PLACES[] = {
+    {EDITOR_SWATCH_LEFT, EDITOR_TERRAIN_ROW_Y + 8, EDITOR_SWATCH_LEFT + EDITOR_SWATCH_PIXELS},
+    {editor_key_x(0), ANY_Y, editor_swatch_right(0)},
+    {editor_key_x(1), ANY_Y, editor_swatch_right(1)},
+    {editor_key_x(2), ANY_Y, editor_swatch_right(2)},
+    {editor_key_x(3), ANY_Y, editor_swatch_right(3)},
+    {editor_key_x(4), ANY_Y, editor_swatch_right(4)},
+    {EDITOR_SWATCH_LEFT + 3 * EDITOR_SWATCH_STEP, ANY_Y, SCREEN_WIDTH},  // the side beside its units
+    {EDITOR_PEN_LEFT + 4, EDITOR_TOOL_Y + 2, EDITOR_PEN_RIGHT},
+    {EDITOR_FILL_LEFT + 4, EDITOR_TOOL_Y + 2, EDITOR_FILL_RIGHT},
+    {EDITOR_TEXT_X, ANY_Y, SCREEN_WIDTH},  // the editor's panel lines
+    // Its question over the board: the line, and each button's word.
+    {EDITOR_ASK_LEFT + 16, EDITOR_ASK_TEXT_Y, EDITOR_ASK_RIGHT},
+    {editor_answer_left(0) + 8, EDITOR_ASK_BUTTON_TOP + 4, editor_answer_left(0) + EDITOR_ASK_BUTTON_WIDTH},
+    {editor_answer_left(1) + 8, EDITOR_ASK_BUTTON_TOP + 4, editor_answer_left(1) + EDITOR_ASK_BUTTON_WIDTH},
+    {editor_answer_left(2) + 8, EDITOR_ASK_BUTTON_TOP + 4, editor_answer_left(2) + EDITOR_ASK_BUTTON_WIDTH},
     {STATUS_X, ANY_Y, SCREEN_WIDTH},  // the status panel, its notes, the unit's lines
     {UNIT_NAME_X, ANY_Y, SCREEN_WIDTH},
     {FUNDS_TEXT_X, ANY_Y, SCREEN_WIDTH},

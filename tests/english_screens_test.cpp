@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
+#include <cstdio>
+#include <cstring>
+
 #include "app/battle.h"
+#include "app/editor.h"
 #include "game/save.h"
 #include "app/screens.h"
 #include "game/state.h"
@@ -42,6 +46,29 @@ protected:
 
     english_layout::EnglishTexts english_;
 
+    // A screen drawn in English: what it is, an English text it must
+    // draw, and how it is drawn.
+    struct Case {
+        const char* what;
+        const char* shown;
+        void (*draw)();
+    };
+    // Every frame each case draws stays within the layout's boxes.
+    static void check_cases(const std::vector<Case>& cases) {
+        for (const Case& c : cases) {
+            fake_clear_draws();
+            c.draw();
+            const auto frames = fake_frames();
+            ASSERT_FALSE(frames.empty()) << c.what;
+            bool shown = false;
+            for (const auto& frame : frames) {
+                english_layout::check_frame(frame, c.what);
+                for (const FakeDraw& d : frame) shown = shown || (d.op == FakeOp::text && d.text == c.shown);
+            }
+            EXPECT_TRUE(shown) << c.what << " does not show '" << c.shown << "'";
+        }
+    }
+
     // A player's unit at (3, 5) next to a CPU unit, a cell of every
     // terrain in row 10.
     static void board_with_every_terrain() {
@@ -54,12 +81,7 @@ protected:
 
 TEST_F(EnglishScreensTest, EveryScreenFitsItsBoxes) {
     board_with_every_terrain();
-    struct Case {
-        const char* what;
-        const char* shown;  // an English text the screen must draw
-        void (*draw)();
-    };
-    const Case cases[] = {
+    check_cases({
         {"the title", "Start", [] {
              fake_key_at(100, KEY_ESC, true);
              title_screen();
@@ -151,19 +173,79 @@ TEST_F(EnglishScreensTest, EveryScreenFitsItsBoxes) {
              fake_close_at(kit_now_ms() + 200);
              game_over_screen(12);
          }},
-    };
-    for (const Case& c : cases) {
-        fake_clear_draws();
-        c.draw();
-        const auto frames = fake_frames();
-        ASSERT_FALSE(frames.empty()) << c.what;
-        bool shown = false;
-        for (const auto& frame : frames) {
-            english_layout::check_frame(frame, c.what);
-            for (const FakeDraw& d : frame) shown = shown || (d.op == FakeOp::text && d.text == c.shown);
-        }
-        EXPECT_TRUE(shown) << c.what << " does not show '" << c.shown << "'";
-    }
+    });
+}
+
+// The scenario editor in English: its palette, its panel's every line, the
+// name being typed and the question on leaving.
+TEST_F(EnglishScreensTest, TheEditorFitsItsBoxes) {
+    check_cases({
+        // The editor at work, as a player meets it: a terrain painted, Esc,
+        // its question, Discard.
+        {"the editor and its question on leaving", "There are unsaved changes.", [] {
+             const int t = kit_now_ms();
+             fake_key_at(t + 30, 6, true);  // 5: mountains
+             fake_key_at(t + 40, 6, false);
+             fake_mouse_at(t + 60, mid(3), mid(3));
+             fake_buttons_at(t + 60, MOUSE_LEFT);
+             fake_buttons_at(t + 90, 0);
+             fake_key_at(t + 120, KEY_ESC, true);
+             fake_key_at(t + 130, KEY_ESC, false);
+             fake_key_at(t + 200, 32, true);  // D: discard
+             fake_key_at(t + 210, 32, false);
+             // The fixture's close would be a request here, which the
+             // editor, with nothing unsaved yet, would take at once.
+             fake_close_at(-1);
+             fake_quit_at(t + 2000);
+             EXPECT_TRUE(editor_screen("english", nullptr));
+         }},
+        // Every line the editor's panel can show, at its longest: each
+        // terrain and unit chosen and pointed at, every warning at the
+        // farthest cell, the longest name while named and typed, the notes.
+        {"the editor's palette and panel", "Checks: 120 found", [] {
+             static ScenarioGrid grid{};
+             std::memset(grid.terrain, TERRAIN_OPEN, sizeof grid.terrain);
+             for (int t = 0; t < TERRAIN_COUNT; ++t) grid.terrain[2 + t][10] = static_cast<std::int8_t>(t);
+             for (int code = 1; code <= 2 * UNIT_TYPE_COUNT; ++code) grid.units[code][12] = static_cast<std::int8_t>(code);
+             editor_begin("WWWWWWWWWWWWWWWWWWWWWWWW", &grid);
+             editor.check.count = 0;
+             for (int kind = 0; kind < WARN_KIND_COUNT; ++kind) {
+                 editor.check.warnings[editor.check.count++] =
+                     ScenarioWarning{static_cast<ScenarioWarningKind>(kind), SIDE_CPU, 23, 23, 0};
+             }
+             editor.check.total = 120;
+             editor.changed = true;
+             auto frame = [](int cx, int cy) {
+                 fake_mouse_at(0, mid(cx), mid(cy));
+                 kit_process_messages();
+                 draw_editor_picture();
+                 kit_present();
+             };
+             for (int t = 0; t < TERRAIN_COUNT; ++t) {
+                 editor.pick = EditorPick::terrain;
+                 editor.terrain = static_cast<std::int8_t>(t);
+                 editor.tool = t % 2 == 0 ? EditorTool::pen : EditorTool::fill;
+                 frame(2 + t, 10);
+             }
+             for (int code = 1; code <= 2 * UNIT_TYPE_COUNT; ++code) {
+                 editor.pick = EditorPick::unit;
+                 editor.unit = static_cast<std::int8_t>(code);
+                 frame(code, 12);
+             }
+             for (int note : {1, -1}) {
+                 editor.saved_note = note;
+                 frame(23, 23);
+             }
+             editor.saved_note = 0;
+             editor.naming = true;
+             std::snprintf(editor.typing, sizeof editor.typing, "%s", editor.name);
+             for (bool taken : {false, true}) {
+                 editor.name_taken = taken;
+                 frame(23, 23);
+             }
+             editor.naming = false;
+         }},
+    });
 }
 
 }  // namespace

@@ -79,8 +79,25 @@ void give_fake_text(const char* text) {
     fake_type_at(kit_now_ms(), text);
 }
 
-const KitContractSetup FAKE_KIT{"test_double", start_fake,       fake_frame,    fake_shown,    fake_presented,
-                                fake_movie,    give_fake_button, give_fake_key, give_fake_pad, give_fake_text};
+void give_fake_pointer(int x, int y) {
+    fake_advance(1);
+    fake_mouse_at(kit_now_ms(), x, y);
+}
+
+void give_fake_close() {
+    fake_advance(1);
+    fake_close_at(kit_now_ms());
+}
+
+void give_fake_quit() {
+    fake_advance(1);
+    fake_quit_at(kit_now_ms());
+}
+
+const KitContractSetup FAKE_KIT{"test_double",   start_fake,      fake_frame,     fake_shown,
+                                fake_presented,  fake_movie,      give_fake_button, give_fake_key,
+                                give_fake_pad,   give_fake_text,  give_fake_pointer, give_fake_close,
+                                give_fake_quit};
 
 }  // namespace
 

@@ -5,7 +5,9 @@
 # the battle tracks. Run it after the pictures or the tunes have changed.
 #
 # usage: tools/make_demo.sh [BUILD_DIR]    (default: build/ of this tree)
-# Needs ffmpeg with libtheora and libvorbis (see setup.sh).
+# Needs ffmpeg with libtheora and libvorbis (see setup.sh). With FRAMES=FILE
+# the filmed frames are also kept, uncompressed (1.3 GB), for
+# build/sdl_movie_fidelity to measure the movie against.
 set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 top=$here/..
@@ -13,5 +15,7 @@ build=${1:-$top/build}
 
 cmake -S "$top" -B "$build" >/dev/null
 cmake --build "$build" -j2 --target sdl_record_demo
+frames=${FRAMES:-}
+case $frames in "" | /*) ;; *) frames=$PWD/$frames ;; esac
 cd "$top/content"
-"$build/sdl_record_demo"
+"$build/sdl_record_demo" ${frames:+--frames "$frames"}

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "ai/cpu_turn.h"
@@ -55,23 +56,32 @@ constexpr int FPS = 15;
 constexpr int DEMO_SECONDS = 36;
 constexpr int MOVIE_FRAMES = FPS * DEMO_SECONDS;
 
-// The encoder's command line is made from the constants here alone. Theora
-// takes its picture in 4:2:0; the picture fades in and out so that the title
-// screen's loop joins up, and the track is cut short with a fade of its own.
+// The encoder's command line is made from the constants here alone. The
+// picture fades in and out so that the title screen's loop joins up, and the
+// track is cut short with a fade of its own.
+//
+// The panel's text is one pixel thin, much of it pure blue or red on black:
+// in 4:2:0 every two columns and rows share a colour, which smears that text
+// into dark blotches whatever the quality. So the picture keeps all its
+// chroma (4:4:4) at Theora's finest quantisers, and the file stays small
+// with a whole picture (a key frame) every 5 seconds instead of ffmpeg's
+// every 12 frames: most of the screen stands still from frame to frame.
 constexpr char MOVIE_TMP_PATH[] = "data/graphics/demo.dat.part";
 constexpr char MOVIE_PATH[] = "data/graphics/demo.dat";
 constexpr char MUSIC_PATH[] = "data/music/bgm2.dat";
 constexpr double PICTURE_FADE_IN_S = 0.6;
 constexpr double PICTURE_FADE_OUT_S = 1.2;
 constexpr double MUSIC_FADE_OUT_S = 4.0;
-constexpr int THEORA_QUALITY = 7;  // 0..10
+constexpr char PIXEL_FORMAT[] = "yuv444p";
+constexpr int THEORA_QUALITY = 10;  // 0..10
+constexpr int KEY_FRAME_EVERY = 5 * FPS;
 constexpr int VORBIS_QUALITY = 2;
 constexpr char ENCODER_FORMAT[] =
     "ffmpeg -y -loglevel error -nostdin"
     " -f rawvideo -pix_fmt rgb24 -s %dx%d -r %d -i - -i %s -map 0:v -map 1:a -t %d"
-    " -vf fade=t=in:st=0:d=%.1f,fade=t=out:st=%.1f:d=%.1f,format=yuv420p"
+    " -vf fade=t=in:st=0:d=%.1f,fade=t=out:st=%.1f:d=%.1f,format=%s"
     " -af afade=t=out:st=%.1f:d=%.1f"
-    " -c:v libtheora -q:v %d -c:a libvorbis -q:a %d"
+    " -c:v libtheora -q:v %d -g %d -c:a libvorbis -q:a %d"
     " -fflags +bitexact -map_metadata -1 -threads 1 -f ogg %s";
 
 // ---- pacing of the autopilot, in the game's milliseconds ----------------------
@@ -86,6 +96,8 @@ constexpr int TURN_END_HOLD_MS = 600;  // the board before and after the CPU's t
 
 struct Camera {
     std::FILE* encoder = nullptr;
+    // With --frames: the same frames uncompressed, to measure the encoding by.
+    std::FILE* source = nullptr;
     bool rolling = false;
     int start_ms = 0;
     long frames_written = 0;
@@ -104,7 +116,9 @@ bool camera_done() { return camera.frames_written >= MOVIE_FRAMES || camera.writ
 void write_frames_until(int t) {
     while (camera.have_frame && !camera_done() &&
            static_cast<long long>(camera.frames_written) * 1000 < static_cast<long long>(t) * FPS) {
-        if (std::fwrite(camera.rgb.data(), 1, camera.rgb.size(), camera.encoder) != camera.rgb.size()) {
+        if (std::fwrite(camera.rgb.data(), 1, camera.rgb.size(), camera.encoder) != camera.rgb.size() ||
+            (camera.source != nullptr &&
+             std::fwrite(camera.rgb.data(), 1, camera.rgb.size(), camera.source) != camera.rgb.size())) {
             camera.write_failed = true;
             return;
         }
@@ -361,7 +375,15 @@ bool start_kit() {
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const char* frames_path = nullptr;
+    if (argc == 3 && std::strcmp(argv[1], "--frames") == 0) {
+        frames_path = argv[2];
+    } else if (argc != 1) {
+        std::fprintf(stderr, "usage: sdl_record_demo [--frames FILE]   (FILE: the filmed frames, raw rgb24 %dx%d)\n",
+                     SCREEN_WIDTH, SCREEN_HEIGHT);
+        return 2;
+    }
     if (!start_kit()) {
         std::fprintf(stderr, "sdl_record_demo: the kit could not be started\n");
         return 1;
@@ -393,13 +415,20 @@ int main() {
     camera.rgb.resize(static_cast<std::size_t>(SCREEN_WIDTH) * SCREEN_HEIGHT * 3);
     char command[768];
     std::snprintf(command, sizeof command, ENCODER_FORMAT, SCREEN_WIDTH, SCREEN_HEIGHT, FPS, MUSIC_PATH, DEMO_SECONDS,
-                  PICTURE_FADE_IN_S, DEMO_SECONDS - PICTURE_FADE_OUT_S, PICTURE_FADE_OUT_S,
-                  DEMO_SECONDS - MUSIC_FADE_OUT_S, MUSIC_FADE_OUT_S, THEORA_QUALITY, VORBIS_QUALITY, MOVIE_TMP_PATH);
+                  PICTURE_FADE_IN_S, DEMO_SECONDS - PICTURE_FADE_OUT_S, PICTURE_FADE_OUT_S, PIXEL_FORMAT,
+                  DEMO_SECONDS - MUSIC_FADE_OUT_S, MUSIC_FADE_OUT_S, THEORA_QUALITY, KEY_FRAME_EVERY, VORBIS_QUALITY,
+                  MOVIE_TMP_PATH);
     // A dead encoder must fail the writes, not kill the tool unannounced.
     std::signal(SIGPIPE, SIG_IGN);
     camera.encoder = popen(command, "w");
     if (camera.encoder == nullptr) {
         std::fprintf(stderr, "sdl_record_demo: cannot start ffmpeg\n");
+        kit_end();
+        return 1;
+    }
+    if (frames_path != nullptr && (camera.source = std::fopen(frames_path, "wb")) == nullptr) {
+        std::fprintf(stderr, "sdl_record_demo: cannot write %s\n", frames_path);
+        pclose(camera.encoder);
         kit_end();
         return 1;
     }
@@ -433,8 +462,9 @@ int main() {
     count_sides("end", turn);
 
     kit_sdl_on_present(nullptr, nullptr);
-    const bool wrote_all = camera.frames_written == MOVIE_FRAMES;
     const int encoder_status = pclose(camera.encoder);
+    if (camera.source != nullptr && std::fclose(camera.source) != 0) camera.write_failed = true;
+    const bool wrote_all = camera.frames_written == MOVIE_FRAMES && !camera.write_failed;
     kit_end();
     if (!wrote_all || encoder_status != 0) {
         std::fprintf(stderr, "sdl_record_demo: the movie was not made (%ld of %d frames, ffmpeg status %d)\n",

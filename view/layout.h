@@ -143,7 +143,7 @@ constexpr int HELP_LEFT = 16;
 constexpr int HELP_TOP = 16;
 constexpr int HELP_RIGHT = 1008;
 constexpr int HELP_BOTTOM = 752;
-constexpr int HELP_LINE_PIXELS = 22;
+constexpr int HELP_LINE_PIXELS = 20;
 constexpr int HELP_TITLE_X = 32;
 constexpr int HELP_TITLE_Y = 26;
 constexpr int HELP_HEADER_Y = 60;
@@ -161,9 +161,13 @@ constexpr int HELP_TABLE_X = 640;
 constexpr int HELP_TABLE_NUMBER_X = 760;
 constexpr int HELP_TABLE_COLUMN_PIXELS = 48;
 constexpr int HELP_UNITS_Y = 282;
-// The rules in brief under everything, across the whole box.
+// The rules in brief under the controls, across the whole box; under them
+// the scenario editor's controls in the controls' columns.
 constexpr int HELP_RULES_X = 32;
-constexpr int HELP_RULES_Y = 432;
+constexpr int HELP_RULES_Y = 404;
+constexpr int HELP_EDITOR_Y = 552;
+// The controls' 16 rows end at 396, the rules' six at 540, the editor's
+// seven at 708: each block under its heading, clear of the next.
 constexpr int HELP_CLOSE_Y = 718;
 
 // ---- the scenario editor ------------------------------------------------------------------
@@ -190,6 +194,7 @@ constexpr int EDITOR_FILL_RIGHT = 1016;
 // Lines of text: what is chosen, the cell under the pointer, the checks.
 // 31 half-width characters fit between EDITOR_TEXT_X and the right edge.
 constexpr int EDITOR_TEXT_X = 776;
+constexpr int EDITOR_TEXT_COLUMNS = (SCREEN_WIDTH - EDITOR_TEXT_X) / 8;
 constexpr int EDITOR_LINE_PIXELS = 20;
 constexpr int EDITOR_CHOSEN_Y = EDITOR_TOOL_Y + 28;
 constexpr int EDITOR_POINTER_Y = EDITOR_CHOSEN_Y + 2 * EDITOR_LINE_PIXELS + 4;

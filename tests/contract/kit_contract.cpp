@@ -660,6 +660,134 @@ TEST_P(KitContract, AfterTheQuestionWhatIsStillDownCountsOnlyOncePressedAnew) {
     give_button(MOUSE_LEFT, false);
 }
 
+// A press is read where the button went down, however far the pointer has
+// moved by the frame that reads it; a button with no press in the snapshot
+// has no place.
+TEST_P(KitContract, APressIsReadWhereTheButtonWentDown) {
+    give_pointer(100, 120);
+    ASSERT_EQ(next_frame(), 0);
+    int x = -7;
+    int y = -7;
+    EXPECT_EQ(kit_mouse_press_pos(MOUSE_LEFT, &x, &y), -1);
+    EXPECT_EQ(x, -7);
+    kit_present();
+    give_button(MOUSE_LEFT, true);
+    give_pointer(300, 200);
+    give_pointer(420, 260);
+    ASSERT_EQ(kit_process_messages(), 0);
+    EXPECT_EQ(kit_mouse_pressed(), MOUSE_LEFT);
+    ASSERT_EQ(kit_mouse_press_pos(MOUSE_LEFT, &x, &y), 0);
+    EXPECT_EQ(x, 100);
+    EXPECT_EQ(y, 120);
+    kit_mouse_pos(&x, &y);
+    EXPECT_EQ(x, 420);
+    EXPECT_EQ(y, 260);
+    EXPECT_EQ(kit_mouse_press_pos(MOUSE_RIGHT, &x, &y), -1);
+    // Held on into the next frame: no press there, so no place.
+    ASSERT_EQ(next_frame(), 0);
+    EXPECT_EQ(kit_mouse_press_pos(MOUSE_LEFT, &x, &y), -1);
+    // Released and pressed again elsewhere within a frame it was not held
+    // in: the place of the press that counts.
+    give_button(MOUSE_LEFT, false);
+    ASSERT_EQ(next_frame(), 0);
+    kit_present();
+    give_pointer(40, 50);
+    give_button(MOUSE_RIGHT, true);
+    give_pointer(60, 70);
+    give_button(MOUSE_RIGHT, false);
+    give_pointer(80, 90);
+    ASSERT_EQ(kit_process_messages(), 0);
+    EXPECT_EQ(kit_mouse_pressed(), MOUSE_RIGHT);
+    ASSERT_EQ(kit_mouse_press_pos(MOUSE_RIGHT, &x, &y), 0);
+    EXPECT_EQ(x, 40);
+    EXPECT_EQ(y, 50);
+}
+
+// The window's close is final unless the screen takes it: then it is a
+// request in one frame's snapshot, the window stays, and a question open
+// meanwhile answers No and leaves it to the next frame. A quit from outside
+// the window is final either way.
+TEST_P(KitContract, AWindowCloseIsARequestOnlyWhileTakenAndAQuitIsAlwaysFinal) {
+    {
+        SCOPED_TRACE("not taken");
+        ASSERT_EQ(next_frame(), 0);
+        EXPECT_EQ(kit_window_close_requested(), 0);
+        give_close();
+        EXPECT_EQ(next_frame(), -1);
+        EXPECT_EQ(kit_process_messages(), -1);
+        EXPECT_EQ(kit_window_close_requested(), 0);
+    }
+    restart();
+    {
+        SCOPED_TRACE("taken");
+        EXPECT_EQ(kit_take_window_close(1), 0);
+        ASSERT_EQ(next_frame(), 0);
+        kit_present();
+        give_close();
+        ASSERT_EQ(kit_process_messages(), 0);
+        EXPECT_EQ(kit_window_close_requested(), 1);
+        EXPECT_EQ(kit_window_close_requested(), 1);
+        kit_wait_ms(5);
+        ASSERT_EQ(kit_process_messages(), 0);
+        EXPECT_EQ(kit_window_close_requested(), 1) << "the same snapshot";
+        ASSERT_EQ(next_frame(), 0);
+        EXPECT_EQ(kit_window_close_requested(), 0) << "one snapshot per request";
+        // Closed while a question is open: No, nothing in the asking frame,
+        // the request in the next.
+        give_close();
+        EXPECT_EQ(kit_ask_yes_no("終了しますか？", "システム"), 0);
+        ASSERT_EQ(kit_process_messages(), 0);
+        EXPECT_EQ(kit_window_close_requested(), 0);
+        ASSERT_EQ(next_frame(), 0);
+        EXPECT_EQ(kit_window_close_requested(), 1);
+        ASSERT_EQ(next_frame(), 0);
+        EXPECT_EQ(kit_window_close_requested(), 0);
+        // Let go: the window closes.
+        EXPECT_EQ(kit_let_window_close(), 0);
+        EXPECT_EQ(kit_process_messages(), -1);
+        EXPECT_EQ(next_frame(), -1);
+    }
+    restart();
+    {
+        SCOPED_TRACE("taking ends before the request's snapshot");
+        kit_take_window_close(1);
+        ASSERT_EQ(next_frame(), 0);
+        kit_present();
+        give_close();
+        kit_wait_ms(5);
+        kit_take_window_close(0);
+        EXPECT_EQ(kit_process_messages(), -1);
+    }
+    restart();
+    {
+        SCOPED_TRACE("taking ends after the request was answered");
+        kit_take_window_close(1);
+        ASSERT_EQ(next_frame(), 0);
+        give_close();
+        ASSERT_EQ(next_frame(), 0);
+        EXPECT_EQ(kit_window_close_requested(), 1);
+        kit_take_window_close(0);
+        EXPECT_EQ(next_frame(), 0) << "the screen stayed: the request was answered";
+    }
+    restart();
+    {
+        SCOPED_TRACE("a quit while taken");
+        kit_take_window_close(1);
+        ASSERT_EQ(next_frame(), 0);
+        give_quit();
+        EXPECT_EQ(next_frame(), -1);
+        EXPECT_EQ(kit_window_close_requested(), 0);
+        EXPECT_EQ(kit_process_messages(), -1);
+    }
+    restart();
+    {
+        SCOPED_TRACE("a new start takes nothing");
+        ASSERT_EQ(next_frame(), 0);
+        give_close();
+        EXPECT_EQ(next_frame(), -1);
+    }
+}
+
 // ---- the window --------------------------------------------------------------
 
 TEST_P(KitContract, TheWindowSaysItsModeAndSize) {

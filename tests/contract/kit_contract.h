@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "kit/kit.h"
+
 #include <ostream>
 #include <string>
 
@@ -43,6 +45,13 @@ struct KitContractSetup {
     bool (*pad)(int button, bool down);
     // Text typed now (UTF-8), as the keyboard and its input method give it.
     void (*type)(const char* text);
+    // The pointer moved to (x, y) now; a button given after it goes down or
+    // up there.
+    void (*pointer)(int x, int y);
+    // The window's own close (its close button) now, and a quit from outside
+    // the window (a signal).
+    void (*close_window)();
+    void (*quit)();
 };
 
 // Names the kit in test names and messages (rather than an address, which
@@ -60,5 +69,13 @@ protected:
     void give_key(int scan_code, bool down) const { GetParam()->key(scan_code, down); }
     bool give_pad(int button, bool down) const { return GetParam()->pad(button, down); }
     void give_text(const char* text) const { GetParam()->type(text); }
+    void give_pointer(int x, int y) const { GetParam()->pointer(x, y); }
+    void give_close() const { GetParam()->close_window(); }
+    void give_quit() const { GetParam()->quit(); }
+    // A fresh kit, for a case after one that closed it.
+    void restart() const {
+        kit_end();
+        ASSERT_TRUE(GetParam()->start());
+    }
     bool started_ = false;
 };

@@ -6,8 +6,10 @@
 #   editor_e2e.sh GAME CONTENT_DIR OUT_DIR
 #
 # From map selection, N opens the editor on a new scenario; a small battle
-# is painted with clicks and a drag, named by typing, saved (Ctrl+S); Esc
-# goes back to map selection, which shows it; it starts, and a turn ends.
+# is painted with clicks and a drag, named by typing, saved (Ctrl+S); a
+# change after it makes the window's close ask in the window (cancelled);
+# Esc asks too and D goes back to map selection, which shows the saved
+# battle; it starts, and a turn ends.
 # The player's data folder is a scratch one; the screenshots stay in OUT_DIR.
 set -euo pipefail
 
@@ -93,8 +95,25 @@ row() { sed -n "$(($2 + 1))p" "$saved/$1" | tr -d '\r'; }
 [ "$(row unit.txt 3 | cut -c4)" = 1 ] || fail "the player unit is not in unit.txt: $(row unit.txt 3)"
 [ "$(wc -c <"$saved/map.txt")" -eq 624 ] || fail "map.txt is not 24 lines of 24 digits and CR LF"
 
+# Closing the window (alt+F4, the window manager's close) with a change not
+# saved asks in the window instead of closing; Esc there stays, and the game
+# goes on. Leaving then asks again, and D leaves without the change.
+press_key 6
+paint 10 20
+focus_game
+xdotool key alt+F4
+# The question's Cancel button, chosen (blue) at first.
+asked_cond='[ "$(count_colour 0000FF 452 392 120 24)" -ge 1500 ]'
+wait_for 10 "$asked_cond" "the question on closing the window"
+shot close-asks
 press_key Escape
+wait_for 10 "! $asked_cond" "the question gone after Esc"
+kill -0 "$game_pid" 2>/dev/null || fail "the window closed although the close was cancelled"
+press_key Escape
+wait_for 10 "$asked_cond" "the question on leaving"
+press_key d
 wait_for 10 "$blue_box_cond" "map selection after leaving the editor"
+[ "$(row map.txt 20 | cut -c11)" = 1 ] || fail "the discarded change was saved: $(row map.txt 20)"
 shot map-selection-shows-it
 
 click_at 850 296 1

@@ -16,7 +16,13 @@ namespace {
 constexpr int WIDTH = 1024;
 constexpr int HEIGHT = 768;
 
+// Where the pointer was last given: a button event carries its place.
+int pointer_x = 5;
+int pointer_y = 5;
+
 bool start_sdl() {
+    pointer_x = 5;
+    pointer_y = 5;
     // As SdlKitTest: headless drivers, and no real display within reach.
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
@@ -68,7 +74,21 @@ std::string sdl_movie() { return movie_clip_path("m420.ogv"); }
 // Through SDL's own event queue, as the platform hands the kit a player's
 // input.
 void give_sdl_button(int bit, bool down) {
-    if (kit_sdl_push_mouse_button(bit, down, 5, 5) != 0) ADD_FAILURE() << "cannot push button " << bit;
+    if (kit_sdl_push_mouse_button(bit, down, pointer_x, pointer_y) != 0) ADD_FAILURE() << "cannot push button " << bit;
+}
+
+void give_sdl_pointer(int x, int y) {
+    pointer_x = x;
+    pointer_y = y;
+    if (kit_sdl_push_mouse_motion(x, y) != 0) ADD_FAILURE() << "cannot push motion";
+}
+
+void give_sdl_close() {
+    if (kit_sdl_push_window_close() != 0) ADD_FAILURE() << "cannot push a window close";
+}
+
+void give_sdl_quit() {
+    if (kit_sdl_push_quit() != 0) ADD_FAILURE() << "cannot push a quit";
 }
 
 void give_sdl_key(int scan_code, bool down) {
@@ -87,8 +107,10 @@ void give_sdl_text(const char* text) {
     if (kit_sdl_push_text(text) != 0) ADD_FAILURE() << "cannot push text " << text;
 }
 
-const KitContractSetup SDL_KIT{"sdl_kit",       start_sdl,    sdl_frame,    sdl_shown,     kit_sdl_frames_presented,
-                               sdl_movie,       give_sdl_button, give_sdl_key, give_sdl_pad,  give_sdl_text};
+const KitContractSetup SDL_KIT{"sdl_kit",        start_sdl,       sdl_frame,        sdl_shown,
+                               kit_sdl_frames_presented, sdl_movie, give_sdl_button, give_sdl_key,
+                               give_sdl_pad,     give_sdl_text,   give_sdl_pointer, give_sdl_close,
+                               give_sdl_quit};
 
 }  // namespace
 

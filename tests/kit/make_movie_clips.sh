@@ -2,8 +2,11 @@
 # Makes the small movies the SDL kit's tests play, into the folder given:
 # eight flat frames of distinct colours at 4 frames a second (the colours are
 # listed again in tests/kit/sdl_movie_test.cpp, which tells the frames apart
-# by them), in three pixel formats, a sound-only Ogg file, and two seconds of
-# a 25-frame test picture with sound. ctest runs this once per test run, before
+# by them), in three pixel formats, a sound-only Ogg file, two seconds of a
+# 25-frame test picture with sound, a 4:4:4 picture of four colours meeting
+# at an odd column and row (also listed in sdl_movie_test.cpp), and eight
+# frames of the test picture in 4:4:4, mostly pictures rather than headers,
+# for the tests to damage. ctest runs this once per test run, before
 # every kit test (fixture MovieClips); "ready" in the folder says it finished.
 # Exit 0 also when ffmpeg cannot make them: the movie tests then skip.
 set -u
@@ -36,15 +39,35 @@ for c in sys.argv[3:]:
     rm -f "$dir/$1.rgb"
 }
 
+# 50 x 30, the left 25 columns and the top 15 rows one colour each: in 4:2:0
+# the column and the row on either side of each border would share their
+# chroma samples, so only a movie shown with all its chroma keeps them apart.
+make_quarters() {
+    python3 -c '
+import sys
+w, h, split_x, split_y = 50, 30, 25, 15
+quarters = [bytes.fromhex(c) for c in sys.argv[1:]]
+row = lambda top: b"".join(quarters[(0 if top else 2) + (0 if x < split_x else 1)] for x in range(w))
+picture = b"".join(row(y < split_y) for y in range(h))
+sys.stdout.buffer.write(picture * 2)
+' C82828 2828C8 28C828 C8C828 > "$dir/$1.rgb" || return 1
+    ffmpeg -nostdin -loglevel error -y -f rawvideo -pix_fmt rgb24 -s 50x30 -r $fps -i "$dir/$1.rgb" \
+        -pix_fmt yuv444p -c:v libtheora -q:v 10 -f ogg "$dir/$1" || return 1
+    rm -f "$dir/$1.rgb"
+}
+
 # 64 x 48 is whole macroblocks; 50 x 30 is coded as 64 x 32 with the picture
 # a part of it, which the kit must cut out.
 if make_flat m420.ogv 64 48 yuv420p yes &&
     make_flat m422.ogv 50 30 yuv422p no &&
     make_flat m444.ogv 50 30 yuv444p no &&
+    make_quarters quarters444.ogv &&
     ffmpeg -nostdin -loglevel error -y -f lavfi -i sine=frequency=440:duration=1 -c:a libvorbis \
         "$dir/sound_only.ogg" &&
     ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc2=size=64x48:rate=25 -f lavfi -i sine=frequency=440 \
-        -t 2 -pix_fmt yuv420p -c:v libtheora -c:a libvorbis -f ogg "$dir/m25.ogv"; then
+        -t 2 -pix_fmt yuv420p -c:v libtheora -c:a libvorbis -f ogg "$dir/m25.ogv" &&
+    ffmpeg -nostdin -loglevel error -y -f lavfi -i testsrc2=size=64x48:rate=$fps -t 2 -pix_fmt yuv444p \
+        -c:v libtheora -q:v 10 -f ogg "$dir/busy444.ogv"; then
     touch "$dir/ready"
     echo "movie clips made in $dir"
 else

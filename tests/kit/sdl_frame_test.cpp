@@ -5,6 +5,8 @@
 #include "tests/kit/sdl_kit_fixture.h"
 
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -164,6 +166,99 @@ TEST_F(SdlFrameTest, AMovieIsDrawnAgainForEachNewPictureOnly) {
     EXPECT_GE(drawn, movie_counts.shown);
     EXPECT_LT(drawn, frames);
     EXPECT_EQ(kit_sdl_frames_presented() - before.presented, drawn);
+}
+
+// A scene like a screen's: a board of tiles, figures with soft edges over
+// them, some off their cell, numbers, framed cells and a panel of lines.
+struct Scene {
+    int painted = -1;  // a cell with the other tile
+    int figure_x = 40;  // the figure that walks, off the grid
+    int framed = 3;    // framed cells
+    std::string line = "ターン 1";
+    KitColor line_color = kit_rgb(255, 160, 0);
+    bool note = false;  // a line more at the panel's foot
+};
+
+TEST_F(SdlFrameTest, AFrameChangedInAFewPlacesIsDrawnThereAloneAndComesOutAsIfDrawnWhole) {
+    // Tiles of a pattern, and a figure whose edge is half transparent.
+    std::vector<std::uint32_t> tile_px(32 * 32);
+    std::vector<std::uint32_t> figure_px(32 * 32);
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
+            tile_px[static_cast<std::size_t>(y * 32 + x)] = 0xFF000000u | static_cast<std::uint32_t>(x * 8 << 16 | y * 8);
+            const bool edge = x < 6 || x >= 26 || y < 6 || y >= 26;
+            figure_px[static_cast<std::size_t>(y * 32 + x)] = (edge ? 0x80000000u : 0xFF000000u) | 0x30C050u;
+        }
+    }
+    ASSERT_EQ(kit_sdl_write_png(path("tile.dat").c_str(), 32, 32, tile_px.data()), 0);
+    ASSERT_EQ(kit_sdl_write_png(path("figure.dat").c_str(), 32, 32, figure_px.data()), 0);
+    const int tile = kit_load_image(path("tile.dat").c_str());
+    const int other = solid_image("other.dat", ORANGE);
+    const int figure = kit_load_image(path("figure.dat").c_str());
+    ASSERT_GT(tile, 0);
+    ASSERT_GT(other, 0);
+    ASSERT_GT(figure, 0);
+    const auto draw_scene = [&](const Scene& s) {
+        kit_clear_screen();
+        for (int cell = 0; cell < 24 * 24; ++cell) {
+            kit_draw_image(32 * (cell % 24), 32 * (cell / 24), cell == s.painted ? other : tile, 0);
+        }
+        kit_set_text_size(14);
+        for (int u = 0; u < 30; ++u) {
+            kit_draw_image(32 * ((u * 5) % 24), 32 * ((u * 7) % 24), figure, 1);
+            kit_draw_text_f(32 * ((u * 5) % 24), 32 * ((u * 7) % 24), kit_rgb(255, 255, 255), "%d", u);
+        }
+        kit_draw_image(s.figure_x, 50, figure, 1);
+        for (int f = 0; f < s.framed; ++f) {
+            kit_draw_box(32 * f, 64, 32 * f + 32, 96, kit_rgb(255, 160, 0), 0);
+        }
+        kit_set_text_size(16);
+        kit_draw_text(776, 16, s.line.c_str(), s.line_color);
+        kit_draw_text(776, 40, "右: ユニット削除", kit_rgb(255, 255, 255));
+        kit_draw_box(768, 700, 1024, 720, kit_rgb(0, 0, 255), 1);
+        if (s.note) kit_draw_text(1000, 740, "保存しました", kit_rgb(255, 0, 0));  // runs off the edge
+    };
+    // Each scene after the one before; whether it may be drawn in part.
+    struct Step {
+        const char* what;
+        Scene scene;
+        bool in_part;
+    };
+    const Step steps[] = {
+        {"the first frame", {}, false},
+        {"a cell painted", {.painted = 100}, true},
+        {"another cell painted", {.painted = 101}, true},
+        {"a painted cell under a figure", {.painted = 7 * 24 + 5}, true},
+        {"the walking figure a step on, across two cells", {.painted = 7 * 24 + 5, .figure_x = 52}, true},
+        {"a cell framed more", {.painted = 7 * 24 + 5, .figure_x = 52, .framed = 4}, true},
+        {"a frame fewer", {.painted = 7 * 24 + 5, .figure_x = 52, .framed = 2}, true},
+        {"the line longer", {.figure_x = 52, .line = "ターン 12 (CPU)"}, true},
+        {"the line in another colour", {.figure_x = 52, .line = "ターン 12 (CPU)", .line_color = kit_rgb(0, 0, 255)}, true},
+        {"a note off the edge", {.figure_x = 52, .note = true}, true},
+        {"the note gone", {.figure_x = 52}, true},
+        {"everything changed at once", {.painted = 300, .figure_x = 700, .framed = 20, .line = "終わり", .note = true},
+         true},
+    };
+    long long in_part = kit_sdl_frames_rasterised_in_part();
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        draw_scene(s.scene);
+        ASSERT_EQ(kit_present(), 0);
+        const long long now_in_part = kit_sdl_frames_rasterised_in_part();
+        EXPECT_EQ(now_in_part - in_part, s.in_part ? 1 : 0);
+        in_part = now_in_part;
+        const std::vector<std::uint32_t> drawn = rgb(0, 0, 1024, 768);
+        // The same scene drawn whole, on a picture that lost its pixels.
+        ASSERT_EQ(kit_sdl_push_render_targets_reset(), 0);
+        ASSERT_EQ(kit_process_messages(), 0);
+        draw_scene(s.scene);
+        ASSERT_EQ(kit_present(), 0);
+        EXPECT_EQ(kit_sdl_frames_rasterised_in_part(), in_part);
+        const std::vector<std::uint32_t> whole = rgb(0, 0, 1024, 768);
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < whole.size(); ++i) differing += drawn[i] != whole[i] ? 1 : 0;
+        EXPECT_EQ(differing, 0u);
+    }
 }
 
 }  // namespace

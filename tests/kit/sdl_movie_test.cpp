@@ -43,17 +43,20 @@ bool wait_for(Ok ok, int deadline_ms) {
     return true;
 }
 
+// The largest difference of a channel between two 0xRRGGBB colours.
+int channel_error(std::uint32_t a, std::uint32_t b) {
+    int worst = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        worst = std::max(worst, std::abs(static_cast<int>((a >> shift) & 255) - static_cast<int>((b >> shift) & 255)));
+    }
+    return worst;
+}
+
 // Which frame a colour read back belongs to, -1 for none. Lossy coding and
 // the colour conversions move a flat colour by a few levels.
 int frame_of(std::uint32_t rgb) {
     for (int f = 0; f < FRAMES; ++f) {
-        int worst = 0;
-        for (int shift = 0; shift <= 16; shift += 8) {
-            const int a = static_cast<int>((rgb >> shift) & 255);
-            const int b = static_cast<int>((COLOURS[f] >> shift) & 255);
-            worst = std::max(worst, std::abs(a - b));
-        }
-        if (worst <= 24) return f;
+        if (channel_error(rgb, COLOURS[f]) <= 24) return f;
     }
     return -1;
 }
@@ -310,42 +313,168 @@ std::string file_bytes(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-TEST_F(SdlMovieTest, BrokenCopiesFailToLoadOrEndEarly) {
-    const std::string whole = file_bytes(movie_path("m420.ogv"));
-    ASSERT_GT(whole.size(), 1000u);
-    std::string scrambled = whole;
-    for (std::size_t i = whole.size() / 2; i < whole.size() * 3 / 4; i += 7) scrambled[i] = static_cast<char>(i * 31);
-    struct Case {
-        const char* what;
-        std::string bytes;
-        bool loads;
-    };
-    const Case cases[] = {
-        {"cut inside the first page", whole.substr(0, 40), false},
-        {"cut after 60 %", whole.substr(0, whole.size() * 6 / 10), true},
-        {"scrambled in its second half", scrambled, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        const int h = kit_load_image(write_file("broken.dat", c.bytes).c_str());
-        if (!c.loads) {
-            EXPECT_EQ(h, -1);
-            continue;
-        }
-        ASSERT_GT(h, 0);
-        ASSERT_EQ(kit_play_movie(h, 1, 0), 0);
-        // Drawn on every pass, as the title screen does, until it stops.
-        EXPECT_TRUE(wait_for(
-            [h] {
-                kit_clear_screen();
-                kit_draw_image(0, 0, h, 0);
-                return kit_movie_state(h) != 1;
-            },
-            FRAMES * FRAME_MS + 10000));
-        EXPECT_EQ(kit_movie_state(h), 0);
-        EXPECT_LE(counts(h).decoded, FRAMES);
-        EXPECT_EQ(kit_delete_image(h), 0);
+// Ogg's page checksum (CRC-32, polynomial 04C11DB7, not reflected), over the
+// page with its checksum field zero.
+std::uint32_t ogg_checksum(const std::string& page) {
+    std::uint32_t crc = 0;
+    for (const char ch : page) {
+        crc ^= static_cast<std::uint32_t>(static_cast<unsigned char>(ch)) << 24;
+        for (int bit = 0; bit < 8; ++bit) crc = (crc & 0x80000000u) != 0 ? (crc << 1) ^ 0x04C11DB7u : crc << 1;
     }
+    return crc;
+}
+
+// The movie with its Theora identification header changed by `edit` (given
+// the header's bytes from its packet type on) and its page's checksum made
+// good again, so that only Theora, not Ogg, sees the change.
+template <typename Edit>
+std::string with_theora_header(std::string movie, Edit edit) {
+    const std::size_t header = movie.find("\x80theora");
+    const std::size_t page = movie.rfind("OggS", header);
+    if (header == std::string::npos || page == std::string::npos) return "";
+    const auto byte = [&movie](std::size_t at) {
+        return static_cast<std::size_t>(static_cast<unsigned char>(movie[at]));
+    };
+    std::size_t length = 27 + byte(page + 26);
+    for (std::size_t s = 0; s < byte(page + 26); ++s) length += byte(page + 27 + s);
+    edit(&movie[header]);
+    for (int i = 0; i < 4; ++i) movie[page + 22 + static_cast<std::size_t>(i)] = 0;
+    const std::uint32_t crc = ogg_checksum(movie.substr(page, length));
+    for (int i = 0; i < 4; ++i) movie[page + 22 + static_cast<std::size_t>(i)] = static_cast<char>(crc >> (8 * i));
+    return movie;
+}
+
+// The identification header's fields: the frame's width in macroblocks
+// (16 bits at byte 10) and the pixel format (2 bits of byte 41).
+void set_frame_macroblocks_wide(char* header, int macroblocks) {
+    header[10] = static_cast<char>(macroblocks >> 8);
+    header[11] = static_cast<char>(macroblocks);
+}
+void set_pixel_format(char* header, int format) {
+    header[41] = static_cast<char>((static_cast<unsigned char>(header[41]) & ~0x18) | (format << 3));
+}
+
+TEST_F(SdlMovieTest, BrokenCopiesFailToLoadOrEndEarly) {
+    for (const char* name : {"m420.ogv", "busy444.ogv"}) {
+        SCOPED_TRACE(name);
+        const std::string whole = file_bytes(movie_path(name));
+        ASSERT_GT(whole.size(), 1000u);
+        std::string scrambled = whole;
+        for (std::size_t i = whole.size() / 2; i < whole.size() * 3 / 4; i += 7) {
+            scrambled[i] = static_cast<char>(i * 31);
+        }
+        struct Case {
+            const char* what;
+            std::string bytes;
+            bool loads;
+        };
+        // Theora's pixel formats: 0 is 4:2:0, 1 reserved, 3 4:4:4.
+        const int other_format = std::string(name) == "m420.ogv" ? 3 : 0;
+        const Case cases[] = {
+            {"cut inside the first page", whole.substr(0, 40), false},
+            {"cut after 60 %", whole.substr(0, whole.size() * 6 / 10), true},
+            {"scrambled in its second half", scrambled, true},
+            // 4097 pixels wide and more: larger than the kit's buffers take.
+            {"a frame 257 macroblocks wide",
+             with_theora_header(whole, [](char* h) { set_frame_macroblocks_wide(h, 257); }), false},
+            {"the reserved pixel format", with_theora_header(whole, [](char* h) { set_pixel_format(h, 1); }), false},
+            // The pictures are then read with other plane sizes than they were
+            // coded with: nonsense to look at, but never read beyond a plane.
+            {"the other chroma layout announced",
+             with_theora_header(whole, [other_format](char* h) { set_pixel_format(h, other_format); }), true},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            ASSERT_FALSE(c.bytes.empty());
+            const int h = kit_load_image(write_file("broken.dat", c.bytes).c_str());
+            if (!c.loads) {
+                EXPECT_EQ(h, -1);
+                continue;
+            }
+            ASSERT_GT(h, 0);
+            ASSERT_EQ(kit_play_movie(h, 1, 0), 0);
+            // Drawn on every pass, as the title screen does, until it stops.
+            EXPECT_TRUE(wait_for(
+                [h] {
+                    kit_clear_screen();
+                    kit_draw_image(0, 0, h, 0);
+                    return kit_movie_state(h) != 1;
+                },
+                FRAMES * FRAME_MS + 10000));
+            EXPECT_EQ(kit_movie_state(h), 0);
+            EXPECT_LE(counts(h).decoded, FRAMES);
+            EXPECT_EQ(kit_delete_image(h), 0);
+        }
+    }
+}
+
+// As make_movie_clips.sh paints quarters444.ogv: 50 x 30, the colours of the
+// top left, top right, bottom left and bottom right meeting at column 25 and
+// row 15.
+constexpr int QUARTERS_W = 50;
+constexpr int QUARTERS_H = 30;
+constexpr std::uint32_t QUARTERS[4] = {0xC82828, 0x2828C8, 0x28C828, 0xC8C828};
+
+std::uint32_t quarter_colour(int x, int y) { return QUARTERS[(y < 15 ? 0 : 2) + (x < 25 ? 0 : 1)]; }
+
+// A 4:4:4 movie keeps a colour for every pixel: beside a border at an odd
+// column or row, where 4:2:0 would mix the two sides' colours (by 60 levels
+// and more for red beside blue), each pixel has its own side's colour.
+TEST_F(SdlMovieTest, AMovieWithFullChromaShowsEveryPixelsOwnColour) {
+    const int h = load_ready(movie_path("quarters444.ogv"));
+    ASSERT_GT(h, 0);
+    kit_clear_screen();
+    ASSERT_EQ(kit_draw_image(0, 0, h, 0), 0);
+    const std::vector<std::uint32_t> shown = rgb(0, 0, QUARTERS_W, QUARTERS_H);
+    int off = 0;
+    int worst = 0;
+    std::string first_off;
+    for (int y = 0; y < QUARTERS_H; ++y) {
+        for (int x = 0; x < QUARTERS_W; ++x) {
+            const int e = channel_error(shown[static_cast<std::size_t>(y * QUARTERS_W + x)], quarter_colour(x, y));
+            worst = std::max(worst, e);
+            if (e <= 24) continue;
+            if (off++ == 0) first_off = std::to_string(x) + "," + std::to_string(y);
+        }
+    }
+    EXPECT_EQ(off, 0) << "pixels off their colour by more than 24, the first at " << first_off << "; worst " << worst;
+}
+
+// What the kit hands the movie's measuring (bench/sdl_movie_fidelity) is
+// what the screen shows, frame by frame, for either chroma layout.
+TEST_F(SdlMovieTest, EveryFrameDecodedOnItsOwnIsThePictureShown) {
+    for (const char* name : {"quarters444.ogv", "m420.ogv"}) {
+        SCOPED_TRACE(name);
+        struct Seen {
+            int w = 0;
+            int h = 0;
+            std::vector<long long> frames;
+            std::vector<std::uint32_t> first;
+        } seen;
+        ASSERT_EQ(kit_sdl_movie_each_frame(
+                      movie_path(name).c_str(),
+                      [](void* user, long long frame, const std::uint32_t* argb) {
+                          auto& s = *static_cast<Seen*>(user);
+                          if (s.frames.empty()) s.first.assign(argb, argb + static_cast<std::ptrdiff_t>(s.w * s.h));
+                          s.frames.push_back(frame);
+                      },
+                      &seen, &seen.w, &seen.h),
+                  0);
+        ASSERT_FALSE(seen.frames.empty());
+        for (std::size_t f = 0; f < seen.frames.size(); ++f) EXPECT_EQ(seen.frames[f], static_cast<long long>(f));
+        const int h = load_ready(movie_path(name));
+        kit_clear_screen();
+        ASSERT_EQ(kit_draw_image(0, 0, h, 0), 0);
+        const std::vector<std::uint32_t> shown = rgb(0, 0, seen.w, seen.h);
+        ASSERT_EQ(shown.size(), seen.first.size());
+        int differing = 0;
+        for (std::size_t i = 0; i < shown.size(); ++i) differing += (seen.first[i] & 0xFFFFFF) != shown[i] ? 1 : 0;
+        EXPECT_EQ(differing, 0);
+    }
+    int w = 0;
+    int h = 0;
+    const auto ignore = [](void*, long long, const std::uint32_t*) {};
+    EXPECT_EQ(kit_sdl_movie_each_frame(movie_path("sound_only.ogg").c_str(), ignore, nullptr, &w, &h), -1);
 }
 
 TEST_F(SdlMovieTest, DecodingTheWholeFileCountsEveryFrame) {
