@@ -131,6 +131,19 @@ int value_at(const std::vector<TimedValue>& changes, int now, int fallback) {
     return v;
 }
 
+// The window's close, once due: a request taken by the screen is reported
+// once (so it is used up), a final one closes.
+bool close_due() { return st().close_at >= 0 && st().now >= st().close_at; }
+
+void report_close() {
+    FakeState& s = st();
+    if (kit_input_window_close()) {
+        s.close_at = -1;
+    } else {
+        s.closing = true;
+    }
+}
+
 // Reports the scripted buttons and keys up to now, as the SDL kit's event
 // pump reports SDL's events. A change is a press of every button it holds,
 // as a script gives the whole state at each change, made where the pointer
@@ -153,6 +166,8 @@ void pump() {
     for (const TimedValue& c : s.typed.between(s.pumped_until, s.now)) {
         kit_input_text(s.typed_texts[static_cast<std::size_t>(c.value)].c_str());
     }
+    // The window's close too, as the SDL kit's pump takes its event.
+    if (close_due()) report_close();
     s.pumped_until = s.now;
 }
 
@@ -343,30 +358,18 @@ int kit_set_windowed(int windowed) {
 }
 int kit_set_log_file(int) { return 0; }
 int kit_set_run_in_background(int) { return 0; }
-int kit_init() { return st().fail_init ? -1 : 0; }
+int kit_init() {
+    if (st().fail_init) return -1;
+    // As the SDL kit's start: no screen takes the window's close yet.
+    kit_input.close_taken = false;
+    kit_input.close_pending = false;
+    return 0;
+}
 int kit_set_screen_mode(int, int, int, int) { return 0; }
 int kit_draw_to_back_buffer() { return 0; }
-namespace {
-
-// The window's close, once due: a request taken by the screen is reported
-// once (so it is used up), a final one closes.
-bool close_due() { return st().close_at >= 0 && st().now >= st().close_at; }
-
-void report_close() {
-    FakeState& s = st();
-    if (kit_input_window_close()) {
-        s.close_at = -1;
-    } else {
-        s.closing = true;
-    }
-}
-
-}  // namespace
-
 int kit_process_messages() {
     FakeState& s = st();
     pump();
-    if (close_due()) report_close();
     kit_input_take_snapshot();
     if (s.quit_at >= 0 && s.now >= s.quit_at) s.closing = true;
     if (s.close_after_loads >= 0 && s.loads >= s.close_after_loads) s.closing = true;
@@ -634,10 +637,13 @@ int kit_random(int n) {
 
 int kit_ask_yes_no(const char* text, const char* caption) {
     FakeState& s = st();
+    // A close no pump has taken yet is the question's to read, as SDL's
+    // event would be.
+    const bool closed_first = close_due() && s.close_at > s.pumped_until;
     pump();
     s.questions.push_back(FakeQuestion{text != nullptr ? text : "", caption != nullptr ? caption : "", s.now});
     int a = 0;
-    if (close_due()) {
+    if (closed_first) {
         // The window's close came first: it answers, as in the SDL kit.
         a = FAKE_ANSWER_CLOSE;
     } else if (!s.answers.empty()) {

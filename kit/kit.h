@@ -68,8 +68,8 @@ int kit_end();
 // for the screen to ask its player and then leave or stay. A quit that does
 // not come from the window (SIGTERM, SIGINT, the display gone) stays final.
 // A request that no snapshot has taken yet when taking ends closes the
-// window then, as if it had come a moment later. Off at the start and after
-// kit_init. 0.
+// window then, as if it had come a moment later. Off at the start (each
+// kit_init). 0.
 int kit_take_window_close(int on);
 // 1 when a window close was taken into the frame's snapshot (see above); by
 // kit_key_pressed's rule, in exactly one snapshot, every read of it the
