@@ -113,7 +113,16 @@ void draw_op(const FrameOp& op, SDL_Texture*& blend_set_on, std::uint8_t& blend_
         case OpKind::outline:
             SDL_SetRenderDrawBlendMode(r, SDL_BLENDMODE_NONE);
             SDL_SetRenderDrawColor(r, op.red, op.green, op.blue, 255);
-            SDL_RenderDrawRect(r, &dst);
+            {
+                // The rectangle's four one-pixel sides as filled boxes: the
+                // pixels of SDL_RenderDrawRect, which goes through line
+                // drawing at about twice the cost.
+                const SDL_Rect sides[4] = {{dst.x, dst.y, dst.w, 1},
+                                           {dst.x, dst.y + dst.h - 1, dst.w, 1},
+                                           {dst.x, dst.y + 1, 1, dst.h - 2},
+                                           {dst.x + dst.w - 1, dst.y + 1, 1, dst.h - 2}};
+                SDL_RenderFillRects(r, sides, dst.h > 2 ? 4 : 2);
+            }
             break;
         case OpKind::copy: {
             if (op.texture != blend_set_on || op.blended != blend_set) {

@@ -26,12 +26,84 @@ constexpr const char* FONT_FAMILY = "IPAGothic";
 constexpr int MIN_TEXT_SIZE = 1;
 constexpr int MAX_TEXT_SIZE = 256;
 
+// A glyph drawn in a colour through the white texture is coloured by SDL
+// pixel by pixel as it is copied, at some four times the cost of a copy of
+// ink already in the colour. A glyph without soft edges (the pixel style:
+// every pixel all ink or none) comes out the same either way, the ink in
+// exactly the colour, so such a glyph keeps copies of itself inked in the
+// colours it is drawn in, up to a few; other colours still go through the
+// white one.
+constexpr std::size_t INKED_COLOURS = 8;
+
+struct InkedGlyph {
+    KitColor color = 0;
+    SDL_Texture* texture = nullptr;
+};
+
 struct Glyph {
     SDL_Texture* texture = nullptr;  // white ink; coloured at drawing time
     int w = 0;
     int h = 0;
     int left = 0;  // where the pen stands inside the texture
+    // The white ink as pixels, for inking copies; null when some pixel is
+    // partly ink.
+    SDL_Surface* hard_ink = nullptr;
+    std::vector<InkedGlyph> inked;
 };
+
+void free_glyph(Glyph& g) {
+    if (g.texture != nullptr) SDL_DestroyTexture(g.texture);
+    if (g.hard_ink != nullptr) SDL_FreeSurface(g.hard_ink);
+    for (const InkedGlyph& i : g.inked) SDL_DestroyTexture(i.texture);
+    g = Glyph{};
+}
+
+// The glyph's white ink as 0xAARRGGBB pixels, when each is all ink or none.
+SDL_Surface* hard_ink_of(SDL_Surface* s) {
+    SDL_Surface* argb = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (argb == nullptr) return nullptr;
+    for (int y = 0; y < argb->h; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(argb->pixels) +
+                                                                 static_cast<std::ptrdiff_t>(y) * argb->pitch);
+        for (int x = 0; x < argb->w; ++x) {
+            if ((row[x] >> 24) != 0 && row[x] != 0xFFFFFFFFu) {
+                SDL_FreeSurface(argb);
+                return nullptr;
+            }
+        }
+    }
+    return argb;
+}
+
+// The glyph's texture for ink of `color`, and the colour the copy still
+// takes (white when the texture is inked already).
+SDL_Texture* texture_for(Glyph& g, KitColor* color) {
+    const KitColor white = 0xFFFFFF;
+    if (*color == white || g.hard_ink == nullptr) return g.texture;
+    for (const InkedGlyph& i : g.inked) {
+        if (i.color == *color) {
+            *color = white;
+            return i.texture;
+        }
+    }
+    if (g.inked.size() == INKED_COLOURS) return g.texture;
+    SDL_Surface* copy = SDL_ConvertSurfaceFormat(g.hard_ink, SDL_PIXELFORMAT_ARGB8888, 0);
+    if (copy == nullptr) return g.texture;
+    for (int y = 0; y < copy->h; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(copy->pixels) +
+                                                     static_cast<std::ptrdiff_t>(y) * copy->pitch);
+        for (int x = 0; x < copy->w; ++x) {
+            if ((row[x] >> 24) != 0) row[x] = 0xFF000000u | (*color & 0xFFFFFF);
+        }
+    }
+    SDL_Texture* t = SDL_CreateTextureFromSurface(sdl_kit.renderer, copy);
+    SDL_FreeSurface(copy);
+    if (t == nullptr) return g.texture;
+    SDL_SetTextureBlendMode(t, SDL_BLENDMODE_BLEND);
+    g.inked.push_back(InkedGlyph{*color, t});
+    *color = white;
+    return t;
+}
 
 struct TextState {
     std::string family = FONT_FAMILY;
@@ -114,7 +186,7 @@ TTF_Font* font_for(int size, int style) {
     return f;
 }
 
-const Glyph* glyph_for(char32_t c, int size, int style) {
+Glyph* glyph_for(char32_t c, int size, int style) {
     const std::uint64_t key = (static_cast<std::uint64_t>(c) << 16) | (static_cast<std::uint64_t>(size) << 1) |
                               (anti_aliased(style) ? 1u : 0u);
     auto it = text.glyphs.find(key);
@@ -130,6 +202,7 @@ const Glyph* glyph_for(char32_t c, int size, int style) {
             g.texture = SDL_CreateTextureFromSurface(sdl_kit.renderer, s);
             g.w = s->w;
             g.h = s->h;
+            if (g.texture != nullptr) g.hard_ink = hard_ink_of(s);
             SDL_FreeSurface(s);
             int minx = 0;
             TTF_GlyphMetrics32(font, c, &minx, nullptr, nullptr, nullptr, nullptr);
@@ -159,10 +232,12 @@ void draw_run(int x, int y, const char* s, KitColor color, int dx, int dy) {
         }
         if (c == '\r') continue;
         if (c != ' ' && c != 0x3000) {
-            const Glyph* g = glyph_for(c, text.size, text.style);
+            Glyph* g = glyph_for(c, text.size, text.style);
             if (g != nullptr) {
                 const SDL_Rect dest{pen_x - g->left + dx, pen_y + dy, g->w, g->h};
-                sdl_frame_glyph(g->texture, dest, color);
+                KitColor ink = color;
+                SDL_Texture* t = texture_for(*g, &ink);
+                sdl_frame_glyph(t, dest, ink);
             }
         }
         pen_x += full_width(c) ? text.size : half;
@@ -188,9 +263,7 @@ void sdl_text_start() {
 }
 
 void sdl_text_end() {
-    for (auto& [key, g] : text.glyphs) {
-        if (g.texture != nullptr) SDL_DestroyTexture(g.texture);
-    }
+    for (auto& [key, g] : text.glyphs) free_glyph(g);
     text.glyphs.clear();
     for (auto& [key, f] : text.fonts) TTF_CloseFont(f);
     text.fonts.clear();

@@ -114,6 +114,40 @@ TEST_F(SdlTextTest, RedrawingTextDoesNotRasteriseItAgain) {
     EXPECT_GT(ink_of(px, 16).pixels, 0);
 }
 
+TEST_F(SdlTextTest, PlainTextInAnyColourIsItsWhiteInkInExactlyThatColourOverWhateverLiesUnder) {
+    // Ground of many colours under the text, as tiles and panels are.
+    const auto ground = [] {
+        kit_clear_screen();
+        for (int i = 0; i < 12; ++i) kit_draw_box(10 + 20 * i, 10, 30 + 20 * i, 30, kit_rgb(i * 20, 200 - i * 15, 90), 1);
+    };
+    const char* line = "地形: 森 (12, 3)";
+    kit_set_text_size(16);
+    kit_set_text_style(0);
+    ground();
+    kit_draw_text(12, 12, line, kit_rgb(255, 255, 255));
+    const auto white = rgb(0, 0, 260, 40);
+    ground();
+    const auto bare = rgb(0, 0, 260, 40);
+    // More colours than a glyph keeps inked copies of, some twice.
+    const KitColor colours[] = {kit_rgb(255, 160, 0), kit_rgb(255, 128, 128), kit_rgb(0, 0, 255),   kit_rgb(255, 0, 0),
+                                kit_rgb(255, 255, 0), kit_rgb(128, 128, 128), kit_rgb(1, 2, 3),     kit_rgb(255, 255, 254),
+                                kit_rgb(0, 255, 0),   kit_rgb(40, 80, 120),   kit_rgb(255, 160, 0), kit_rgb(0, 0, 0),
+                                kit_rgb(200, 10, 99), kit_rgb(0, 0, 255)};
+    for (const KitColor c : colours) {
+        SCOPED_TRACE(testing::Message() << std::hex << c);
+        ground();
+        kit_draw_text(12, 12, line, c);
+        const auto coloured = rgb(0, 0, 260, 40);
+        std::size_t ink = 0;
+        for (std::size_t i = 0; i < coloured.size(); ++i) {
+            const bool inked = white[i] != bare[i];
+            ink += inked ? 1 : 0;
+            ASSERT_EQ(coloured[i], inked ? c : bare[i]) << "pixel " << i;
+        }
+        EXPECT_GT(ink, 100u);
+    }
+}
+
 TEST_F(SdlTextTest, FormattedTextEqualsThePrintedText) {
     kit_set_text_size(16);
     kit_draw_text_f(10, 10, kit_rgb(255, 255, 255), "体　力  %2d/%2d", 5, 30);
