@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "game/languages.h"
+
 // What the command line asks for.
 enum class LaunchAction { play, show_help, show_version, usage_error };
 
@@ -62,10 +64,6 @@ bool holds_content(const std::filesystem::path& dir);
 
 // The first candidate that holds content; -1 when none does.
 int pick_data_dir(const std::vector<DataCandidate>& candidates);
-
-// The languages the game has texts for; the first is the game's own, whose
-// texts are the ones written in the program.
-constexpr const char* GAME_LANGUAGES[] = {"ja", "en"};
 
 // The language the locale names as gettext reads it: the first of LC_ALL,
 // LC_MESSAGES and LANG that is set and not empty is the locale; unless it is

@@ -34,6 +34,8 @@ const ControlRow CONTROLS[] = {
     {kit_tr_later("元に戻す / やり直し"), kit_tr_later("パネルの行"), "Ctrl+Z / Ctrl+Y", "", true},
     {kit_tr_later("保存"), kit_tr_later("パネルの行"), "Ctrl+S", "Start", true},
     {kit_tr_later("名前 / 試しに戦う"), kit_tr_later("パネルの行"), "R / T", "", true},
+    // What map selection shows of the scenario, in the game's language.
+    {kit_tr_later("表題 / 説明"), kit_tr_later("パネルの行"), "N / M", "", true},
 };
 
 const int CONTROL_COUNT = sizeof CONTROLS / sizeof CONTROLS[0];

@@ -15,6 +15,7 @@
 #include "view/audio.h"
 #include "view/board_view.h"
 #include "view/layout.h"
+#include "view/text_fit.h"
 
 EditorScreen editor;
 
@@ -37,6 +38,8 @@ constexpr int KEY_D = 32;
 constexpr int KEY_F = 33;
 constexpr int KEY_R = 19;
 constexpr int KEY_T = 20;
+constexpr int KEY_N = 49;
+constexpr int KEY_M = 50;
 constexpr int KEY_BACKSPACE = 14;
 constexpr int KEY_LEFT_CTRL = 29;
 constexpr int KEY_RIGHT_CTRL = 0x9D;
@@ -350,6 +353,26 @@ void stop_naming() {
     kit_text_input(0);
 }
 
+char* words_field(EditorText which) {
+    const int slot = editor_words_slot();
+    return which == EditorText::name ? editor.names.name[slot] : editor.names.about[slot];
+}
+
+int words_bytes(EditorText which) { return which == EditorText::name ? SCENARIO_TITLE_BYTES : SCENARIO_ABOUT_BYTES; }
+
+void start_words(EditorText which) {
+    editor.words = which;
+    std::snprintf(editor.words_typing, sizeof editor.words_typing, "%s", words_field(which));
+    kit_text_input(1);
+}
+
+void stop_words() {
+    editor.words = EditorText::none;
+    kit_text_input(0);
+}
+
+bool typing_any() { return editor.naming || editor.words != EditorText::none; }
+
 Leave may_leave(bool window_close) {
     bool close_asked = window_close;
     if (editor.changed) {
@@ -387,8 +410,16 @@ Leave panel_press(int px, int py) {
     const int tool_bottom = EDITOR_TOOL_Y + EDITOR_TOOL_HEIGHT;
     if (inside(px, py, EDITOR_PEN_LEFT, EDITOR_TOOL_Y, EDITOR_PEN_RIGHT, tool_bottom)) editor.tool = EditorTool::pen;
     if (inside(px, py, EDITOR_FILL_LEFT, EDITOR_TOOL_Y, EDITOR_FILL_RIGHT, tool_bottom)) editor.tool = EditorTool::fill;
-    if (inside(px, py, EDITOR_TEXT_X, EDITOR_NAME_Y, SCREEN_WIDTH, EDITOR_NAME_Y + EDITOR_LINE_PIXELS) && !editor.naming) {
+    if (inside(px, py, EDITOR_TEXT_X, EDITOR_NAME_Y, SCREEN_WIDTH, EDITOR_NAME_Y + EDITOR_LINE_PIXELS) && !typing_any()) {
         start_naming();
+    }
+    if (inside(px, py, EDITOR_TEXT_X, EDITOR_SHOWN_NAME_Y, SCREEN_WIDTH, EDITOR_SHOWN_NAME_Y + EDITOR_LINE_PIXELS) &&
+        !typing_any()) {
+        start_words(EditorText::name);
+    }
+    if (inside(px, py, EDITOR_TEXT_X, EDITOR_ABOUT_Y, SCREEN_WIDTH, EDITOR_ABOUT_Y + EDITOR_LINE_PIXELS) &&
+        !typing_any()) {
+        start_words(EditorText::about);
     }
     for (int c = 0; c < COMMAND_COUNT; ++c) {
         if (!inside(px, py, EDITOR_TEXT_X, command_y(c), SCREEN_WIDTH, command_y(c) + EDITOR_LINE_PIXELS)) continue;
@@ -427,13 +458,45 @@ void naming_keys() {
     }
 }
 
+// A frame of typing the name or the description shown: any text but
+// control characters, up to its field's bytes in whole characters;
+// Backspace takes off the last character, Enter keeps the text (its spaces
+// around dropped), which is a change to save.
+void words_keys() {
+    char typed[64];
+    kit_typed_text(typed, sizeof typed);
+    const int room = words_bytes(editor.words);
+    append_scenario_text(editor.words_typing, room, typed);
+    if (kit_key_pressed(KEY_BACKSPACE)) drop_last_character(editor.words_typing);
+    if (kit_key_pressed(KEY_ENTER)) {
+        char* field = words_field(editor.words);
+        char kept[sizeof editor.words_typing];
+        clean_scenario_text(editor.words_typing, static_cast<int>(std::strlen(editor.words_typing)), kept, room);
+        if (std::strcmp(kept, field) != 0) {
+            std::memcpy(field, kept, std::strlen(kept) + 1);
+            editor.changed = true;
+            editor.draft_due = true;
+            editor.saved_note = 0;
+        }
+        stop_words();
+    }
+}
+
 Leave keys() {
     if (editor.naming) {
         naming_keys();
         return Leave::stay;
     }
+    if (editor.words != EditorText::none) {
+        words_keys();
+        return Leave::stay;
+    }
     if (kit_key_pressed(KEY_R)) {
         start_naming();
+        return Leave::stay;
+    }
+    if (!ctrl_held() && (kit_key_pressed(KEY_N) || kit_key_pressed(KEY_M))) {
+        start_words(kit_key_pressed(KEY_N) ? EditorText::name : EditorText::about);
         return Leave::stay;
     }
     if (ctrl_held()) {
@@ -564,6 +627,35 @@ void draw_palette() {
     kit_draw_text(EDITOR_FILL_LEFT + 4, EDITOR_TOOL_Y + 2, kit_tr("塗りつぶし F"), white());
 }
 
+// One of the two lines of the words map selection shows: its label, as
+// much of the text as the panel holds (".." where it is cut) and its key, as
+// the name's line has them; while typed, the end of the text being typed
+// (where the typing goes on) and the cursor, in yellow.
+void draw_words_line(EditorText which, int y, const char* label, const char* key) {
+    constexpr int columns = (SCREEN_WIDTH - EDITOR_TEXT_X) / 8;
+    const int label_columns = kit_text_columns(label) + 1;
+    char line[SCENARIO_ABOUT_BYTES + 16];
+    if (editor.words == which) {
+        const char* text = editor.words_typing;
+        const int room = columns - label_columns - 1;
+        while (kit_text_columns(text) > room) {
+            int bytes = 1;
+            while ((static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) ++bytes;
+            text += bytes;
+        }
+        std::snprintf(line, sizeof line, "%s %s_", label, text);
+        kit_draw_text(EDITOR_TEXT_X, y, line, kit_rgb(255, 255, 0));
+        return;
+    }
+    const char* text = words_field(which);
+    const int room = columns - label_columns - 2 - kit_text_columns(key);
+    const int n = fitting_bytes(text, room);
+    const bool cut = text[n] != '\0';
+    const int shown = cut ? fitting_bytes(text, room - 2) : n;
+    std::snprintf(line, sizeof line, "%s %.*s%s  %s", label, shown, text, cut ? ".." : "", key);
+    kit_draw_text(EDITOR_TEXT_X, y, line, white());
+}
+
 const char* terrain_label(int code) {
     return code == TERRAIN_VOID ? kit_tr("0 何も描かない") : kit_tr(terrain_names[code]);
 }
@@ -632,6 +724,11 @@ void draw_lines() {
         }
     }
 
+    draw_words_line(EditorText::name, EDITOR_SHOWN_NAME_Y, kit_tr("表題:"), "N");
+    draw_words_line(EditorText::about, EDITOR_ABOUT_Y, kit_tr("説明:"), "M");
+    if (editor.words != EditorText::none) {
+        kit_draw_text(EDITOR_TEXT_X, EDITOR_NOTE_Y, kit_tr("Enter: 決定  Esc: やめる"), white());
+    }
     if (editor.naming) {
         kit_draw_text_f(EDITOR_TEXT_X, EDITOR_NAME_Y, kit_rgb(255, 255, 0), kit_tr("名前: %s_"), editor.typing);
         const char* hint = editor.name_taken ? kit_tr("その名前のシナリオがあります") : kit_tr("Enter: 決定  Esc: やめる");
@@ -640,7 +737,7 @@ void draw_lines() {
         draw_name_line();
     }
     for (int c = 0; c < COMMAND_COUNT; ++c) kit_draw_text(EDITOR_TEXT_X, command_y(c), kit_tr(COMMAND_TEXTS[c]), white());
-    if (editor.naming) return;
+    if (typing_any()) return;
     if (editor.saved_note == 1) kit_draw_text(EDITOR_TEXT_X, EDITOR_NOTE_Y, kit_tr("保存しました"), white());
     if (editor.saved_note == -1) kit_draw_text(EDITOR_TEXT_X, EDITOR_NOTE_Y, kit_tr("保存できません"), kit_rgb(255, 0, 0));
 }
@@ -685,12 +782,20 @@ bool draft_paths(char (&map_path)[SCENARIO_PATH_BYTES + 32], char (&unit_path)[S
     return true;
 }
 
+// The draft's names file beside its three: none when the work has no names.
+void draft_names_path(const char* map_path, char (&out)[SCENARIO_PATH_BYTES + 32]) {
+    std::snprintf(out, sizeof out, "%.*s-names.txt", static_cast<int>(std::strlen(map_path) - std::strlen("-map.txt")),
+                  map_path);
+}
+
 void keep_draft() {
     char paths[3][SCENARIO_PATH_BYTES + 32];
     if (!draft_paths(paths[0], paths[1], paths[2])) return;
+    char names_path[SCENARIO_PATH_BYTES + 32];
+    draft_names_path(paths[0], names_path);
     // The name first: a draft is whole once its unit file is there.
     if (kit_write_file(paths[2], editor.name, static_cast<int>(std::strlen(editor.name))) != 0 ||
-        !write_scenario_files(paths[0], paths[1], editor.grid)) {
+        !write_scenario_names(names_path, editor.names) || !write_scenario_files(paths[0], paths[1], editor.grid)) {
         std::fprintf(stderr, "zorvane2: the editor's draft cannot be kept: %s\n", std::strerror(errno));
     }
     editor.draft_due = false;
@@ -704,11 +809,14 @@ void drop_draft() {
     std::remove(paths[1]);
     std::remove(paths[0]);
     std::remove(paths[2]);
+    char names_path[SCENARIO_PATH_BYTES + 32];
+    draft_names_path(paths[0], names_path);
+    std::remove(names_path);
 }
 
 // The draft a close left, into start and name; false when there is none
 // whole.
-bool read_draft(ScenarioGrid& start, char (&name)[SCENARIO_NAME_MAX + 1]) {
+bool read_draft(ScenarioGrid& start, char (&name)[SCENARIO_NAME_MAX + 1], ScenarioNames& names) {
     char paths[3][SCENARIO_PATH_BYTES + 32];
     if (!draft_paths(paths[0], paths[1], paths[2])) return false;
     char text[SCENARIO_NAME_MAX + 1] = {};
@@ -721,13 +829,22 @@ bool read_draft(ScenarioGrid& start, char (&name)[SCENARIO_NAME_MAX + 1]) {
     kit_close_file(probe);
     if (!load_scenario_grid(paths[0], paths[1], start)) return false;
     std::snprintf(name, sizeof name, "%s", text);
+    char names_path[SCENARIO_PATH_BYTES + 32];
+    draft_names_path(paths[0], names_path);
+    read_scenario_names(names_path, names);
     return true;
 }
 
 }  // namespace
 
-void editor_begin(const char* name, const ScenarioGrid* start) {
+int editor_words_slot() {
+    const int slot = game_language_slot(kit_text_language());
+    return slot >= 0 ? slot : 0;
+}
+
+void editor_begin(const char* name, const ScenarioGrid* start, const ScenarioNames* names) {
     std::memset(&editor, 0, sizeof editor);
+    if (names != nullptr) editor.names = *names;
     if (start != nullptr) {
         editor.grid = *start;
     } else {
@@ -800,7 +917,8 @@ void editor_undo() { step_back(editor.undo, editor.redo); }
 void editor_redo() { step_back(editor.redo, editor.undo); }
 
 bool editor_save() {
-    const bool saved = save_player_scenario(editor.name, editor.grid);
+    const bool saved =
+        save_player_scenario(editor.name, editor.grid) && save_player_scenario_names(editor.name, editor.names);
     if (!saved) {
         std::fprintf(stderr, "zorvane2: the scenario %s cannot be saved: %s\n", editor.name, std::strerror(errno));
     }
@@ -815,8 +933,8 @@ Leave run_editor_frames();
 
 }  // namespace
 
-bool editor_screen(const char* name, const ScenarioGrid* start, bool unsaved) {
-    editor_begin(name, start);
+bool editor_screen(const char* name, const ScenarioGrid* start, bool unsaved, const ScenarioNames* names) {
+    editor_begin(name, start, names);
     editor.changed = unsaved;
     // The window's close asks here, as leaving does; a quit from outside
     // the window stays final.
@@ -891,14 +1009,17 @@ Leave run_editor_frames() {
         // The snapshot just taken is of the frame this loop presented.
         own_snapshot = true;
         const bool close_asked = kit_window_close_requested() == 1;
-        if (close_asked || ((kit_key_pressed(KEY_ESC) || pad_quit_pressed()) && !editor.naming)) {
+        if (close_asked || ((kit_key_pressed(KEY_ESC) || pad_quit_pressed()) && !typing_any())) {
             const Leave what = may_leave(close_asked);
             if (what != Leave::stay) return what;
             // The question's frames were its own.
             own_snapshot = false;
             continue;
         }
-        if (kit_key_pressed(KEY_ESC) || pad_quit_pressed()) stop_naming();
+        if (kit_key_pressed(KEY_ESC) || pad_quit_pressed()) {
+            if (editor.naming) stop_naming();
+            if (editor.words != EditorText::none) stop_words();
+        }
     }
 }
 
@@ -922,9 +1043,10 @@ void free_name(const char* stem, bool number_first, char* out, std::size_t size)
 int open_editor(const char* what) {
     char name[SCENARIO_NAME_MAX + 1];
     static ScenarioGrid start;
-    if (read_draft(start, name)) {
+    static ScenarioNames names;
+    if (read_draft(start, name, names)) {
         if (kit_ask_yes_no(kit_tr("保存されなかった作業があります。元に戻しますか？"), kit_tr("シナリオ作成")) == 1) {
-            return editor_screen(name, &start, true) ? 1 : 0;
+            return editor_screen(name, &start, true, &names) ? 1 : 0;
         }
         if (kit_process_messages() == -1) return 0;
         drop_draft();
@@ -946,17 +1068,25 @@ int open_editor(const char* what) {
         scenario_unit_name(n - 1, unit_name, sizeof unit_name);
         // A copy: what cannot be read of it opens as the loaders read it.
         load_scenario_grid(map_name, unit_name, start);
+        // Its names go with the copy.
+        char names_name[SCENARIO_PATH_BYTES];
+        scenario_names_file_name(n - 1, names_name, sizeof names_name);
+        read_scenario_names(names_name, names);
         char stem[SCENARIO_NAME_MAX + 1];
         std::snprintf(stem, sizeof stem, "map%d-copy", n);
         free_name(stem, false, name, sizeof name);
-        return editor_screen(name, &start) ? 1 : 0;
+        return editor_screen(name, &start, false, &names) ? 1 : 0;
     }
     std::snprintf(name, sizeof name, "%s", what);
     char map_path[SCENARIO_PATH_BYTES];
     char unit_path[SCENARIO_PATH_BYTES];
     if (player_scenario_exists(name) && player_scenario_paths(name, map_path, unit_path, sizeof map_path)) {
         load_scenario_grid(map_path, unit_path, start);
-        return editor_screen(name, &start) ? 1 : 0;
+        char names_path[SCENARIO_PATH_BYTES];
+        if (!player_scenario_names_path(name, names_path, sizeof names_path) || !read_scenario_names(names_path, names)) {
+            std::memset(&names, 0, sizeof names);
+        }
+        return editor_screen(name, &start, false, &names) ? 1 : 0;
     }
     return editor_screen(name, nullptr) ? 1 : 0;
 }

@@ -11,6 +11,7 @@
 // What the palette has chosen: a terrain code to paint or a unit to place.
 enum class EditorPick : std::int8_t { terrain, unit };
 enum class EditorTool : std::int8_t { pen, fill };
+enum class EditorText : std::int8_t { none, name, about };
 
 // Undo keeps this many steps; a step is one click, one drag or one fill.
 constexpr int EDITOR_HISTORY_STEPS = 256;
@@ -52,6 +53,13 @@ struct EditorScreen {
     bool naming;
     char typing[SCENARIO_NAME_MAX + 1];
     bool name_taken;  // the name typed is another scenario's: Enter refuses it
+    // The scenario's name and description as map selection shows them, kept
+    // beside its files; the editor edits those of the language the game
+    // speaks (N the name, M the description, or a click on their lines),
+    // typed as the name is: Enter takes the text, Esc drops it.
+    ScenarioNames names;
+    EditorText words;  // which is being typed, if either
+    char words_typing[SCENARIO_ABOUT_BYTES + 1];
     bool changed;  // since the latest save (or the start)
     // The latest save's outcome for the note line: 0 none, 1 saved, -1 failed.
     int saved_note;
@@ -76,7 +84,9 @@ extern EditorScreen editor;
 // during a trial battle) loses little; leaving the editor, or letting the
 // window close by an answer, drops it.
 constexpr int EDITOR_DRAFT_MS = 2000;
-bool editor_screen(const char* name, const ScenarioGrid* start, bool unsaved = false);
+// `names`: the scenario's names to start from (none when null).
+bool editor_screen(const char* name, const ScenarioGrid* start, bool unsaved = false,
+                   const ScenarioNames* names = nullptr);
 
 // One whole frame of the editor as it stands, presented: the board with its
 // units and marks, the palette and the panel's lines.
@@ -86,7 +96,10 @@ void draw_editor_picture();
 
 // The editing operations a frame's input leads to, for the frame loop and
 // the tests: each is one step of undo unless said otherwise.
-void editor_begin(const char* name, const ScenarioGrid* start);
+void editor_begin(const char* name, const ScenarioGrid* start, const ScenarioNames* names = nullptr);
+// The language slot (in GAME_LANGUAGES) whose name and description the
+// editor edits: the game's language.
+int editor_words_slot();
 // Paints or places what the palette has chosen on one cell, inside a stroke
 // (no step of its own).
 void editor_apply(int x, int y);

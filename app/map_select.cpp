@@ -8,11 +8,13 @@
 #include "app/editor.h"
 #include "game/scenario.h"
 #include "game/scenario_files.h"
+#include "game/scenario_names.h"
 #include "game/state.h"
 #include "kit/kit.h"
 #include "view/audio.h"
 #include "view/board_view.h"
 #include "view/layout.h"
+#include "view/text_fit.h"
 
 namespace {
 
@@ -49,10 +51,25 @@ FirstTurnEnd first_turn;
 // The player's own scenarios follow the shipped ones, from map_count on.
 int own_index() { return map_index - map_count; }
 
+// The chosen scenario's name and description, read with its files; empty
+// when it has no names file.
+ScenarioNames names;
+
+void load_names(bool own) {
+    char path[SCENARIO_PATH_BYTES] = {};
+    if (own) {
+        if (!player_scenario_names_path(player_scenario_names[own_index()], path, sizeof path)) path[0] = '\0';
+    } else {
+        scenario_names_file_name(map_index, path, sizeof path);
+    }
+    if (path[0] == '\0' || !read_scenario_names(path, names)) std::memset(&names, 0, sizeof names);
+}
+
 void load_scenario() {
     char paths[2][SCENARIO_PATH_BYTES] = {};
     const bool own = own_index() >= 0;
     if (own) player_scenario_paths(player_scenario_names[own_index()], paths[0], paths[1], SCENARIO_PATH_BYTES);
+    load_names(own);
     own ? load_map_file(paths[0]) : load_map();
     note_failure(broken_lines[0], sizeof broken_lines[0]);
     first_turn = first_turn_end();
@@ -123,6 +140,27 @@ void draw_note_line(int y, const char* text, KitColor color) {
 
 void draw_picture();
 
+// The scenario's own words in the player's language (or the one it has),
+// when it has a names file: nothing otherwise, the panel as it always was.
+void draw_names() {
+    const char* language = kit_text_language();
+    const char* title = shown_scenario_name(names, language);
+    char line[SCENARIO_ABOUT_BYTES + 1];
+    if (title[0] != '\0') {
+        const int n = fitting_bytes(title, SCENARIO_TEXT_COLUMNS);
+        std::snprintf(line, sizeof line, "%.*s", n, title);
+        kit_draw_text(SCENARIO_TEXT_X, SCENARIO_TITLE_Y, line, kit_rgb(255, 255, 0));
+    }
+    const char* about = shown_scenario_about(names, language);
+    for (int i = 0; i < SCENARIO_ABOUT_LINES && about[0] != '\0'; ++i) {
+        int next = 0;
+        const int n = wrapped_line_bytes(about, SCENARIO_TEXT_COLUMNS, &next);
+        std::snprintf(line, sizeof line, "%.*s", n, about);
+        kit_draw_text(SCENARIO_TEXT_X, SCENARIO_ABOUT_Y + i * SCENARIO_ABOUT_LINE_PIXELS, line, kit_rgb(255, 255, 255));
+        about += next;
+    }
+}
+
 // The screen's frame: its picture, shown, and the rest of its time.
 void draw_frame() {
     draw_picture();
@@ -140,6 +178,7 @@ void draw_picture() {
     kit_clear_screen();
     draw_terrain(board);
     draw_units();
+    draw_names();
     if (own_index() >= 0) {
         kit_draw_text(SCENARIO_TEXT_X, SCENARIO_MAP_NAME_Y, player_scenario_names[own_index()], white);
         kit_draw_text(SCENARIO_TEXT_X, SCENARIO_UNIT_NAME_Y, kit_tr("自作シナリオ"), white);

@@ -67,6 +67,24 @@ bool player_scenario_paths(const char* name, char* map_path, char* unit_path, in
     return true;
 }
 
+bool player_scenario_names_path(const char* name, char* out, int size) {
+    char map_path[SCENARIO_PATH_BYTES];
+    char unit_path[SCENARIO_PATH_BYTES];
+    if (!player_scenario_paths(name, map_path, unit_path, sizeof map_path)) return false;
+    *std::strrchr(map_path, '/') = '\0';
+    const int n = std::snprintf(out, static_cast<std::size_t>(size), "%s/%s", map_path, PLAYER_NAMES_FILE);
+    if (n < 0 || n >= size) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    return true;
+}
+
+bool save_player_scenario_names(const char* name, const ScenarioNames& names) {
+    char path[SCENARIO_PATH_BYTES];
+    return player_scenario_names_path(name, path, sizeof path) && write_scenario_names(path, names);
+}
+
 bool save_player_scenario(const char* name, const ScenarioGrid& grid) {
     char map_path[SCENARIO_PATH_BYTES];
     char unit_path[SCENARIO_PATH_BYTES];

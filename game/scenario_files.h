@@ -9,6 +9,7 @@
 #pragma once
 
 #include "game/scenario_checks.h"
+#include "game/scenario_names.h"
 
 constexpr int SCENARIO_FILE_BYTES = BOARD_SIZE * (BOARD_SIZE + 2);
 constexpr char PLAYER_SCENARIO_FOLDER[] = "scenarios";
@@ -30,10 +31,16 @@ bool player_scenario_folder(char* out, int size);
 // The folder of the named scenario inside it, and the paths of its two
 // files; false when the name is not valid or the data folder cannot be made.
 bool player_scenario_paths(const char* name, char* map_path, char* unit_path, int size);
+// The path of the named scenario's names file (PLAYER_NAMES_FILE in its
+// folder); false as player_scenario_paths.
+bool player_scenario_names_path(const char* name, char* out, int size);
 // Writes the scenario's two files, each replaced as a whole (a crash at any
 // moment leaves the old file or the new one). The folder is made on first
 // use. false with errno set when either cannot be written.
 bool save_player_scenario(const char* name, const ScenarioGrid& grid);
+// Its names file beside them, replaced as a whole (removed when the names
+// are empty); call after save_player_scenario, which makes the folder.
+bool save_player_scenario_names(const char* name, const ScenarioNames& names);
 // The two files at any paths, each replaced as a whole.
 bool write_scenario_files(const char* map_path, const char* unit_path, const ScenarioGrid& grid);
 // Loads a grid back from two files through the game's own loaders; the

@@ -25,11 +25,14 @@ constexpr char DOMAIN[] = "zorvane2";
 // False until a catalogue is in use: kit_tr then asks gettext nothing, so a
 // program that never chose a language draws the Japanese as written.
 bool translating = false;
+// The language of the catalogue in use; the game's own while there is none.
+char language_in_use[16] = "ja";
 
 }  // namespace
 
 int kit_text_start(const char* language, const char* locale_dir) {
     translating = false;
+    std::snprintf(language_in_use, sizeof language_in_use, "%s", "ja");
     if (language == nullptr || language[0] == '\0' || locale_dir == nullptr) return 0;
     // gettext opens the catalogue itself, and would wait for ever on a named
     // pipe in its place or read a device to its end: it is looked at the
@@ -64,8 +67,11 @@ int kit_text_start(const char* language, const char* locale_dir) {
         return 0;
     }
     translating = true;
+    std::snprintf(language_in_use, sizeof language_in_use, "%s", language);
     return 1;
 }
+
+const char* kit_text_language() { return language_in_use; }
 
 const char* kit_tr(const char* msgid) {
     if (!translating || msgid == nullptr || msgid[0] == '\0') return msgid;

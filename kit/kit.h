@@ -386,6 +386,9 @@ int kit_remove_file(const char* path);
 // Japanese, whose fallback is itself. May be called again to change the
 // language.
 int kit_text_start(const char* language, const char* locale_dir);
+// The language the texts are in: the code given to the kit_text_start whose
+// catalogue is in use, else "ja", the texts as written.
+const char* kit_text_language();
 // The text of msgid in the chosen language (msgid itself when there is none).
 // The pointer stays valid for the whole run. format_arg: a translated format
 // is checked against its arguments as the msgid would be.

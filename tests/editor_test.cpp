@@ -15,10 +15,12 @@
 #include "app/screens.h"
 #include "game/scenario.h"
 #include "game/scenario_files.h"
+#include "game/scenario_names.h"
 #include "game/state.h"
 #include "kit/fake_kit.h"
 #include "view/assets.h"
 #include "view/layout.h"
+#include "tests/english_layout.h"
 #include "tests/temp_dir.h"
 
 namespace {
@@ -298,7 +300,7 @@ protected:
     void TearDown() override {
         scenario_report_to_stderr = true;
         std::filesystem::remove_all(std::filesystem::path(folder_of("x")).parent_path());
-        for (const char* part : {"map", "unit", "name"}) std::filesystem::remove(draft(part));
+        for (const char* part : {"map", "unit", "name", "names"}) std::filesystem::remove(draft(part));
     }
 
     // Plays the frames, one a presented frame, then Ctrl+S and Esc.
@@ -718,7 +720,10 @@ TEST_F(EditorTest, MapSelectionOpensTheEditorAndListsWhatItSaved) {
     std::ifstream shipped(dir.path() / "map1.txt", std::ios::binary);
     std::string first;
     std::getline(shipped, first);
-    EXPECT_EQ(first, "7" + std::string(23, '1') + "\r");
+    std::string want(BOARD_SIZE, '1');
+    want[0] = '7';
+    want.push_back('\r');
+    EXPECT_EQ(first, want);
 }
 
 // The gamepad reaches both ways in from map selection: X as E, the
@@ -774,6 +779,145 @@ TEST_F(EditorTest, ABrokenOwnScenarioShowsAsBrokenInMapSelection) {
     EXPECT_TRUE(broken);
     EXPECT_TRUE(why);
     EXPECT_EQ(map_index, 1);
+}
+
+}  // namespace
+
+// ---- the name and description map selection shows ------------------------
+
+namespace {
+
+constexpr int KEY_N = 49;
+constexpr int KEY_M = 50;
+constexpr int BACKSPACE = 14;
+constexpr int ENTER = 28;
+
+ScenarioNames names_of(const std::string& folder) {
+    ScenarioNames n;
+    EXPECT_TRUE(read_scenario_names((folder + "/names.txt").c_str(), n));
+    return n;
+}
+
+// The panel line that starts with label, in the latest frame.
+std::string panel_line(const char* label) {
+    std::string line;
+    const auto frames = fake_frames();
+    if (frames.empty()) return line;
+    for (const FakeDraw& d : frames.back()) {
+        if (d.op == FakeOp::text && d.x == EDITOR_TEXT_X && d.text.rfind(label, 0) == 0) line = d.text;
+    }
+    return line;
+}
+
+// N types the name, M the description, in the game's language: any text
+// but control characters, Backspace takes off a whole character, Enter
+// keeps it (spaces around dropped), Esc drops it; the keys typed meanwhile
+// choose nothing. Saved, they are the names file beside the scenario's two.
+TEST_F(EditorTest, NameAndDescriptionAreTypedAndSavedBesideTheScenario) {
+    Script s;
+    s.key(KEY_N).type("平原の戦い").key(BACKSPACE).type("\x1b[2J").key(ENTER);
+    s.key(KEY_M).type("  広い草原").keys({digit_key(5)}).type("で  ").key(ENTER);
+    s.key(KEY_N).type("x").key(1);  // Esc: the name stays as it was
+    ScenarioGrid start = meadow();
+    ASSERT_TRUE(run("named", s, &start));
+    EXPECT_EQ(editor.terrain, TERRAIN_OPEN) << "a key typed into the text chose a terrain";
+    EXPECT_FALSE(editor.changed);
+    const ScenarioNames n = names_of(folder_of("named"));
+    EXPECT_STREQ(n.name[0], "平原の戦");
+    EXPECT_STREQ(n.about[0], "広い草原で");
+    EXPECT_STREQ(n.name[1], "");
+    EXPECT_STREQ(n.about[1], "");
+    EXPECT_EQ(panel_line("表題:"), "表題: 平原の戦  N");
+    EXPECT_EQ(panel_line("説明:"), "説明: 広い草原で  M");
+    expect_same(meadow(), load_back("named"));
+}
+
+// A name is not saved by itself: typing one is a change that leaving asks
+// about, and the text stops at its field's bytes.
+TEST_F(EditorTest, TypedWordsAreAChangeAndStopAtTheirField) {
+    fake_answers({});
+    Script s;
+    s.key(KEY_N).type(std::string(40, 'a')).type(std::string(40, 'b')).key(ENTER);
+    s.key(1).key(KEY_S);  // Esc asks; S saves and leaves
+    play(s);
+    fake_quit_at(kit_now_ms() + 100000);
+    ScenarioGrid start = meadow();
+    ASSERT_TRUE(editor_screen("long", &start));
+    fake_on_present({});
+    const ScenarioNames n = names_of(folder_of("long"));
+    std::string want(SCENARIO_TITLE_BYTES, 'b');
+    for (int i = 0; i < 40; ++i) want[static_cast<std::size_t>(i)] = 'a';
+    EXPECT_EQ(std::string(n.name[0]), want);
+    // The panel shows what fits, cut with "..", inside the panel.
+    const std::string line = panel_line("表題:");
+    EXPECT_LE(EDITOR_TEXT_X + kit_text_columns(line.c_str()) * 8, SCREEN_WIDTH) << line;
+    EXPECT_NE(line.find(".."), std::string::npos) << line;
+}
+
+// A copy of a shipped scenario takes its names along; in English the
+// editor edits the English ones and leaves the Japanese as they were.
+TEST_F(EditorTest, ACopyKeepsItsNamesAndEnglishEditsTheEnglishOnes) {
+    TempDir dir;
+    write_shipped(dir, 1);
+    dir.write_lines("names1.txt", {"ja.name=平原", "ja.about=広い草原", "en.name=Field", "en.about=A meadow."});
+    map_count = 1;
+    const english_layout::EnglishTexts english;
+    ASSERT_TRUE(english.ok);
+    Script s;
+    s.key(KEY_N);
+    for (int i = 0; i < 5; ++i) s.key(BACKSPACE);
+    s.type("My Field").key(ENTER).ctrl(KEY_S).key(1);
+    play(s);
+    fake_quit_at(kit_now_ms() + 100000);
+    ASSERT_EQ(open_editor("1"), 1);
+    fake_on_present({});
+    EXPECT_EQ(panel_line("Title:"), "Title: My Field  N");
+    EXPECT_EQ(panel_line("About:"), "About: A meadow.  M");
+    const ScenarioNames n = names_of(folder_of("map1-copy"));
+    EXPECT_STREQ(n.name[0], "平原");
+    EXPECT_STREQ(n.about[0], "広い草原");
+    EXPECT_STREQ(n.name[1], "My Field");
+    EXPECT_STREQ(n.about[1], "A meadow.");
+    // The shipped file is as it was.
+    ScenarioNames shipped;
+    ASSERT_TRUE(read_scenario_names("names1.txt", shipped));
+    EXPECT_STREQ(shipped.name[1], "Field");
+}
+
+// Own scenarios open with their names, and clearing them all removes the
+// file: the scenario shows by its folder's name again. The draft a close
+// keeps holds the names too.
+TEST_F(EditorTest, OwnNamesComeBackAreClearedAndSurviveAClose) {
+    ScenarioNames names{};
+    std::snprintf(names.name[0], sizeof names.name[0], "%s", "砦");
+    ASSERT_TRUE(save_player_scenario("mine", meadow()));
+    ASSERT_TRUE(save_player_scenario_names("mine", names));
+    Script s;
+    s.key(KEY_N).key(BACKSPACE).key(ENTER).ctrl(KEY_S).key(1);
+    play(s);
+    fake_quit_at(kit_now_ms() + 100000);
+    ASSERT_EQ(open_editor("mine"), 1);
+    fake_on_present({});
+    EXPECT_FALSE(std::filesystem::exists(folder_of("mine") + "/names.txt"));
+
+    fake_reset();
+    Script t;
+    t.key(KEY_M).type("下書きの説明").key(ENTER);
+    play(t);
+    fake_quit_at(kit_now_ms() + 17 * 20);
+    ASSERT_EQ(open_editor("mine"), 0);
+    fake_on_present({});
+    ASSERT_TRUE(std::filesystem::exists(draft("names")));
+    fake_reset();
+    fake_answers({1});
+    Script u;
+    u.ctrl(KEY_S).key(1);
+    play(u);
+    fake_quit_at(kit_now_ms() + 100000);
+    ASSERT_EQ(open_editor(""), 1);
+    fake_on_present({});
+    EXPECT_STREQ(names_of(folder_of("mine")).about[0], "下書きの説明");
+    EXPECT_FALSE(std::filesystem::exists(draft("names")));
 }
 
 }  // namespace

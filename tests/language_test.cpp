@@ -120,11 +120,14 @@ TEST_F(TranslationTest, EnglishCatalogueTranslatesTextsNamesAndFormats) {
 TEST_F(TranslationTest, JapaneseAndTheLanguageBackGiveTheTextsAsWritten) {
     ASSERT_EQ(kit_text_start("en", LOCALE_DIR.c_str()), 1);
     ASSERT_STREQ(kit_tr("はい"), "Yes");
+    EXPECT_STREQ(kit_text_language(), "en");
     EXPECT_EQ(kit_text_start("ja", LOCALE_DIR.c_str()), 1);
     EXPECT_STREQ(kit_tr("はい"), "はい");
     EXPECT_STREQ(kit_tr("第 %2dターン"), "第 %2dターン");
+    EXPECT_STREQ(kit_text_language(), "ja");
     EXPECT_EQ(kit_text_start("", ""), 0);
     EXPECT_STREQ(kit_tr("はい"), "はい");
+    EXPECT_STREQ(kit_text_language(), "ja");
 }
 
 TEST_F(TranslationTest, MissingCatalogueFallsBackToJapaneseWithOneLine) {
@@ -145,10 +148,13 @@ TEST_F(TranslationTest, MissingCatalogueFallsBackToJapaneseWithOneLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.language) + " in " + c.dir);
+        ASSERT_EQ(kit_text_start("en", LOCALE_DIR.c_str()), 1);  // a language in use before
         testing::internal::CaptureStderr();
         EXPECT_EQ(kit_text_start(c.language, c.dir.c_str()), 0);
         const std::string err = testing::internal::GetCapturedStderr();
         EXPECT_STREQ(kit_tr("はい"), "はい");
+        // The texts stay Japanese, and so does what the game says is in use.
+        EXPECT_STREQ(kit_text_language(), "ja");
         EXPECT_NE(err.find(c.reason), std::string::npos) << err;
         EXPECT_NE(err.find("the texts stay Japanese"), std::string::npos) << err;
         EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;

@@ -6,13 +6,18 @@
 // event at 50 ms is seen by frame 1.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <iterator>
 #include <filesystem>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "app/screens.h"
+#include "game/scenario_files.h"
+#include "game/scenario_names.h"
 #include "game/state.h"
 #include "kit/fake_kit.h"
 #include "tests/scripted_taps.h"
@@ -671,6 +676,155 @@ TEST_F(MapSelectTest, HelpOpensOverThePreviewAndItsClosingKeyStartsNothing) {
     EXPECT_GE(help_frames, 10);
     EXPECT_EQ(whistles(), 0);
     EXPECT_EQ(loaded_scenario(), 1);
+}
+
+}  // namespace
+
+// ---- a scenario's own name and description ---------------------------------
+
+namespace {
+
+const KitColor YELLOW = 0xFFFF00;
+
+std::vector<FakeDraw> texts_of(const std::vector<FakeDraw>& frame) {
+    std::vector<FakeDraw> out;
+    for (const FakeDraw& d : frame) {
+        if (d.op == FakeOp::text) out.push_back(d);
+    }
+    return out;
+}
+
+// Scenario 3 is scenario 2's two files under its own number, without a
+// names file: what the names file adds is all that tells the two frames
+// apart, and without one the frame is the panel as it always was.
+TEST_F(MapSelectTest, ANamesFileAddsTheNameAndDescriptionAndNothingElse) {
+    std::filesystem::copy_file(dir_.path() / "map2.txt", dir_.path() / "map3.txt",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::copy_file(dir_.path() / "unit2.txt", dir_.path() / "unit3.txt",
+                               std::filesystem::copy_options::overwrite_existing);
+    // Twenty-one full-width characters wrap into lines of twelve and nine;
+    // the English line is another language's and not shown.
+    dir_.write("names2.txt", "ja.name=川の戦い\r\nja.about=泥の大河が戦場を二つに分ける。浅瀬は三か所\r\n"
+                             "en.name=River\r\n");
+    map_index = 1;
+    click(50, 850, 10, L);  // on to scenario 3
+    fake_close_at(150);
+    map_select_screen();
+    const auto frames = fake_frames();
+    ASSERT_EQ(frames.size(), 2u);
+    const std::vector<FakeDraw> named = texts_of(frames[0]);
+    const std::vector<FakeDraw> plain = texts_of(frames[1]);
+
+    struct Want {
+        int y;
+        const char* text;
+        KitColor color;
+    };
+    const Want added[] = {
+        {SCENARIO_TITLE_Y, "川の戦い", YELLOW},
+        {SCENARIO_ABOUT_Y, "泥の大河が戦場を二つに分", WHITE},
+        {SCENARIO_ABOUT_Y + SCENARIO_ABOUT_LINE_PIXELS, "ける。浅瀬は三か所", WHITE},
+    };
+    // The added lines are the ones above the file names; the rest is the
+    // plain frame's, line for line.
+    std::vector<FakeDraw> above;
+    std::vector<FakeDraw> rest;
+    for (const FakeDraw& d : named) (d.x == SCENARIO_TEXT_X && d.y < SCENARIO_MAP_NAME_Y ? above : rest).push_back(d);
+    ASSERT_EQ(above.size(), std::size(added));
+    for (std::size_t i = 0; i < std::size(added); ++i) {
+        SCOPED_TRACE(added[i].text);
+        EXPECT_EQ(above[i].text, added[i].text);
+        EXPECT_EQ(above[i].y, added[i].y);
+        EXPECT_EQ(above[i].color, added[i].color);
+        EXPECT_EQ(above[i].text_size, 16);
+    }
+    ASSERT_EQ(rest.size(), plain.size());
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        const FakeDraw& a = rest[i];
+        const FakeDraw& b = plain[i];
+        std::string text = a.text;
+        if (text == "map2.txt") text = "map3.txt";
+        if (text == "unit2.txt") text = "unit3.txt";
+        EXPECT_EQ(text, b.text);
+        EXPECT_EQ(a.x, b.x);
+        EXPECT_EQ(a.y, b.y);
+        EXPECT_EQ(a.color, b.color);
+    }
+    // And nothing of it is drawn elsewhere: the other draws are alike too.
+    EXPECT_EQ(frames[0].size() - std::size(added), frames[1].size());
+}
+
+// A description longer than the panel's lines is cut at the last line; a
+// broken names file (nothing usable in it) leaves the panel as it was.
+TEST_F(MapSelectTest, ALongDescriptionStopsAtThePanelsLinesAndABrokenFileShowsNothing) {
+    std::string about;
+    for (int i = 0; i < 30; ++i) about += "word ";
+    dir_.write("names1.txt", "en.about=" + about + "\r\n");
+    dir_.write("names2.txt", std::string("ja.name=\x1b[2J\r\n\xff\xfe\r\n") + std::string(100, '\0'));
+    click(50, 850, 10, L);  // on to scenario 2
+    fake_close_at(150);
+    map_select_screen();
+    const auto frames = fake_frames();
+    ASSERT_EQ(frames.size(), 2u);
+    int lines = 0;
+    for (const FakeDraw& d : texts_of(frames[0])) {
+        if (d.x != SCENARIO_TEXT_X || d.y < SCENARIO_ABOUT_Y || d.y >= SCENARIO_MAP_NAME_Y) continue;
+        ++lines;
+        EXPECT_LE(kit_text_columns(d.text.c_str()), SCENARIO_TEXT_COLUMNS) << d.text;
+        EXPECT_EQ(d.text.rfind("word", 0), 0u) << d.text;
+    }
+    EXPECT_EQ(lines, SCENARIO_ABOUT_LINES);
+    for (const FakeDraw& d : texts_of(frames[1])) {
+        if (d.x >= PANEL_LEFT) {
+            EXPECT_GE(d.y, SCENARIO_MAP_NAME_Y) << d.text;
+        }
+    }
+}
+
+// In English the English words show, every text inside its box; a
+// scenario with Japanese words only shows those, its author's.
+TEST_F(MapSelectTest, EnglishShowsTheEnglishWordsElseTheOnesThereAre) {
+    const english_layout::EnglishTexts english;
+    ASSERT_TRUE(english.ok);
+    ASSERT_STREQ(kit_text_language(), "en");
+    dir_.write("names1.txt", "ja.name=平原\r\nen.name=Open Field\r\nen.about=A first battle on a wide meadow: "
+                             "your 9 units against 4, with 4 neutral towns to take.\r\n");
+    dir_.write("names2.txt", "ja.name=浅瀬の川\r\n");
+    click(50, 850, 10, L);
+    fake_close_at(150);
+    map_select_screen();
+    const auto frames = fake_frames();
+    ASSERT_EQ(frames.size(), 2u);
+    english_layout::check_frame(frames[0], "map selection with English names");
+    EXPECT_TRUE(frame_has_text(frames[0], "Open Field"));
+    EXPECT_TRUE(frame_has_text(frames[0], "A first battle on a wide"));
+    EXPECT_TRUE(frame_has_text(frames[1], "浅瀬の川"));
+}
+
+// A player's own scenario carries its names in its folder.
+TEST_F(MapSelectTest, APlayersScenarioShowsTheNamesInItsFolder) {
+    ScenarioGrid grid{};
+    std::memset(grid.terrain, TERRAIN_OPEN, sizeof grid.terrain);
+    grid.terrain[0][0] = TOWN_PLAYER;
+    grid.terrain[23][23] = TOWN_CPU;
+    ScenarioNames names{};
+    std::snprintf(names.name[0], sizeof names.name[0], "%s", "わたしの戦場");
+    ASSERT_TRUE(save_player_scenario("names-test", grid));
+    ASSERT_TRUE(save_player_scenario_names("names-test", names));
+    char folder[SCENARIO_PATH_BYTES];
+    ASSERT_TRUE(player_scenario_folder(folder, sizeof folder));
+    find_player_scenarios();
+    for (int i = 0; i < player_scenario_count; ++i) {
+        if (std::strcmp(player_scenario_names[i], "names-test") == 0) map_index = map_count + i;
+    }
+    ASSERT_GE(map_index, map_count);
+    fake_close_at(50);
+    map_select_screen();
+    std::filesystem::remove_all(std::string(folder) + "/names-test");
+    const auto frames = fake_frames();
+    ASSERT_EQ(frames.size(), 1u);
+    EXPECT_TRUE(frame_has_text(frames[0], "わたしの戦場"));
+    EXPECT_TRUE(frame_has_text(frames[0], "names-test"));
 }
 
 }  // namespace

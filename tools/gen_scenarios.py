@@ -316,10 +316,38 @@ def uphill():
 
 SCENARIOS = [open_field, river_fords, mountain_passes, fortress, many_towns, uphill]
 
+# What map selection shows of each, in every language the game has: a name
+# of one panel line and a description of a few (the game's tests measure
+# them against the panel). The numbers are the ones check() prints.
+NAMES = [
+    {'ja': ('平原の初陣', '広い草原での最初の戦い。自軍9部隊に敵は4部隊。中立の街が4つある。'),
+     'en': ('Open Field', 'A first battle on a wide meadow: your 9 units against 4, with 4 neutral towns to take.')},
+    {'ja': ('浅瀬の川', '泥の大河が戦場を二つに分ける。浅瀬は3か所、川の中は遅く守りもない。9部隊対8部隊。'),
+     'en': ('River with Fords', 'A wide muddy river splits the field. Three fords cross it; wading is slow and exposed. 9 units against 8.')},
+    {'ja': ('山越えの峠', '南北に連なる山脈を3つの峠が横切る。中央の峠には中立の街。10部隊同士の戦い。'),
+     'en': ('Mountain Passes', 'A mountain range crossed by three passes, a neutral town in the middle one. 10 units a side.')},
+    {'ja': ('城塞攻め', '敵は堀と城壁の奥に4つの街を持つ。門は西に2つ。12部隊で9部隊の守りを破れ。'),
+     'en': ('The Fortress', 'Four enemy towns behind a moat and walls, two gates in the west. Break 9 defenders with 12 units.')},
+    {'ja': ('街の奪い合い', '14の中立の街が散らばる豊かな土地。早く集めた側が大軍を買える。7部隊対9部隊。'),
+     'en': ('Race for Towns', 'Fourteen free towns in a rich land: whoever gathers them first buys the larger army. 7 units against 9.')},
+    {'ja': ('丘の上の敵', '敵は崖の上の森と丘に5つの街を持つ。沼の谷から3本の坂を登って攻めよ。13部隊対11部隊。'),
+     'en': ('Uphill Fight', 'The enemy holds 5 towns on wooded heights above cliffs. Climb from the marshy valley by three ramps. 13 against 11.')},
+]
+assert len(NAMES) == len(SCENARIOS)
 
-def write_lines(path, lines):
+
+def write_lines(path, lines, encoding='ascii'):
     with open(path, 'wb') as f:
-        f.write(b''.join(l.encode('ascii') + b'\r\n' for l in lines))
+        f.write(b''.join(l.encode(encoding) + b'\r\n' for l in lines))
+
+
+def names_lines(names):
+    """The names file beside a scenario's two files (read by game/scenario_names.cpp)."""
+    lines = ['# ZORVANE 2 scenario names: LANG.name and LANG.about (UTF-8)']
+    for lang in ('ja', 'en'):
+        name, about = names[lang]
+        lines += ['%s.name=%s' % (lang, name), '%s.about=%s' % (lang, about)]
+    return lines
 
 
 def main():
@@ -341,6 +369,7 @@ def main():
     for n, m, u in made:
         write_lines(os.path.join(root, 'map%d.txt' % n), m)
         write_lines(os.path.join(root, 'unit%d.txt' % n), u)
+        write_lines(os.path.join(root, 'names%d.txt' % n), names_lines(NAMES[n - 1]), 'utf-8')
     write_lines(os.path.join(root, 'mapnum.txt'), [str(len(made))])
 
 

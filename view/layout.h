@@ -78,8 +78,19 @@ constexpr int STEP_BAND_BOTTOM = 176;
 constexpr int START_BAND_TOP = 288;
 constexpr int START_BAND_BOTTOM = 304;
 constexpr int SCENARIO_TEXT_X = 816;
+// A scenario with a names file: its name (in yellow) and its description,
+// wrapped over a few lines, above its file names, in the step band: 24
+// half-width characters, which end 16 pixels short of the picture's right
+// edge (a margin, and the help box's edge when it opens over the panel).
+constexpr int SCENARIO_TEXT_COLUMNS = 24;
+constexpr int SCENARIO_TITLE_Y = 24;
+constexpr int SCENARIO_ABOUT_Y = 48;
+constexpr int SCENARIO_ABOUT_LINES = 5;
+constexpr int SCENARIO_ABOUT_LINE_PIXELS = 18;
 constexpr int SCENARIO_MAP_NAME_Y = 144;
 constexpr int SCENARIO_UNIT_NAME_Y = 160;
+static_assert(SCENARIO_ABOUT_Y + (SCENARIO_ABOUT_LINES - 1) * SCENARIO_ABOUT_LINE_PIXELS + 16 <= SCENARIO_MAP_NAME_Y,
+              "the description ends above the file names");
 constexpr int START_BOX_LEFT = SCENARIO_TEXT_X;
 // The editor's two lines between the names and the start box, each a button
 // as tall as its line: E edits the scenario shown, N makes a new one.
@@ -142,6 +153,7 @@ constexpr int RESULT_TEXT_Y = 324;
 constexpr int HELP_LEFT = 16;
 constexpr int HELP_TOP = 16;
 constexpr int HELP_RIGHT = 1008;
+static_assert(SCENARIO_TEXT_X + SCENARIO_TEXT_COLUMNS * 8 <= HELP_RIGHT, "a scenario's words stay under the help box");
 constexpr int HELP_BOTTOM = 752;
 constexpr int HELP_LINE_PIXELS = 20;
 constexpr int HELP_TITLE_X = 32;
@@ -167,8 +179,10 @@ constexpr int HELP_RULES_X = 32;
 constexpr int HELP_RULES_Y = 404;
 constexpr int HELP_EDITOR_Y = 552;
 // The controls' 16 rows end at 396, the rules' six at 540, the editor's
-// seven at 708: each block under its heading, clear of the next.
-constexpr int HELP_CLOSE_Y = 718;
+// eight at 728: each block under its heading, clear of the next, and the
+// closing line inside the box.
+constexpr int HELP_CLOSE_Y = 734;
+static_assert(HELP_CLOSE_Y + 16 <= HELP_BOTTOM, "the closing line ends inside the box");
 
 // ---- the scenario editor ------------------------------------------------------------------
 
@@ -201,6 +215,9 @@ constexpr int EDITOR_POINTER_Y = EDITOR_CHOSEN_Y + 2 * EDITOR_LINE_PIXELS + 4;
 constexpr int EDITOR_CHECKS_Y = EDITOR_POINTER_Y + 3 * EDITOR_LINE_PIXELS + 8;
 constexpr int EDITOR_CHECK_LINES = 8;
 // The commands at the panel's foot, one line each with its key.
+// The name and description map selection shows, above the folder's name.
+constexpr int EDITOR_SHOWN_NAME_Y = 536;
+constexpr int EDITOR_ABOUT_Y = 560;
 constexpr int EDITOR_NAME_Y = 584;
 constexpr int EDITOR_COMMANDS_Y = 608;
 constexpr int EDITOR_NOTE_Y = 744;

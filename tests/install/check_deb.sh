@@ -41,7 +41,8 @@ done
 
 dpkg-deb -c "$deb" | awk '{ print $1, $6 }' >"$work/contents"
 echo "contents: $(grep -c '^-' "$work/contents") files"
-for path in ./usr/games/zorvane2 ./usr/share/zorvane2/mapnum.txt ./usr/share/zorvane2/data/graphics/unit.dat \
+for path in ./usr/games/zorvane2 ./usr/share/zorvane2/mapnum.txt ./usr/share/zorvane2/names1.txt \
+    ./usr/share/zorvane2/data/graphics/unit.dat \
     ./usr/share/man/man6/zorvane2.6.gz ./usr/share/doc/zorvane2/copyright ./usr/share/doc/zorvane2/changelog.gz \
     ./usr/share/icons/hicolor/256x256/apps/zorvane2.png ./usr/share/icons/hicolor/16x16/apps/zorvane2.png \
     ./usr/share/locale/ja/LC_MESSAGES/zorvane2.mo ./usr/share/locale/en/LC_MESSAGES/zorvane2.mo; do

@@ -54,6 +54,7 @@ done
 count=$(head -c 5 "$data/mapnum.txt" | tr -dc 0-9)
 for n in $(seq "${count:-0}"); do
     [ -s "$data/map$n.txt" ] && [ -s "$data/unit$n.txt" ] || fail "scenario $n of $count is not installed"
+    [ -s "$data/names$n.txt" ] || fail "the names of scenario $n of $count are not installed"
 done
 
 desktop=$(find "$prefix/share/applications" -name '*.desktop' 2>/dev/null)
