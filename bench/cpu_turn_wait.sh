@@ -14,6 +14,12 @@
 # a data folder of its own, switches quick moves on with F3 and times Space
 # to the next turn. Both builds read the save format alike.
 #
+# LATE_SAVE=FILE (with LATE_TURN) times the turn kept in FILE, a quick save
+# of an earlier run (its folder keeps it as late_quicksave.txt), rather than
+# play to a new one: the reinforcements are drawn anew in every run, so each
+# run's late turn has its own walks and fights, and a figure is worth
+# comparing with another run's only on the same turn.
+#
 # Screens and logs go to a temporary folder named on the first line.
 set -euo pipefail
 
@@ -107,7 +113,13 @@ time_one_turn() {
     close_game 30000
 }
 
-[ -n "$late_turn" ] && prepare_late_turn "${games[0]}"
+if [ -n "${LATE_SAVE:-}" ]; then
+    [ -n "$late_turn" ] || fail "LATE_SAVE needs LATE_TURN"
+    cp "$LATE_SAVE" "$late_save"
+    echo "timing the turn kept in $LATE_SAVE"
+elif [ -n "$late_turn" ]; then
+    prepare_late_turn "${games[0]}"
+fi
 
 declare -A waits
 for r in $(seq "$rounds"); do

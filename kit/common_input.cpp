@@ -117,6 +117,17 @@ void kit_input_frame_presented() {
     kit_input.snapshot_due = true;
 }
 
+bool kit_input_press_waiting() {
+    // What the snapshot, taken now, would hold and the one before it did not:
+    // a new press by kit_key_pressed's rule, and by kit_mouse_pressed's.
+    if (!kit_input.snapshot_due) return false;
+    if (((kit_input.buttons_held | kit_input.buttons_pressed) & ~kit_input.taken_buttons) != 0) return true;
+    for (std::size_t i = 0; i < kit_input.keys_held.size(); ++i) {
+        if ((kit_input.keys_held[i] || kit_input.keys_pressed[i]) && !kit_input.taken_keys[i]) return true;
+    }
+    return false;
+}
+
 void kit_input_take_snapshot() {
     if (!kit_input.snapshot_due) return;
     kit_input.snapshot_due = false;
@@ -214,6 +225,11 @@ int kit_pad_down(int button) { return is_pad_button(button) ? held_in_snapshot(p
 int kit_pad_pressed(int button) { return is_pad_button(button) ? pressed_in_snapshot(pad_code(button)) : 0; }
 
 int kit_mouse_pressed() { return kit_input.snapshot_buttons & ~kit_input.previous_buttons; }
+
+int kit_forget_input() {
+    kit_input_forget();
+    return 0;
+}
 
 int kit_keys_pressed(int* codes, int size) {
     int count = 0;

@@ -171,6 +171,22 @@ void pump() {
     s.pumped_until = s.now;
 }
 
+// The first time after `from`, up to `to`, at which the script puts a
+// button, a key or a pad's button down; to + 1 when it puts none.
+int next_press_after(int from, int to) {
+    const FakeState& s = st();
+    int first = to + 1;
+    auto look = [&](const Timeline& line) {
+        for (const TimedValue& c : line.changes) {
+            if (c.value != 0 && c.at_ms > from && c.at_ms <= to) first = std::min(first, c.at_ms);
+        }
+    };
+    look(s.buttons);
+    for (const auto& [code, line] : s.keys) look(line);
+    for (const auto& [button, line] : s.pads) look(line);
+    return first;
+}
+
 // The pointer and the wheel, unlike buttons and keys, are reported whenever
 // the clock or their script changes, not only when the kit pumps: tests
 // place the pointer and draw a view that reads it at once, or turn the wheel
@@ -487,6 +503,24 @@ int kit_wait_ms(int ms) {
     // The SDL kit pumps while it waits.
     pump();
     return 0;
+}
+// The clock jumps to the first scripted press that counts for the frame, or
+// to the wait's end: where the SDL kit's wait ends, to within its slices.
+int kit_wait_ms_or_press(int ms) {
+    if (ms < 0) return -1;
+    const int end = st().now + ms;
+    pump();
+    while (!kit_input_press_waiting()) {
+        const int next = next_press_after(st().now, end);
+        if (next > end) {
+            set_clock(end);
+            pump();
+            return 0;
+        }
+        set_clock(next);
+        pump();
+    }
+    return 1;
 }
 
 // ---- images and the movie ----

@@ -9,10 +9,10 @@
 // reported to the input snapshot the SDL kit uses too (kit/input_snapshot.h),
 // so it is read exactly as the SDL kit reads it (kit.h): a read sees what
 // kit_process_messages took. Buttons and keys are reported when the kit pumps
-// (kit_wait_ms, kit_process_messages, a waiting sound, the question), at or
-// after their time, never for a time already pumped; the pointer and the
-// wheel as soon as the clock reaches their time (a wheel turn, too, never for
-// a time already reported).
+// (kit_wait_ms, kit_wait_ms_or_press, kit_process_messages, a waiting sound,
+// the question), at or after their time, never for a time already pumped;
+// the pointer and the wheel as soon as the clock reaches their time (a wheel
+// turn, too, never for a time already reported).
 #pragma once
 
 #include "kit/kit.h"

@@ -102,6 +102,9 @@ bool kit_input_take_window_close(bool on);
 // ---- the kit's own moments ----
 // kit_present: a new frame is on screen; presses count for it from now on.
 void kit_input_frame_presented();
+// kit_wait_ms_or_press: the frame on screen is yet to take its snapshot,
+// and the snapshot would hold a new press of a button, key or pad button.
+bool kit_input_press_waiting();
 // kit_process_messages, once the platform's reports are in: the frame's
 // snapshot, taken once per presented frame.
 void kit_input_take_snapshot();

@@ -115,6 +115,15 @@ int kit_set_text_style(int style);
 int kit_now_ms();
 // Waits ms milliseconds while still processing window messages.
 int kit_wait_ms(int ms);
+// kit_wait_ms for a frame the player may cut short: it also ends as soon as
+// the frame's snapshot would hold a new press, one that kit_mouse_pressed,
+// kit_key_pressed or kit_pad_pressed will report (at once for one made
+// before the wait began; a key held on from the frame before, a release, a
+// key repeating or the pointer moving ends nothing). 1 when a press ended
+// it, 0 when it lasted its whole time, -1 for a negative ms. The press stays
+// the frame's: the next kit_process_messages takes it into the snapshot.
+// Once the frame's snapshot is taken, the wait is kit_wait_ms's.
+int kit_wait_ms_or_press(int ms);
 
 // ---- input (read as state) -------------------------------------------------
 // Input is a snapshot per frame. Every input given is given to the frame on
@@ -175,6 +184,12 @@ int kit_mouse_pressed();
 // size of them into codes: how many. For "any key" (a key that has no
 // meaning of its own on the screen reading it).
 int kit_keys_pressed(int* codes, int size);
+// The frame's input is used up, as after kit_ask_yes_no: the frame reads
+// nothing more, and a button or key still down counts again only once
+// pressed anew. For a press that has done its part in the frame that read
+// it (it finished what was on screen): held on, it is no order for the
+// frames that come next. 0.
+int kit_forget_input();
 
 // Typed text: on (1) the kit takes what the keyboard types, after its
 // layout, dead keys and input method, and each frame's snapshot holds the

@@ -1,6 +1,7 @@
 // Life cycle, window, event pump and clock of the SDL kit.
 #include "kit/input_snapshot.h"
 #include "kit/kit.h"
+#include "kit/input_snapshot.h"
 #include "kit/sdl_internal.h"
 #include "kit/sdl_test_hooks.h"
 
@@ -559,18 +560,26 @@ void sdl_use_virtual_clock(bool on) {
     virtual_clock_on = on;
 }
 
-void sdl_sleep_pumping(int ms) {
+namespace {
+
+// true when a press for the frame on screen ended it (on_press only).
+bool sleep_pumping(int ms, bool on_press) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     for (;;) {
         sdl_pump_events();
-        if (sdl_kit.closing) return;
+        if (sdl_kit.closing) return false;
+        if (on_press && kit_input_press_waiting()) return true;
         // Compared unrounded: cutting the time left to whole milliseconds
         // would end a wait up to a millisecond early.
         const auto left = end - std::chrono::steady_clock::now();
-        if (left <= std::chrono::steady_clock::duration::zero()) return;
+        if (left <= std::chrono::steady_clock::duration::zero()) return false;
         std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(left, WAIT_SLICE));
     }
 }
+
+}  // namespace
+
+void sdl_sleep_pumping(int ms) { sleep_pumping(ms, false); }
 
 int kit_wait_ms(int ms) {
     if (ms < 0) return -1;
@@ -587,6 +596,20 @@ int kit_wait_ms(int ms) {
     }
     sdl_sleep_pumping(ms);
     return 0;
+}
+
+int kit_wait_ms_or_press(int ms) {
+    if (ms < 0) return -1;
+    if (virtual_clock_on) {
+        // The recorder's frames: a press waiting ends the wait before the
+        // clock moves on, as it would end a real one at once.
+        sdl_pump_events();
+        if (kit_input_press_waiting()) return 1;
+        virtual_now_ms += ms;
+        return 0;
+    }
+    if (!sdl_kit.started) return kit_wait_ms(ms);
+    return sleep_pumping(ms, true) ? 1 : 0;
 }
 
 void sdl_show_picture() {

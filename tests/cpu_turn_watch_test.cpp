@@ -117,6 +117,8 @@ TEST_F(QuickSceneTest, ThePlayersOwnSceneKeepsItsPaceWithQuickMovesOn) {
 }
 
 TEST_F(QuickSceneTest, AKeyOrAClickEndsTheComputersSceneAtOnceWithItsHit) {
+    int undisturbed_ms = 0;
+    const Frames undisturbed = scene(0, undisturbed_ms);
     struct Case {
         const char* what;
         std::function<void(int)> give;
@@ -138,14 +140,74 @@ TEST_F(QuickSceneTest, AKeyOrAClickEndsTheComputersSceneAtOnceWithItsHit) {
         SCOPED_TRACE(c.what);
         cpu_watch = CpuWatch{};
         fake_clear_sounds();
+        fake_clear_draws();
         const int start = kit_now_ms();
         c.give(start + 250);
         EXPECT_EQ(animate_cpu_attack(cpu_units[0], player_units[0], 3, 1, 9), 0);
         const int took = kit_now_ms() - start;
-        // The press lands in the frame on screen from 200 ms, read at 300.
-        EXPECT_EQ(took, c.finishes ? 300 : 3000);
         EXPECT_EQ(plays(sound_effects[SE_HIT]), 1);
+        Frames frames = fake_frames();
+        if (c.finishes) {
+            // The press comes in the frame on screen from 200 ms, whose wait
+            // it ends there and then.
+            EXPECT_EQ(took, 250);
+            EXPECT_EQ(frames.size(), 3u);
+        } else {
+            // A key with a meaning of its own ends that frame's wait too, and
+            // the scene goes on with the frames it would have shown, not one
+            // more: its clock counts the frame as wholly waited.
+            EXPECT_LT(took, undisturbed_ms);
+            ASSERT_EQ(frames.size(), undisturbed.size());
+            for (std::size_t i = 0; i < frames.size(); ++i) {
+                for (FakeDraw& d : frames[i]) d.at_ms = 0;
+                EXPECT_TRUE(same_draws(frames[i], undisturbed[i])) << "frame " << i;
+            }
+        }
         kit_wait_ms(200);
+    }
+}
+
+// ---- a finish at the moment of the press ---------------------------------------
+
+// The computer's walk step ends its wait at the press, whenever in the step
+// it comes, and lasts its whole time without one; the player's own step is
+// never cut short.
+class CpuWalkStepTest : public QuickSceneTest {};
+
+TEST_F(CpuWalkStepTest, AWalkStepEndsAtThePressThatFinishesItAndLastsItsTimeWithout) {
+    struct Case {
+        const char* what;
+        bool cpu;
+        int quick;
+        int press_after;  // -1: none
+        int took;
+        bool finished;
+    };
+    const Case cases[] = {
+        {"the computer's step, a key in it", true, 0, 410, 410, true},
+        {"the computer's step, no key", true, 0, -1, 600, false},
+        {"the computer's quick step, a click in it", true, 1, 40, 40, true},
+        {"the computer's quick step, no key", true, 1, -1, 100, false},
+        {"the computer's step, a key after it", true, 0, 700, 600, false},
+        {"the player's step, a key in it", false, 0, 410, 600, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        quick_cpu_moves = static_cast<std::uint8_t>(c.quick);
+        const Side& side = c.cpu ? CPU_SIDE : PLAYER_SIDE;
+        presentation.walk_begins(side, 0);
+        // The frame before the step's, so that the press is a new one.
+        kit_present();
+        kit_process_messages();
+        const int start = kit_now_ms();
+        if (c.press_after >= 0 && c.quick != 0) click_cell(start + c.press_after, 20, 20, MOUSE_LEFT);
+        if (c.press_after >= 0 && c.quick == 0) press_key(start + c.press_after, KEY_A);
+        EXPECT_EQ(presentation.walk_step(side, 0, 9, c.quick != 0), 0);
+        EXPECT_EQ(kit_now_ms() - start, c.took);
+        EXPECT_EQ(cpu_watch.finish_current, c.finished);
+        // Past every press of this case, and nothing left over for the next.
+        kit_wait_ms(800);
+        cpu_watch = CpuWatch{};
     }
 }
 
@@ -259,6 +321,7 @@ TEST_F(CpuTurnWatchTest, SkipsEscNoAndF3LeaveTheTurnAsAtTheDesignedPace) {
         bool halved;  // the turn takes less than half its designed time, else less
     };
     const Case cases[] = {
+        {"quick moves alone", 1, [](int) {}, {}, 0, 1, true},
         {"quick moves, a key and a click again and again", 1,
          [](int from) {
              for (int t = from + 100; t < from + 60000; t += 150) {
@@ -270,6 +333,13 @@ TEST_F(CpuTurnWatchTest, SkipsEscNoAndF3LeaveTheTurnAsAtTheDesignedPace) {
         {"a single key in each second, at the designed pace", 0,
          [](int from) {
              for (int t = from + 500; t < from + 60000; t += 1000) press_key(t, KEY_A, 10);
+         },
+         {}, 0, 0, false},
+        // The battle's own keys end the frame on screen early, and finish
+        // nothing.
+        {"Space and F1 again and again, at the designed pace", 0,
+         [](int from) {
+             for (int k = 0; k < 80; ++k) press_key(from + 300 + 700 * k, k % 2 == 0 ? KEY_SPACE : KEY_F1, 10);
          },
          {}, 0, 0, false},
         {"F3 in the computer's turn", 0, [](int from) { press_key(from + 700, KEY_F3, 400); }, {}, 0, 1, false},

@@ -88,6 +88,18 @@ const LateTapCase LATE_TAPS[] = {
          fake_close_at(4000);
      },
      [] { EXPECT_EQ(turns_ended(), 1); }},
+    // The click finishes the computer's walk at once and has done its part:
+    // held on well into the player's turn, it ends no turn there.
+    {"bar_click_held_past_the_cpu_turn",
+     [] {
+         cpu_walker();
+         press_key(10, KEY_SPACE, 10);
+         fake_mouse_at(0, 100, 760);
+         fake_buttons_at(300, MOUSE_LEFT);
+         fake_buttons_at(1500, 0);
+         fake_close_at(4000);
+     },
+     [] { EXPECT_EQ(turns_ended(), 1); }},
     // The click that ended the turn is not an order for the next one, with
     // or without frames of the computer's in between.
     {"released_bar_click_over_a_unit_cpu_idle",

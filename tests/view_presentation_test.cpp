@@ -22,7 +22,7 @@ namespace {
 
 constexpr int TURN = 7;
 constexpr int STEP_MS = 600;
-constexpr int QUICK_STEP_MS = 200;
+constexpr int QUICK_STEP_MS = 100;
 constexpr int SCENE_MS = 3000;
 constexpr int SCENE_FRAMES = 30;
 

@@ -1,5 +1,7 @@
 #include "view/battle_anim.h"
 
+#include <algorithm>
+
 #include "game/state.h"
 #include "kit/kit.h"
 #include "view/assets.h"
@@ -93,11 +95,17 @@ int animate_attack(const Unit& attacker, int attacker_side, const Unit& defender
         // Spread so that the waits add up to exactly a third: 33, 33, 34 ms.
         const int wait = FRAME_MS * (frames + 1) / pace - FRAME_MS * frames / pace;
         ++frames;
-        kit_wait_ms(wait);
         not_waited += FRAME_MS - wait;
-        if (kit_process_messages() == -1) return -1;
-        if (watched) {
-            watch_cpu_frame();
+        if (!watched) {
+            kit_wait_ms(wait);
+            if (kit_process_messages() == -1) return -1;
+        } else {
+            const int waiting_from = kit_now_ms();
+            if (wait_cpu_frame(wait) == -1) return -1;
+            // A key of the battle's own pressed in the scene ends this
+            // frame's wait early; the clock still counts the whole wait, so
+            // the frames to come are the same ones.
+            not_waited += std::max(0, wait - (kit_now_ms() - waiting_from));
             // Finished at once: the exchange is still heard, and its result
             // shows in the next frame, once the rules have applied it.
             if (cpu_showing_cut()) {

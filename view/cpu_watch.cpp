@@ -56,7 +56,21 @@ void watch_cpu_frame() {
     // A, B and X are the gamepad's clicks; Start, Y and the moves of the
     // cursor keep theirs.
     const bool pad_click = kit_pad_pressed(PAD_A) == 1 || kit_pad_pressed(PAD_B) == 1 || kit_pad_pressed(PAD_X) == 1;
-    if (kit_mouse_pressed() != 0 || pad_click || (!window_keys && any_other_key())) cpu_watch.finish_current = true;
+    if (kit_mouse_pressed() != 0 || pad_click || (!window_keys && any_other_key())) {
+        cpu_watch.finish_current = true;
+        // The press has done its part. A finish ends the showing at the
+        // press, so the button is often still down when the computer's
+        // turn ends: held on, a click on the turn bar would end the
+        // player's next turn, one on a unit select it.
+        kit_forget_input();
+    }
+}
+
+int wait_cpu_frame(int ms) {
+    kit_wait_ms_or_press(ms);
+    if (kit_process_messages() == -1) return -1;
+    watch_cpu_frame();
+    return 0;
 }
 
 void cpu_showing_begins() { cpu_watch.finish_current = false; }

@@ -24,6 +24,12 @@ extern CpuWatch cpu_watch;
 // After kit_process_messages of a frame the computer's turn showed: reads
 // that frame's snapshot.
 void watch_cpu_frame();
+// The wait of a frame the computer's turn shows, then its messages and its
+// input (watch_cpu_frame). The wait ends at the player's press, so that a
+// finish or Esc asked for ends the showing then, not when the frame's time
+// is up; a press of a key with another meaning ends the frame early too, and
+// the showing goes on with its next frame. -1 when the window is closing.
+int wait_cpu_frame(int ms);
 // A walk or scene of the computer's begins: a finish asked for the one
 // before it is not for this one.
 void cpu_showing_begins();

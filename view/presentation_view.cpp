@@ -13,7 +13,9 @@ namespace {
 
 constexpr int PLAY_FROM_START = 1;
 constexpr int WALK_STEP_MS = 600;
-constexpr int QUICK_WALK_STEP_MS = 200;
+// A sixth: the walker is still seen cell by cell, and a late turn's walks
+// no longer outweigh its quickened fights.
+constexpr int QUICK_WALK_STEP_MS = 100;
 
 void play_effect(int effect, int mode) { kit_play_sound(sound_effects[effect], mode, PLAY_FROM_START); }
 
@@ -31,10 +33,10 @@ void walk_begins(const Side& side, int slot) {
 
 // The same frame for both sides' walks: the board, the units with the walker
 // in its walking picture, and the status panel; then the step's time, and
-// the window's messages. The computer's walk, once the player has asked to
-// see its end, goes on without frames to its last cell; the sight is still
-// worked out step by step as the frame would, so the fog's flags end the
-// same.
+// the window's messages. The computer's step ends early at the player's
+// press (wait_cpu_frame), and its walk, once the player has asked to see its
+// end, goes on without frames to its last cell; the sight is still worked
+// out step by step as the frame would, so the fog's flags end the same.
 int walk_step(const Side& side, int slot, int turn, bool quick) {
     const bool cpu = &side == &CPU_SIDE;
     if (cpu && cpu_showing_cut()) {
@@ -46,10 +48,10 @@ int walk_step(const Side& side, int slot, int turn, bool quick) {
     draw_units_with_walker(slot, !cpu);
     draw_status_panel(turn);
     kit_present();
-    kit_wait_ms(quick ? QUICK_WALK_STEP_MS : WALK_STEP_MS);
-    if (kit_process_messages() == -1) return -1;
-    if (cpu) watch_cpu_frame();
-    return 0;
+    const int step_ms = quick ? QUICK_WALK_STEP_MS : WALK_STEP_MS;
+    if (cpu) return wait_cpu_frame(step_ms);
+    kit_wait_ms(step_ms);
+    return kit_process_messages() == -1 ? -1 : 0;
 }
 
 // The quit question comes here, between units: the unit on screen has

@@ -488,6 +488,116 @@ TEST_P(KitContract, EachFrameReadsItsOwnSnapshotOfButtonsAndKeys) {
     }
 }
 
+// The wait a press cuts short ends at the press the frame's snapshot will
+// call new, and at nothing else.
+TEST_P(KitContract, AWaitForAPressEndsAtTheFramesNewPressAndLastsItsTimeWithout) {
+    struct Case {
+        const char* what;
+        // Given before the frame that waits is presented, and in it ('d'
+        // down, 'u' up, '*' a frame shown and its messages processed).
+        const char* before;
+        const char* in_frame;
+        bool snapshot_first;  // the frame's messages are processed before its wait
+        bool ends;
+    };
+    const Case cases[] = {
+        {"a press ends it at once", "", "d", false, true},
+        {"a tap ends it at once", "", "du", false, true},
+        {"no press: its whole time", "", "", false, false},
+        {"held on from the frame before: its whole time", "d*", "", false, false},
+        {"a release ends nothing", "d*", "u", false, false},
+        {"down since after the last snapshot: new in this frame's", "*d", "", false, true},
+        {"after the frame's snapshot, a press is no frame's", "", "d", true, false},
+    };
+    // One of each kind: the wait asks the snapshot's rules, which the
+    // test above checks for every input.
+    const Input inputs[] = {{"left", Kind::button, MOUSE_LEFT}, {"a", Kind::key, 30}, {"pad a", Kind::pad, PAD_A}};
+    constexpr int LONG_MS = 4000;
+    constexpr int SHORT_MS = 30;
+    EXPECT_EQ(kit_wait_ms_or_press(-1), -1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const Input& input : inputs) {
+            SCOPED_TRACE(input.name);
+            if (input.kind == Kind::pad && !give_pad(input.code, false)) continue;
+            auto give = [&](const char* moves) {
+                for (const char* m = moves; *m != '\0'; ++m) {
+                    if (*m == '*') {
+                        ASSERT_EQ(next_frame(), 0);
+                    } else if (input.kind == Kind::key) {
+                        give_key(input.code, *m == 'd');
+                    } else if (input.kind == Kind::pad) {
+                        give_pad(input.code, *m == 'd');
+                    } else {
+                        give_button(input.code, *m == 'd');
+                    }
+                }
+            };
+            give(c.before);
+            kit_present();
+            if (c.snapshot_first) {
+                ASSERT_EQ(kit_process_messages(), 0);
+            }
+            give(c.in_frame);
+            const int from = kit_now_ms();
+            EXPECT_EQ(kit_wait_ms_or_press(c.ends ? LONG_MS : SHORT_MS), c.ends ? 1 : 0);
+            const int waited = kit_now_ms() - from;
+            if (c.ends) {
+                EXPECT_LT(waited, LONG_MS / 2);
+                // The press is the frame's.
+                ASSERT_EQ(kit_process_messages(), 0);
+                if (input.kind == Kind::button) {
+                    EXPECT_EQ(kit_mouse_pressed(), input.code);
+                } else {
+                    EXPECT_EQ(pressed(input), 1);
+                }
+            } else {
+                EXPECT_GE(waited, SHORT_MS);
+            }
+            give("u**");
+        }
+    }
+}
+
+TEST_P(KitContract, ForgottenInputCountsAgainOnlyOncePressedAnew) {
+    const bool pad = give_pad(PAD_A, true);
+    give_button(MOUSE_LEFT, true);
+    give_key(KEY_F3, true);
+    ASSERT_EQ(next_frame(), 0);
+    ASSERT_EQ(kit_mouse_pressed(), MOUSE_LEFT);
+    ASSERT_EQ(kit_key_pressed(KEY_F3), 1);
+    EXPECT_EQ(kit_forget_input(), 0);
+    // Nothing more in this frame, and nothing in the next while all stays
+    // down: no release and no new press came.
+    for (int frame = 0; frame < 2; ++frame) {
+        SCOPED_TRACE(frame == 0 ? "the frame that forgot" : "the next frame");
+        EXPECT_EQ(kit_mouse_buttons(), 0);
+        EXPECT_EQ(kit_mouse_pressed(), 0);
+        EXPECT_EQ(kit_key_down(KEY_F3), 0);
+        EXPECT_EQ(kit_key_pressed(KEY_F3), 0);
+        EXPECT_EQ(kit_pad_down(PAD_A), 0);
+        ASSERT_EQ(next_frame(), 0);
+    }
+    // Released and pressed anew: a new press.
+    give_button(MOUSE_LEFT, false);
+    give_button(MOUSE_LEFT, true);
+    give_key(KEY_F3, false);
+    give_key(KEY_F3, true);
+    if (pad) {
+        give_pad(PAD_A, false);
+        give_pad(PAD_A, true);
+    }
+    ASSERT_EQ(next_frame(), 0);
+    EXPECT_EQ(kit_mouse_pressed(), MOUSE_LEFT);
+    EXPECT_EQ(kit_key_pressed(KEY_F3), 1);
+    if (pad) {
+        EXPECT_EQ(kit_pad_pressed(PAD_A), 1);
+        give_pad(PAD_A, false);
+    }
+    give_button(MOUSE_LEFT, false);
+    give_key(KEY_F3, false);
+}
+
 TEST_P(KitContract, AfterTheQuestionWhatIsStillDownCountsOnlyOncePressedAnew) {
     give_key(KEY_F5, true);
     give_key(KEY_F9, true);
