@@ -486,8 +486,10 @@ void upload_picture(const MovieStream& s, SDL_Texture* texture, const std::vecto
     SDL_UpdateYUVTexture(texture, nullptr, y, w, u, cw, v, cw);
 }
 
+// The RGB pictures' texture has no alpha channel (the pixels' top byte is
+// ignored): with one, SDL would blend the opaque movie instead of copying it.
 SDL_Texture* picture_texture(const MovieStream& s, SDL_Renderer* renderer) {
-    return SDL_CreateTexture(renderer, s.rgb ? SDL_PIXELFORMAT_ARGB8888 : SDL_PIXELFORMAT_IYUV,
+    return SDL_CreateTexture(renderer, s.rgb ? SDL_PIXELFORMAT_RGB888 : SDL_PIXELFORMAT_IYUV,
                              SDL_TEXTUREACCESS_STREAMING, s.width, s.height);
 }
 
