@@ -15,8 +15,8 @@
 # to the next turn. Both builds read the save format alike.
 #
 # LATE_SAVE=FILE (with LATE_TURN) times the turn kept in FILE, a quick save
-# of an earlier run (its folder keeps it as late_quicksave.txt), rather than
-# play to a new one: the reinforcements are drawn anew in every run, so each
+# of an earlier run (its folder keeps it as late_quicksave.txt; bench/saves/
+# keeps two), rather than play to a new one: the reinforcements are drawn anew in every run, so each
 # run's late turn has its own walks and fights, and a figure is worth
 # comparing with another run's only on the same turn.
 #
