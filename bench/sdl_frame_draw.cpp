@@ -11,7 +11,11 @@
 // rasterise the frame's whole list (the battle frame of the design, every
 // pixel drawn); 0 presents first, as the game does, so that the kit draws
 // again only the places that changed since the frame before.
+#include "app/battle.h"
 #include "app/editor.h"
+#include "game/scenario.h"
+#include "game/scenario_files.h"
+#include "game/state.h"
 #include "game/scenario_checks.h"
 #include "kit/kit.h"
 #include "view/assets.h"
@@ -25,6 +29,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <climits>
 #include <unistd.h>
 #include <vector>
 
@@ -218,6 +223,119 @@ void BM_EditorFrame(benchmark::State& state) {
 }
 
 BENCHMARK(BM_EditorFrame)
+    ->ArgName("whole")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// The game's own frames, beside each other: its images and its first
+// scenario from content/, the battle drawn by the battle's own drawing and
+// the editor on a copy of the same scenario. In both the pointer moves onto
+// the next cell along the rows every frame (the panel's lines for the cell
+// under it change), as it does over a board in play; the editor's pen also
+// paints that cell, and its checks are made again, as in a drag.
+//
+// The game's images and the first scenario's board and units, read as the
+// game reads them from content/. False when they are not there.
+bool load_shipped(ScenarioGrid* grid) {
+    char previous[PATH_MAX];
+    if (getcwd(previous, sizeof previous) == nullptr || chdir(ZV_SOURCE_DIR "/content") != 0) return false;
+    bool ok = load_image_sheet(TERRAIN_SHEET, terrain_tiles) == 0 && load_image_sheet(UNIT_SHEET, unit_sprites) == 0 &&
+              load_image_sheet(CURSOR_SHEET, cursor_frames) == 0;
+    money_icon = kit_load_image(MONEY_IMAGE);
+    ok = ok && money_icon > 0;
+    init_directions();
+    map_index = 0;
+    if (grid != nullptr) {
+        ok = ok && load_scenario_grid("map1.txt", "unit1.txt", *grid);
+    } else {
+        load_map();
+        reset_units();
+        load_units();
+    }
+    return chdir(previous) == 0 && ok;
+}
+
+// The pointer onto the next cell along the rows: that cell.
+int point_at_next_cell(int& step) {
+    const int cell = step++ % (BOARD_SIZE * BOARD_SIZE);
+    kit_sdl_push_mouse_motion((cell % BOARD_SIZE) * CELL_PIXELS + CELL_PIXELS / 2,
+                              (cell / BOARD_SIZE) * CELL_PIXELS + CELL_PIXELS / 2);
+    kit_process_messages();
+    return cell;
+}
+
+void BM_ShippedBattleFrame(benchmark::State& state) {
+    if (!start_kit(state)) return;
+    kit_set_text_style(0);
+    if (!load_shipped(nullptr)) {
+        state.SkipWithError("the game's images or first scenario did not load");
+    } else {
+        start_battle_screen();
+        draw_battle_frame(1, PICK_UNIT, 0);  // the first frame fills the glyph cache
+        kit_present();
+        const bool whole = state.range(0) != 0;
+        const long long in_part = kit_sdl_frames_rasterised_in_part();
+        int step = 0;
+        for (auto _ : state) {
+            point_at_next_cell(step);
+            draw_battle_frame(1, PICK_UNIT, 0);
+            std::uint32_t px = 0;
+            if (whole) kit_sdl_read_pixels(0, 0, 1, 1, &px);
+            kit_present();
+            if (!whole) kit_sdl_read_pixels(0, 0, 1, 1, &px);
+            benchmark::DoNotOptimize(px);
+        }
+        state.counters["drawn_in_part"] = benchmark::Counter(
+            static_cast<double>(kit_sdl_frames_rasterised_in_part() - in_part), benchmark::Counter::kAvgIterations);
+    }
+    kit_end();
+}
+
+BENCHMARK(BM_ShippedBattleFrame)
+    ->ArgName("whole")
+    ->Arg(1)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+void BM_ShippedEditorFrame(benchmark::State& state) {
+    if (!start_kit(state)) return;
+    kit_set_text_style(0);
+    static ScenarioGrid grid;
+    if (!load_shipped(&grid)) {
+        state.SkipWithError("the game's images or first scenario did not load");
+    } else {
+        editor_begin("bench", &grid);
+        draw_editor_frame();  // the first frame fills the glyph cache
+        state.counters["warnings"] = editor.check.total;
+        const bool whole = state.range(0) != 0;
+        const long long in_part = kit_sdl_frames_rasterised_in_part();
+        int step = 0;
+        for (auto _ : state) {
+            const int cell = point_at_next_cell(step);
+            const int x = cell % BOARD_SIZE;
+            const int y = cell / BOARD_SIZE;
+            editor.terrain = static_cast<std::int8_t>(editor.grid.terrain[x][y] % 8 + 1);
+            editor_apply(x, y);
+            check_scenario(editor.grid, editor.check);
+            std::uint32_t px = 0;
+            draw_editor_picture();
+            if (whole) kit_sdl_read_pixels(0, 0, 1, 1, &px);
+            kit_present();
+            if (!whole) kit_sdl_read_pixels(0, 0, 1, 1, &px);
+            benchmark::DoNotOptimize(px);
+        }
+        state.counters["drawn_in_part"] = benchmark::Counter(
+            static_cast<double>(kit_sdl_frames_rasterised_in_part() - in_part), benchmark::Counter::kAvgIterations);
+    }
+    kit_end();
+}
+
+BENCHMARK(BM_ShippedEditorFrame)
     ->ArgName("whole")
     ->Arg(0)
     ->Arg(1)
