@@ -123,18 +123,19 @@ TEST_F(QuickSceneTest, AKeyOrAClickEndsTheComputersSceneAtOnceWithItsHit) {
         const char* what;
         std::function<void(int)> give;
         bool finishes;
+        bool quits;
     };
     const Case cases[] = {
-        {"a letter key", [](int at) { press_key(at, KEY_A); }, true},
-        {"a left click", [](int at) { click_cell(at, 20, 20, MOUSE_LEFT); }, true},
-        {"a right click", [](int at) { click_cell(at, 20, 20, MOUSE_RIGHT); }, true},
-        {"Esc", [](int at) { press_key(at, KEY_ESC); }, true},
-        {"Space, the battle's own key", [](int at) { press_key(at, KEY_SPACE); }, false},
-        {"F1, the music's", [](int at) { press_key(at, KEY_F1); }, false},
+        {"a letter key", [](int at) { press_key(at, KEY_A); }, true, false},
+        {"a left click", [](int at) { click_cell(at, 20, 20, MOUSE_LEFT); }, true, false},
+        {"a right click", [](int at) { click_cell(at, 20, 20, MOUSE_RIGHT); }, true, false},
+        {"Esc", [](int at) { press_key(at, KEY_ESC); }, true, true},
+        {"Space, the battle's own key", [](int at) { press_key(at, KEY_SPACE); }, false, false},
+        {"F1, the music's", [](int at) { press_key(at, KEY_F1); }, false, false},
         {"Alt+Enter, the window's", [](int at) {
              press_key(at, 56, 60);
              press_key(at + 10, KEY_ENTER);
-         }, false},
+         }, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -149,9 +150,17 @@ TEST_F(QuickSceneTest, AKeyOrAClickEndsTheComputersSceneAtOnceWithItsHit) {
         Frames frames = fake_frames();
         if (c.finishes) {
             // The press comes in the frame on screen from 200 ms, whose wait
-            // it ends there and then.
+            // it ends there and then. A finish shows that frame once more,
+            // at once; Esc goes straight on to the question.
             EXPECT_EQ(took, 250);
-            EXPECT_EQ(frames.size(), 3u);
+            ASSERT_EQ(frames.size(), c.quits ? 3u : 4u);
+            if (!c.quits) {
+                EXPECT_EQ(frame_time(frames[3]), frame_time(frames[2]) + 50);
+                for (auto& f : frames) {
+                    for (FakeDraw& d : f) d.at_ms = 0;
+                }
+                EXPECT_TRUE(same_draws(frames[2], frames[3]));
+            }
         } else {
             // A key with a meaning of its own ends that frame's wait too, and
             // the scene goes on with the frames it would have shown, not one
@@ -206,6 +215,33 @@ TEST_F(CpuWalkStepTest, AWalkStepEndsAtThePressThatFinishesItAndLastsItsTimeWith
         EXPECT_EQ(kit_now_ms() - start, c.took);
         EXPECT_EQ(cpu_watch.finish_current, c.finished);
         // Past every press of this case, and nothing left over for the next.
+        kit_wait_ms(800);
+        cpu_watch = CpuWatch{};
+    }
+}
+
+// A player clicking walk after walk: the click held on past the finish of
+// one walk, and the next click in the next walk's first frame, finishes
+// that one too, at its press.
+TEST_F(CpuWalkStepTest, AClickInTheNextWalksFirstFrameFinishesItToo) {
+    for (int quick : {0, 1}) {
+        SCOPED_TRACE(quick);
+        quick_cpu_moves = static_cast<std::uint8_t>(quick);
+        kit_present();
+        kit_process_messages();
+        // Within the 600 ms step the first click is held on past the finish;
+        // the 100 ms step is over before a click so held would be.
+        const int start = kit_now_ms();
+        const int second = quick != 0 ? 90 : 250;
+        click_cell(start + 50, 20, 20, MOUSE_LEFT, quick != 0 ? 30 : 120);
+        click_cell(start + second, 20, 20, MOUSE_LEFT, 30);
+        for (int walk = 0; walk < 2; ++walk) {
+            SCOPED_TRACE(walk);
+            presentation.walk_begins(CPU_SIDE, 0);
+            EXPECT_EQ(presentation.walk_step(CPU_SIDE, 0, 9, quick != 0), 0);
+            EXPECT_TRUE(cpu_watch.finish_current);
+            EXPECT_EQ(kit_now_ms() - start, walk == 0 ? 50 : second);
+        }
         kit_wait_ms(800);
         cpu_watch = CpuWatch{};
     }

@@ -71,7 +71,7 @@ int animate_attack(const Unit& attacker, int attacker_side, const Unit& defender
         kit_play_sound(sound_effects[SE_HIT], PLAY_BACKGROUND, 1);
         return 0;
     }
-    while (scene_ms() < SCENE_MS) {
+    auto draw = [&] {
         kit_clear_screen();
         draw_terrain(board);
         draw_status_panel(turn);
@@ -91,6 +91,9 @@ int animate_attack(const Unit& attacker, int attacker_side, const Unit& defender
         // Shown whatever the fog says: the player watches every exchange.
         kit_draw_image(ax, SCENE_SPRITE_Y, attacker_sprite, 1);
         kit_draw_image(dx, SCENE_SPRITE_Y, defender_sprite, 1);
+    };
+    while (scene_ms() < SCENE_MS) {
+        draw();
         kit_present();
         // Spread so that the waits add up to exactly a third: 33, 33, 34 ms.
         const int wait = FRAME_MS * (frames + 1) / pace - FRAME_MS * frames / pace;
@@ -101,7 +104,12 @@ int animate_attack(const Unit& attacker, int attacker_side, const Unit& defender
             if (kit_process_messages() == -1) return -1;
         } else {
             const int waiting_from = kit_now_ms();
-            if (wait_cpu_frame(wait) == -1) return -1;
+            const int waited = wait_cpu_frame(wait);
+            if (waited == -1) return -1;
+            if (waited == 1) {
+                draw();
+                if (show_finished_cpu_frame() == -1) return -1;
+            }
             // A key of the battle's own pressed in the scene ends this
             // frame's wait early; the clock still counts the whole wait, so
             // the frames to come are the same ones.

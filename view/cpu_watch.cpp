@@ -69,6 +69,14 @@ void watch_cpu_frame() {
 int wait_cpu_frame(int ms) {
     kit_wait_ms_or_press(ms);
     if (kit_process_messages() == -1) return -1;
+    const bool finished_before = cpu_watch.finish_current;
+    watch_cpu_frame();
+    return !finished_before && cpu_watch.finish_current && !cpu_watch.quit_asked ? 1 : 0;
+}
+
+int show_finished_cpu_frame() {
+    kit_present();
+    if (kit_process_messages() == -1) return -1;
     watch_cpu_frame();
     return 0;
 }

@@ -28,8 +28,17 @@ void watch_cpu_frame();
 // input (watch_cpu_frame). The wait ends at the player's press, so that a
 // finish or Esc asked for ends the showing then, not when the frame's time
 // is up; a press of a key with another meaning ends the frame early too, and
-// the showing goes on with its next frame. -1 when the window is closing.
+// the showing goes on with its next frame. 1 when this frame's press
+// finished the showing (the caller then shows it once more, see below), -1
+// when the window is closing, else 0.
 int wait_cpu_frame(int ms);
+// The frame whose press finished the showing, drawn again by the caller:
+// presented and read at once, so that the press stays that frame's alone.
+// The kit takes a key or button in two snapshots running for one press, so
+// without a frame between, a click in the next showing's first frame (a
+// player clicking walk after walk) would go unheard. -1 when the window is
+// closing.
+int show_finished_cpu_frame();
 // A walk or scene of the computer's begins: a finish asked for the one
 // before it is not for this one.
 void cpu_showing_begins();

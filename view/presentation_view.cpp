@@ -43,15 +43,23 @@ int walk_step(const Side& side, int slot, int turn, bool quick) {
         update_vision();
         return 0;
     }
-    kit_clear_screen();
-    draw_terrain(board);
-    draw_units_with_walker(slot, !cpu);
-    draw_status_panel(turn);
+    auto draw = [&] {
+        kit_clear_screen();
+        draw_terrain(board);
+        draw_units_with_walker(slot, !cpu);
+        draw_status_panel(turn);
+    };
+    draw();
     kit_present();
     const int step_ms = quick ? QUICK_WALK_STEP_MS : WALK_STEP_MS;
-    if (cpu) return wait_cpu_frame(step_ms);
-    kit_wait_ms(step_ms);
-    return kit_process_messages() == -1 ? -1 : 0;
+    if (!cpu) {
+        kit_wait_ms(step_ms);
+        return kit_process_messages() == -1 ? -1 : 0;
+    }
+    const int waited = wait_cpu_frame(step_ms);
+    if (waited != 1) return waited;
+    draw();
+    return show_finished_cpu_frame();
 }
 
 // The quit question comes here, between units: the unit on screen has
