@@ -632,8 +632,13 @@ void sdl_show_picture() {
     int out_h = 0;
     SDL_GetRendererOutputSize(r, &out_w, &out_h);
     const KitSdlPictureRect p = picture_rect(out_w, out_h, sdl_kit.width, sdl_kit.height);
-    SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
-    SDL_RenderClear(r);
+    // The bands beside a picture that does not fill the window are black;
+    // a picture that fills it covers every pixel, and clearing under it
+    // would cost a third of showing it.
+    if (p.x != 0 || p.y != 0 || p.w != out_w || p.h != out_h) {
+        SDL_SetRenderDrawColor(r, 0, 0, 0, 255);
+        SDL_RenderClear(r);
+    }
     SDL_SetTextureScaleMode(sdl_kit.picture, p.sharp != 0 ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     const SDL_Rect dst{p.x, p.y, p.w, p.h};
     SDL_RenderCopy(r, sdl_kit.picture, nullptr, &dst);
