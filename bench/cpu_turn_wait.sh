@@ -20,6 +20,11 @@
 # run's late turn has its own walks and fights, and a figure is worth
 # comparing with another run's only on the same turn.
 #
+# TAP_EVERY=S (with LATE_TURN) times the kept turn at the designed pace
+# instead, quick moves off, with the letter A tapped every S seconds from
+# Space on, as a player who wants the computer's walks and scenes over
+# clicks through them.
+#
 # Screens and logs go to a temporary folder named on the first line.
 set -euo pipefail
 
@@ -38,7 +43,15 @@ echo "screens and logs: $out"
 
 # shellcheck source=tests/e2e/drive_game.sh
 . "$here/../tests/e2e/drive_game.sh"
-trap end_game_session EXIT
+tapper=
+stop_tapping() {
+    if [ -n "$tapper" ]; then
+        kill "$tapper" 2>/dev/null || true
+        wait "$tapper" 2>/dev/null || true
+        tapper=
+    fi
+}
+trap 'stop_tapping; end_game_session' EXIT
 
 start_x_session "$out" || fail "no X session"
 
@@ -98,9 +111,22 @@ time_late_turn() {
     press_key F9
     wait_for 30 '[ "$(count_colour 0000FF 0 752 768 16)" -ge 8000 ]' "battle screen (blue turn bar)"
     sleep 0.5
-    press_key F3
-    wait_for 10 quick_is_on "the quick-move mark" 0.1
+    if [ -z "${TAP_EVERY:-}" ]; then
+        press_key F3
+        wait_for 10 quick_is_on "the quick-move mark" 0.1
+    else
+        # From just after Space on; the game's window has the focus.
+        (
+            sleep 0.15
+            while :; do
+                xdotool key a
+                sleep "$TAP_EVERY"
+            done
+        ) &
+        tapper=$!
+    fi
     space_to_next_turn 600 0.05
+    stop_tapping
     close_game 30000
 }
 
@@ -141,6 +167,7 @@ new_median=$(median <<<"${waits[new]}")
 old_median=$(median <<<"${waits[old]}")
 what="Space to the next turn"
 [ -n "$late_turn" ] && what="Space on turn $late_turn to the next, quick CPU moves on"
+[ -n "$late_turn" ] && [ -n "${TAP_EVERY:-}" ] && what="Space on turn $late_turn to the next, A tapped every $TAP_EVERY s"
 echo "$what: new ${waits[new]}ms, old ${waits[old]}ms"
 awk -v n="$new_median" -v o="$old_median" -v l="$(cut -d' ' -f1-3 /proc/loadavg)" \
     'BEGIN { printf "median: new %.1f s, old %.1f s, ratio %.2f (load %s)\n", n / 1000, o / 1000, n / o, l }'
