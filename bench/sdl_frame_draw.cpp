@@ -103,6 +103,48 @@ bool start_kit(benchmark::State& state) {
     return true;
 }
 
+// The pointer onto the next cell along the rows: that cell.
+int point_at_next_cell(int& step) {
+    const int cell = step++ % (BOARD_SIZE * BOARD_SIZE);
+    kit_sdl_push_mouse_motion((cell % BOARD_SIZE) * CELL_PIXELS + CELL_PIXELS / 2,
+                              (cell / BOARD_SIZE) * CELL_PIXELS + CELL_PIXELS / 2);
+    kit_process_messages();
+    return cell;
+}
+
+// A drag's frame in the editor: the pointer onto the next cell, the pen
+// painting it with another terrain than it has, the checks made again (so
+// that no frame is the one on screen, which the kit shows without drawing
+// it again), and the picture drawn.
+void paint_next_cell(int& step) {
+    const int cell = point_at_next_cell(step);
+    const int x = cell % BOARD_SIZE;
+    const int y = cell / BOARD_SIZE;
+    editor.terrain = static_cast<std::int8_t>(editor.grid.terrain[x][y] % 8 + 1);
+    editor_apply(x, y);
+    check_scenario(editor.grid, editor.check);
+    draw_editor_picture();
+}
+
+// Times one frame a round: `frame` makes the round's change and draws the
+// picture, then the kit shows it, drawn whole or in part as `whole` says
+// (reading one pixel back makes sure the renderer has done the work).
+template <typename DrawFrame>
+void time_frames(benchmark::State& state, DrawFrame frame) {
+    const bool whole = state.range(0) != 0;
+    const long long in_part = kit_sdl_frames_rasterised_in_part();
+    for (auto _ : state) {
+        frame();
+        std::uint32_t px = 0;
+        if (whole) kit_sdl_read_pixels(0, 0, 1, 1, &px);
+        kit_present();
+        if (!whole) kit_sdl_read_pixels(0, 0, 1, 1, &px);
+        benchmark::DoNotOptimize(px);
+    }
+    state.counters["drawn_in_part"] = benchmark::Counter(
+        static_cast<double>(kit_sdl_frames_rasterised_in_part() - in_part), benchmark::Counter::kAvgIterations);
+}
+
 void BM_BattleFrame(benchmark::State& state) {
     if (!start_kit(state)) return;
     const auto dir = std::filesystem::temp_directory_path() / ("zv_bench_" + std::to_string(getpid()));
@@ -124,23 +166,12 @@ void BM_BattleFrame(benchmark::State& state) {
         draw_frame(f, 1);  // the first frame fills the glyph cache
         const long long rasterised = kit_sdl_glyph_rasterisations();
         int turn = 1;
-        const bool whole = state.range(0) != 0;
-        const long long in_part = kit_sdl_frames_rasterised_in_part();
-        for (auto _ : state) {
+        time_frames(state, [&] {
             draw_frame(f, turn % 99 + 1);
             ++turn;
-            // Reading one pixel back makes sure the renderer has done the work.
-            std::uint32_t px = 0;
-            if (whole) kit_sdl_read_pixels(0, 0, 1, 1, &px);
-            kit_present();
-            if (!whole) kit_sdl_read_pixels(0, 0, 1, 1, &px);
-            benchmark::DoNotOptimize(px);
-        }
+        });
         state.counters["glyphs_rasterised_while_timed"] =
             static_cast<double>(kit_sdl_glyph_rasterisations() - rasterised);
-        state.counters["drawn_in_part"] =
-            benchmark::Counter(static_cast<double>(kit_sdl_frames_rasterised_in_part() - in_part),
-                               benchmark::Counter::kAvgIterations);
     }
     kit_end();
     std::error_code ignored;
@@ -185,37 +216,9 @@ void BM_EditorFrame(benchmark::State& state) {
         editor_begin("bench", &grid);
         draw_editor_frame();  // the first frame fills the glyph cache
         state.counters["warnings"] = editor.check.total;
-        // Painting as a drag does, cell after cell along the rows: the
-        // pointer moves onto the next cell (the panel's lines for the cell
-        // under it change), the pen paints it with another terrain than it
-        // has, and the checks are made again, so that no frame is the one on
-        // screen (the kit shows such a frame without drawing it again).
-        const bool whole = state.range(0) != 0;
-        const long long in_part = kit_sdl_frames_rasterised_in_part();
-        int painted = 0;
-        for (auto _ : state) {
-            const int cell = painted++ % (24 * 24);
-            const int x = cell % 24;
-            const int y = cell / 24;
-            kit_sdl_push_mouse_motion(x * CELL_PIXELS + CELL_PIXELS / 2, y * CELL_PIXELS + CELL_PIXELS / 2);
-            kit_process_messages();
-            editor.terrain = static_cast<std::int8_t>(editor.grid.terrain[x][y] % 8 + 1);
-            editor_apply(x, y);
-            check_scenario(editor.grid, editor.check);
-            std::uint32_t px = 0;
-            if (whole) {
-                draw_editor_picture();
-                kit_sdl_read_pixels(0, 0, 1, 1, &px);
-                kit_present();
-            } else {
-                draw_editor_frame();
-                kit_sdl_read_pixels(0, 0, 1, 1, &px);
-            }
-            benchmark::DoNotOptimize(px);
-        }
-        state.counters["drawn_in_part"] =
-            benchmark::Counter(static_cast<double>(kit_sdl_frames_rasterised_in_part() - in_part),
-                               benchmark::Counter::kAvgIterations);
+        // Painting as a drag does, cell after cell along the rows.
+        int step = 0;
+        time_frames(state, [&] { paint_next_cell(step); });
     }
     kit_end();
     std::error_code ignored;
@@ -258,15 +261,6 @@ bool load_shipped(ScenarioGrid* grid) {
     return chdir(previous) == 0 && ok;
 }
 
-// The pointer onto the next cell along the rows: that cell.
-int point_at_next_cell(int& step) {
-    const int cell = step++ % (BOARD_SIZE * BOARD_SIZE);
-    kit_sdl_push_mouse_motion((cell % BOARD_SIZE) * CELL_PIXELS + CELL_PIXELS / 2,
-                              (cell / BOARD_SIZE) * CELL_PIXELS + CELL_PIXELS / 2);
-    kit_process_messages();
-    return cell;
-}
-
 void BM_ShippedBattleFrame(benchmark::State& state) {
     if (!start_kit(state)) return;
     kit_set_text_style(0);
@@ -276,20 +270,11 @@ void BM_ShippedBattleFrame(benchmark::State& state) {
         start_battle_screen();
         draw_battle_frame(1, PICK_UNIT, 0);  // the first frame fills the glyph cache
         kit_present();
-        const bool whole = state.range(0) != 0;
-        const long long in_part = kit_sdl_frames_rasterised_in_part();
         int step = 0;
-        for (auto _ : state) {
+        time_frames(state, [&] {
             point_at_next_cell(step);
             draw_battle_frame(1, PICK_UNIT, 0);
-            std::uint32_t px = 0;
-            if (whole) kit_sdl_read_pixels(0, 0, 1, 1, &px);
-            kit_present();
-            if (!whole) kit_sdl_read_pixels(0, 0, 1, 1, &px);
-            benchmark::DoNotOptimize(px);
-        }
-        state.counters["drawn_in_part"] = benchmark::Counter(
-            static_cast<double>(kit_sdl_frames_rasterised_in_part() - in_part), benchmark::Counter::kAvgIterations);
+        });
     }
     kit_end();
 }
@@ -312,25 +297,8 @@ void BM_ShippedEditorFrame(benchmark::State& state) {
         editor_begin("bench", &grid);
         draw_editor_frame();  // the first frame fills the glyph cache
         state.counters["warnings"] = editor.check.total;
-        const bool whole = state.range(0) != 0;
-        const long long in_part = kit_sdl_frames_rasterised_in_part();
         int step = 0;
-        for (auto _ : state) {
-            const int cell = point_at_next_cell(step);
-            const int x = cell % BOARD_SIZE;
-            const int y = cell / BOARD_SIZE;
-            editor.terrain = static_cast<std::int8_t>(editor.grid.terrain[x][y] % 8 + 1);
-            editor_apply(x, y);
-            check_scenario(editor.grid, editor.check);
-            std::uint32_t px = 0;
-            draw_editor_picture();
-            if (whole) kit_sdl_read_pixels(0, 0, 1, 1, &px);
-            kit_present();
-            if (!whole) kit_sdl_read_pixels(0, 0, 1, 1, &px);
-            benchmark::DoNotOptimize(px);
-        }
-        state.counters["drawn_in_part"] = benchmark::Counter(
-            static_cast<double>(kit_sdl_frames_rasterised_in_part() - in_part), benchmark::Counter::kAvgIterations);
+        time_frames(state, [&] { paint_next_cell(step); });
     }
     kit_end();
 }
