@@ -141,10 +141,114 @@ void draw_op(const FrameOp& op, SDL_Texture*& blend_set_on, std::uint8_t& blend_
     }
 }
 
+// The clear under a frame's drawing. Filling the whole picture costs about
+// a quarter of a frame, and most of it is then covered by the board's
+// tiles: every pixel of an unscaled copy without blending, or of an opaque
+// box, is set whatever lay under it, so the clear fills only the blocks of
+// the picture that no such operation of ops[1, to) covers whole. What is
+// drawn blended over a covered block before the cover reads pixels that
+// the cover then replaces, so the picture is the one a full clear gives.
+constexpr int CLEAR_BLOCK = 16;
+
+// Where `op` sets every pixel whatever lay under it; false for none.
+bool covers(const FrameOp& op, SDL_Rect* r) {
+    if (op.blended != 0 || op.dst_w <= 0 || op.dst_h <= 0) return false;
+    if (op.kind == OpKind::fill) {
+        *r = dst_of(op);
+        return true;
+    }
+    if (op.kind != OpKind::copy || op.whole_dst != 0 || op.whole_src != 0 || op.src_w != op.dst_w ||
+        op.src_h != op.dst_h || op.src_x < 0 || op.src_y < 0) {
+        return false;
+    }
+    // A source reaching past the texture is cut, and the copy with it.
+    int w = 0;
+    int h = 0;
+    if (SDL_QueryTexture(op.texture, nullptr, nullptr, &w, &h) != 0 || op.src_x + op.src_w > w ||
+        op.src_y + op.src_h > h) {
+        return false;
+    }
+    *r = dst_of(op);
+    return true;
+}
+
+void clear_uncovered(const std::vector<FrameOp>& ops, std::size_t to) {
+    const int width = sdl_kit.width;
+    const int height = sdl_kit.height;
+    const int cols = (width + CLEAR_BLOCK - 1) / CLEAR_BLOCK;
+    const int rows = (height + CLEAR_BLOCK - 1) / CLEAR_BLOCK;
+    static std::vector<std::uint8_t> covered;
+    covered.assign(static_cast<std::size_t>(cols) * static_cast<std::size_t>(rows), 0);
+    // A block's first pixel and the end of its pixels, within the picture.
+    const auto block_start = [](int from) { return (from + CLEAR_BLOCK - 1) / CLEAR_BLOCK; };
+    const auto block_end = [](int to_pixel, int size, int count) {
+        return to_pixel >= size ? count : to_pixel / CLEAR_BLOCK;
+    };
+    for (std::size_t i = 1; i < to; ++i) {
+        SDL_Rect r;
+        if (!covers(ops[i], &r)) continue;
+        const int x0 = block_start(std::max(r.x, 0));
+        const int x1 = block_end(r.x + r.w, width, cols);
+        const int y0 = block_start(std::max(r.y, 0));
+        const int y1 = block_end(r.y + r.h, height, rows);
+        for (int by = y0; by < y1; ++by) {
+            for (int bx = x0; bx < x1; ++bx) covered[static_cast<std::size_t>(by * cols + bx)] = 1;
+        }
+    }
+    SDL_Renderer* renderer = sdl_kit.renderer;
+    const FrameOp& clear = ops.front();
+    SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer, clear.red, clear.green, clear.blue, 255);
+    // Each row's runs of open blocks, a run joined to the one above it when
+    // they span the same columns (the panel beside the board is one box).
+    std::vector<SDL_Rect> open;
+    std::vector<SDL_Rect> above;
+    const auto put = [&](const std::vector<SDL_Rect>& boxes) {
+        for (const SDL_Rect& b : boxes) {
+            const SDL_Rect inside{b.x * CLEAR_BLOCK, b.y * CLEAR_BLOCK,
+                                  std::min(b.w * CLEAR_BLOCK, width - b.x * CLEAR_BLOCK),
+                                  std::min(b.h * CLEAR_BLOCK, height - b.y * CLEAR_BLOCK)};
+            SDL_RenderFillRect(renderer, &inside);
+        }
+    };
+    for (int by = 0; by < rows; ++by) {
+        open.clear();
+        for (int bx = 0; bx < cols;) {
+            if (covered[static_cast<std::size_t>(by * cols + bx)] != 0) {
+                ++bx;
+                continue;
+            }
+            const int start = bx;
+            while (bx < cols && covered[static_cast<std::size_t>(by * cols + bx)] == 0) ++bx;
+            open.push_back(SDL_Rect{start, by, bx - start, 1});
+        }
+        std::vector<SDL_Rect> finished;
+        for (SDL_Rect& a : above) {
+            bool joined = false;
+            for (SDL_Rect& o : open) {
+                if (o.x == a.x && o.w == a.w && o.h == 1 && o.y == by) {
+                    o = SDL_Rect{a.x, a.y, a.w, a.h + 1};
+                    joined = true;
+                    break;
+                }
+            }
+            if (!joined) finished.push_back(a);
+        }
+        put(finished);
+        std::swap(above, open);
+    }
+    put(above);
+}
+
 // Rasterises ops[from, to).
 void rasterise(const std::vector<FrameOp>& ops, std::size_t from, std::size_t to) {
     SDL_Texture* blend_set_on = nullptr;
     std::uint8_t blend_set = 0;
+    // Straight into a window, the clear covers the window beyond the picture.
+    if (from == 0 && to > 0 && ops.front().kind == OpKind::clear && sdl_kit.picture != nullptr) {
+        clear_uncovered(ops, to);
+        from = 1;
+    }
     for (std::size_t i = from; i < to; ++i) draw_op(ops[i], blend_set_on, blend_set);
 }
 

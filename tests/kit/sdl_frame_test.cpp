@@ -261,4 +261,65 @@ TEST_F(SdlFrameTest, AFrameChangedInAFewPlacesIsDrawnThereAloneAndComesOutAsIfDr
     }
 }
 
+// A frame's clear fills only what its opaque drawing leaves uncovered: the
+// frame drawn whole over two different pictures must come out the same,
+// with no pixel of either left, wherever the drawing stands (on the
+// blocks, across them, past the picture's edges, cut from a sheet, drawn
+// blended or opaque).
+TEST_F(SdlFrameTest, AFrameDrawnWholeKeepsNoPixelOfThePictureBeforeIt) {
+    const int green = solid_image("green.dat", GREEN);
+    ASSERT_GT(green, 0);
+    // Half the image's pixels see-through, for the blended copies.
+    std::vector<std::uint32_t> px(32 * 32, 0);
+    for (std::size_t i = 0; i < px.size(); i += 2) px[i] = 0xFF0000FFu;
+    const std::string holes_path = path("holes.dat");
+    ASSERT_EQ(kit_sdl_write_png(holes_path.c_str(), 32, 32, px.data()), 0);
+    const int holes = kit_load_image(holes_path.c_str());
+    ASSERT_GT(holes, 0);
+    // Two cells of 32 x 32 cut from a sheet.
+    const std::string sheet_path = path("sheet.dat");
+    const std::vector<std::uint32_t> sheet(64 * 32, 0xFF000000u | ORANGE);
+    ASSERT_EQ(kit_sdl_write_png(sheet_path.c_str(), 64, 32, sheet.data()), 0);
+    int cells[2] = {};
+    ASSERT_EQ(kit_load_image_grid(sheet_path.c_str(), 2, 2, 1, 32, 32, cells), 0);
+    const auto scene = [&] {
+        kit_clear_screen();
+        for (int i = 0; i < 8; ++i) kit_draw_image(32 * i, 0, green, 0);  // on the blocks
+        kit_draw_image(13, 37, green, 0);                                    // across them
+        kit_draw_image(-10, 100, green, 0);                                  // past the edges
+        kit_draw_image(1010, 750, green, 0);
+        kit_draw_image(300, 300, holes, 1);  // blended: the clear shows through
+        kit_draw_image(400, 300, holes, 0);
+        kit_draw_image(500, 300, cells[0], 0);
+        kit_draw_image(560, 300, cells[1], 0);
+        kit_draw_box(600, 400, 733, 551, kit_rgb(0, 0, 255), 1);
+        kit_draw_box(650, 420, 700, 500, kit_rgb(255, 255, 0), 0);
+        kit_draw_image(640, 430, holes, 1);  // blended over a box that covers
+        kit_set_text_size(16);
+        kit_draw_text(610, 410, "12", kit_rgb(255, 255, 255));
+    };
+    std::vector<std::uint32_t> drawn[2];
+    const std::uint32_t before[2] = {0xFFFFFF, ORANGE};
+    for (int k = 0; k < 2; ++k) {
+        kit_clear_screen();
+        kit_draw_box(0, 0, 1024, 768, before[k], 1);
+        ASSERT_EQ(kit_present(), 0);
+        scene();
+        drawn[k] = rgb(0, 0, 1024, 768);  // rasterises the whole list
+        ASSERT_EQ(kit_present(), 0);
+    }
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < drawn[0].size(); ++i) differing += drawn[0][i] != drawn[1][i] ? 1 : 0;
+    EXPECT_EQ(differing, 0u);
+    const auto at = [&](int x, int y) { return drawn[0][static_cast<std::size_t>(y * 1024 + x)]; };
+    EXPECT_EQ(at(5, 5), GREEN);
+    EXPECT_EQ(at(12, 37), 0u);
+    EXPECT_EQ(at(13, 37), GREEN);
+    EXPECT_EQ(at(301, 300), 0u);  // a see-through pixel over the clear
+    EXPECT_EQ(at(401, 300), 0u);  // opaque: its see-through pixels are copied black
+    EXPECT_EQ(at(580, 310), ORANGE);
+    EXPECT_EQ(at(1023, 767), GREEN);
+    EXPECT_EQ(at(1000, 600), 0u);
+}
+
 }  // namespace
