@@ -960,8 +960,8 @@ int help_line_y() { return EDITOR_COMMANDS_Y + 5 * EDITOR_LINE_PIXELS + EDITOR_L
 // the editor's picture. What closes it never reaches the editor (a click on
 // the board, Space and the pad's A would each paint a cell), and the work
 // goes on as it was: its unsaved mark (Esc asks), its history (Ctrl+Z takes
-// back the stroke before the help) and its tool (the pad's Y no longer
-// switches it: its X does).
+// back the stroke before the help) and its tool (the pad's Y opens the help
+// and switches nothing; its X switches pen and fill).
 TEST_F(EditorTest, TheHelpOpensOverTheEditorAndTheWorkGoesOnAsItWas) {
     struct Case {
         const char* what;
@@ -1008,6 +1008,25 @@ TEST_F(EditorTest, TheHelpOpensOverTheEditorAndTheWorkGoesOnAsItWas) {
     ScenarioGrid want = meadow();
     std::memset(want.terrain, TERRAIN_BLOCKED, sizeof want.terrain);
     expect_same(want, load_back("pad_fill"));
+}
+
+// A drag still held when H opens the help ends there as one step of its
+// own: Ctrl+Z after the help takes back all of it.
+TEST_F(EditorTest, ADragUnderWayWhenTheHelpOpensIsOneStep) {
+    Script s;
+    s.key(digit_key(5));
+    s.frames.push_back({at(1), at(1), MOUSE_LEFT, {}, ""});
+    s.frames.push_back({at(2), at(1), MOUSE_LEFT, {}, ""});
+    s.frames.push_back({at(3), at(1), MOUSE_LEFT, {KEY_H}, ""});
+    for (int i = 0; i < 3; ++i) s.frames.push_back({at(3), at(1), MOUSE_LEFT, {}, ""});
+    for (int i = 0; i < 3; ++i) s.frames.push_back({at(3), at(1), 0, {}, ""});
+    s.key(SPACE);
+    s.frames.push_back({});
+    s.ctrl(KEY_Z);
+    const std::size_t from = fake_frames().size();
+    ASSERT_TRUE(run("drag_helped", s));
+    EXPECT_GE(frames_showing(HELP_TITLE, from).help_over_editor, 6);
+    expect_same(meadow(), load_back("drag_helped"));
 }
 
 // While a text line is typed (the folder's name, the title, the

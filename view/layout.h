@@ -164,8 +164,8 @@ constexpr int HELP_HEADER_Y = 60;
 // ending a half-width character (HELP_COLUMN_GAP) before the next column
 // starts, so that two cells never read as one.
 constexpr int HELP_ACTION_X = 40;
-constexpr int HELP_MOUSE_X = 208;
-constexpr int HELP_KEYS_X = 344;
+constexpr int HELP_MOUSE_X = 216;
+constexpr int HELP_KEYS_X = 352;
 constexpr int HELP_PAD_X = 480;
 constexpr int HELP_CONTROLS_RIGHT = 624;
 constexpr int HELP_COLUMN_GAP = 8;
