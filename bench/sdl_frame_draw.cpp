@@ -129,10 +129,15 @@ void paint_next_cell(int& step) {
 // Times one frame a round: `frame` makes the round's change and draws the
 // picture, then the kit shows it, drawn whole or in part as `whole` says
 // (reading one pixel back makes sure the renderer has done the work).
+// `shown`: the share of frames the kit showed. A frame whose list is the
+// one on screen is rasterised by the read but not copied to the window,
+// which costs about a fifth of a whole frame: two cases compare alike only
+// at the same share.
 template <typename DrawFrame>
 void time_frames(benchmark::State& state, DrawFrame frame) {
     const bool whole = state.range(0) != 0;
     const long long in_part = kit_sdl_frames_rasterised_in_part();
+    const long long shown = kit_sdl_frames_presented();
     for (auto _ : state) {
         frame();
         std::uint32_t px = 0;
@@ -143,6 +148,8 @@ void time_frames(benchmark::State& state, DrawFrame frame) {
     }
     state.counters["drawn_in_part"] = benchmark::Counter(
         static_cast<double>(kit_sdl_frames_rasterised_in_part() - in_part), benchmark::Counter::kAvgIterations);
+    state.counters["shown"] = benchmark::Counter(static_cast<double>(kit_sdl_frames_presented() - shown),
+                                                 benchmark::Counter::kAvgIterations);
 }
 
 void BM_BattleFrame(benchmark::State& state) {
