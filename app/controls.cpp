@@ -29,13 +29,16 @@ const ControlRow CONTROLS[] = {
     {kit_tr_later("地形・ユニットを選ぶ"), kit_tr_later("パレット"), "0-8 QWE ASD", "LB / RB", true},
     {kit_tr_later("描く・置く"), kit_tr_later("左ドラッグ"), "Space / Z", "A", true},
     {kit_tr_later("削除・地形を取る"), kit_tr_later("右クリック"), "X", "B", true},
-    {kit_tr_later("ペン / 塗りつぶし"), kit_tr_later("パレット"), "P / F", "Y", true},
+    {kit_tr_later("ペン / 塗りつぶし"), kit_tr_later("パレット"), "P / F", "X", true},
     // The panel's lines under the palette are buttons too.
     {kit_tr_later("元に戻す / やり直し"), kit_tr_later("パネルの行"), "Ctrl+Z / Ctrl+Y", "", true},
     {kit_tr_later("保存"), kit_tr_later("パネルの行"), "Ctrl+S", "Start", true},
     {kit_tr_later("名前 / 試しに戦う"), kit_tr_later("パネルの行"), "R / T", "", true},
     // What map selection shows of the scenario, in the game's language.
     {kit_tr_later("表題 / 説明"), kit_tr_later("パネルの行"), "N / M", "", true},
+    // The help over the editor too (not while a text is typed, where H is a
+    // letter).
+    {kit_tr_later("ヘルプ"), kit_tr_later("パネルの行"), "H", "Y", true},
 };
 
 const int CONTROL_COUNT = sizeof CONTROLS / sizeof CONTROLS[0];

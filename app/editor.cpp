@@ -8,6 +8,7 @@
 
 #include "app/battle.h"
 #include "app/board_cursor.h"
+#include "app/screens.h"
 #include "game/scenario.h"
 #include "game/state.h"
 #include "kit/kit.h"
@@ -51,13 +52,14 @@ constexpr int UNIT_KEYS[2][UNIT_TYPE_COUNT] = {{KEY_Q, KEY_W, KEY_E}, {KEY_A, KE
 constexpr const char* UNIT_KEY_NAMES[2][UNIT_TYPE_COUNT] = {{"Q", "W", "E"}, {"A", "S", "D"}};
 
 // The commands at the panel's foot, a line each.
-enum Command { COMMAND_SAVE, COMMAND_TRY, COMMAND_UNDO, COMMAND_REDO, COMMAND_LEAVE, COMMAND_COUNT };
+enum Command { COMMAND_SAVE, COMMAND_TRY, COMMAND_UNDO, COMMAND_REDO, COMMAND_LEAVE, COMMAND_HELP, COMMAND_COUNT };
 constexpr const char* COMMAND_TEXTS[COMMAND_COUNT] = {
     kit_tr_later("保存        Ctrl+S"),
     kit_tr_later("試しに戦う  T"),
     kit_tr_later("元に戻す    Ctrl+Z"),
     kit_tr_later("やり直し    Ctrl+Y"),
     kit_tr_later("終了        Esc"),
+    kit_tr_later("ヘルプ      H"),
 };
 
 // What each warning is called in the panel: short, with the cell after it.
@@ -233,8 +235,9 @@ void cursor_input(int& buttons, int& px, int& py) {
 }
 
 // closing: the window closes with the work as it stands (a draft keeps
-// it); closed: the player let the window close, the work saved or given up.
-enum class Leave { stay, leave, closing, closed, tried };
+// it); closed: the player let the window close, the work saved or given up;
+// tried, helped: back from a trial battle's or the help's frames.
+enum class Leave { stay, leave, closing, closed, tried, helped };
 
 // A battle on the scenario as it stands, loaded from its files by the
 // game's own loaders exactly as map selection would load it once saved;
@@ -373,6 +376,18 @@ void stop_words() {
 
 bool typing_any() { return editor.naming || editor.words != EditorText::none; }
 
+// The help over the editor's picture, in frames of its own. A close of the
+// window while it shows asks here, as one over the editor does.
+Leave show_help() {
+    const int how = help_screen(draw_editor_picture);
+    if (how == -1) return Leave::closing;
+    if (how == 1) {
+        const Leave what = may_leave(true);
+        if (what != Leave::stay) return what;
+    }
+    return Leave::helped;
+}
+
 Leave may_leave(bool window_close) {
     bool close_asked = window_close;
     if (editor.changed) {
@@ -428,6 +443,7 @@ Leave panel_press(int px, int py) {
         if (c == COMMAND_UNDO) editor_undo();
         if (c == COMMAND_REDO) editor_redo();
         if (c == COMMAND_LEAVE) return may_leave();
+        if (c == COMMAND_HELP) return show_help();
     }
     return Leave::stay;
 }
@@ -505,6 +521,9 @@ Leave keys() {
         if (kit_key_pressed(KEY_S)) editor_save();
         return Leave::stay;
     }
+    // H or the pad's Y, as in the battle and map selection; never while a
+    // text is typed above, where H is a letter.
+    if (help_pressed()) return show_help();
     if (kit_key_pressed(KEY_T)) return try_battle() ? Leave::tried : Leave::closing;
     if (kit_key_pressed(KEY_0)) choose_terrain(0);
     for (int code = 1; code < TERRAIN_COUNT; ++code) {
@@ -517,7 +536,7 @@ Leave keys() {
     }
     if (kit_pad_pressed(PAD_LEFT_SHOULDER)) choose_entry(palette_entry() - 1);
     if (kit_pad_pressed(PAD_RIGHT_SHOULDER)) choose_entry(palette_entry() + 1);
-    if (kit_pad_pressed(PAD_Y)) editor.tool = editor.tool == EditorTool::pen ? EditorTool::fill : EditorTool::pen;
+    if (kit_pad_pressed(PAD_X)) editor.tool = editor.tool == EditorTool::pen ? EditorTool::fill : EditorTool::pen;
     if (kit_pad_pressed(PAD_START)) editor_save();
     if (kit_key_pressed(KEY_P)) editor.tool = EditorTool::pen;
     if (kit_key_pressed(KEY_F)) editor.tool = EditorTool::fill;
@@ -991,12 +1010,17 @@ Leave run_editor_frames() {
                 what = keys();
             }
             if (what == Leave::leave || what == Leave::closing || what == Leave::closed) return what;
-            if (what == Leave::tried) {
-                // Back from the battle: the next input is read from our own
-                // next frame, with nothing held over from the battle's.
+            if (what == Leave::tried || what == Leave::helped) {
+                // Back from the battle or the help: the next input is read
+                // from our own next frame, with nothing held over from
+                // theirs. A stroke under way when they opened ends there, a
+                // step of its own.
                 own_snapshot = false;
                 editor.buttons_before = MOUSE_LEFT | MOUSE_RIGHT;
-                editor.stroke_button = 0;
+                if (editor.stroke_button != 0) {
+                    editor.stroke_button = 0;
+                    end_step(editor.before_stroke);
+                }
                 continue;
             }
         }

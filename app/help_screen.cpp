@@ -92,7 +92,7 @@ void draw_rules() {
         y += HELP_LINE_PIXELS;
         kit_draw_text(HELP_RULES_X, y, line, white());
     }
-    kit_draw_text(HELP_RULES_X, HELP_CLOSE_Y, kit_tr("何かキーを押すかクリックで閉じる"), yellow());
+    kit_draw_text(HELP_CLOSE_X, HELP_CLOSE_Y, kit_tr("何かキーを押すかクリックで閉じる"), yellow());
 }
 
 // Anything the player presses: a key, a mouse button or a pad's button.
@@ -145,6 +145,10 @@ int help_screen(void (*draw_under)()) {
         const int left = FRAME_MS - (kit_now_ms() - t0);
         if (left > 0) kit_wait_ms(left);
         if (kit_process_messages() == -1) return -1;
+        // A close the screen under it takes as a request (the editor's)
+        // shows in one snapshot only: the help gives way at once, for that
+        // screen to answer it.
+        if (kit_window_close_requested() == 1) return 1;
         if (closing) {
             if (!anything_held()) return 0;
             continue;

@@ -22,7 +22,10 @@ void draw_resume_line();
 int run_game();
 // The help screen over the picture draw_under draws (the battle's frame):
 // the controls and the rules in brief, until any key, button or click, and
-// then until everything is let go again. -1 when the window is closing.
+// then until everything is let go again. 0 when closed so; -1 when the
+// window is closing; 1 when a window close taken as a request
+// (kit_take_window_close) came meanwhile: the help is gone, and the close is
+// the caller's to answer.
 int help_screen(void (*draw_under)());
 // The help box itself, over whatever was drawn (for the screen and its tests).
 void draw_help();

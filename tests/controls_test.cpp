@@ -14,6 +14,7 @@
 #include "game/state.h"
 #include "kit/fake_kit.h"
 #include "tests/battle_fixture.h"
+#include "tests/english_layout.h"
 #include "tests/kept_state.h"
 #include "view/board_view.h"
 #include "view/layout.h"
@@ -381,6 +382,17 @@ TEST_F(ControlsTest, HelpListsEveryControlAndTheRulesFromTheTables) {
     }
     const std::vector<std::string> expected = {" 5", " 8", " 4", " 5", " 5"};
     EXPECT_EQ(numbers, expected);
+}
+
+// Every cell of the help's controls table ends a gap before the next
+// column, none over another, in the game's own Japanese too (the English is
+// the English screens' test's).
+TEST_F(ControlsTest, HelpCellsFitTheirColumnsInJapanese) {
+    small_battle();
+    kit_clear_screen();
+    draw_help();
+    kit_present();
+    english_layout::check_places(fake_frames().back(), "the help in Japanese", false);
 }
 
 }  // namespace

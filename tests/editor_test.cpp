@@ -920,4 +920,196 @@ TEST_F(EditorTest, OwnNamesComeBackAreClearedAndSurviveAClose) {
     EXPECT_FALSE(std::filesystem::exists(draft("names")));
 }
 
+// ---- the help over the editor ------------------------------------------------------
+
+constexpr int KEY_H = 35;
+constexpr int SPACE = 57;
+
+const char* const HELP_TITLE = "操作とルール";
+const char* const ASKED = "保存していない変更があります。";
+
+// The frames since from that show text; and of them, those that show the
+// help over the editor's own picture (its pen tool's word under the box).
+struct Shown {
+    int frames = 0;
+    int help_over_editor = 0;
+};
+Shown frames_showing(const char* text, std::size_t from) {
+    Shown shown;
+    const auto frames = fake_frames();
+    for (std::size_t i = from; i < frames.size(); ++i) {
+        bool has = false;
+        bool help = false;
+        bool editor_under = false;
+        for (const FakeDraw& d : frames[i]) {
+            if (d.op != FakeOp::text) continue;
+            has = has || d.text == text;
+            help = help || d.text == HELP_TITLE;
+            editor_under = editor_under || (d.x == EDITOR_PEN_LEFT + 4 && d.y == EDITOR_TOOL_Y + 2);
+        }
+        if (has) ++shown.frames;
+        if (has && help && editor_under) ++shown.help_over_editor;
+    }
+    return shown;
+}
+
+// The help's line in the editor's panel, the last of its commands.
+int help_line_y() { return EDITOR_COMMANDS_Y + 5 * EDITOR_LINE_PIXELS + EDITOR_LINE_PIXELS / 2; }
+
+// H, the pad's Y and a click on the panel's help line open the help over
+// the editor's picture. What closes it never reaches the editor (a click on
+// the board, Space and the pad's A would each paint a cell), and the work
+// goes on as it was: its unsaved mark (Esc asks), its history (Ctrl+Z takes
+// back the stroke before the help) and its tool (the pad's Y opens the help
+// and switches nothing; its X switches pen and fill).
+TEST_F(EditorTest, TheHelpOpensOverTheEditorAndTheWorkGoesOnAsItWas) {
+    struct Case {
+        const char* what;
+        std::function<void(Script&)> open;
+        std::function<void(Script&)> close;
+    };
+    const Case cases[] = {
+        {"H, closed by a click on the board", [](Script& s) { s.key(KEY_H); }, [](Script& s) { s.click(9, 9); }},
+        {"the pad's Y, closed by its A", [](Script& s) { s.pad(PAD_Y); }, [](Script& s) { s.pad(PAD_A); }},
+        {"the panel's line, closed by Space", [](Script& s) { s.click_pixel(EDITOR_TEXT_X + 8, help_line_y()); },
+         [](Script& s) { s.key(SPACE); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fake_reset();
+        SetUp();
+        Script s;
+        s.key(digit_key(5)).click(1, 1).click(2, 2);
+        c.open(s);
+        for (int i = 0; i < 8; ++i) s.frames.push_back({});
+        c.close(s);
+        s.frames.push_back({});
+        s.key(1).key(1);  // Esc asks, Esc stays
+        s.ctrl(KEY_Z);
+        const std::size_t from = fake_frames().size();
+        ASSERT_TRUE(run("helped", s));
+        EXPECT_GE(frames_showing(HELP_TITLE, from).help_over_editor, 8);
+        EXPECT_GE(frames_showing(ASKED, from).frames, 1) << "the unsaved mark was lost";
+        EXPECT_EQ(frames_showing(ASKED, from).help_over_editor, 0);
+        EXPECT_EQ(editor.tool, EditorTool::pen);
+        ScenarioGrid want = meadow();
+        want.terrain[1][1] = TERRAIN_BLOCKED;
+        expect_same(want, load_back("helped"));
+    }
+
+    // The pad's X switches the tool instead: a press of A then fills.
+    fake_reset();
+    SetUp();
+    Script s;
+    s.frames.push_back({at(0), at(0), 0, {}, ""});
+    s.key(digit_key(5)).pad(PAD_X).pad(PAD_A);
+    ASSERT_TRUE(run("pad_fill", s));
+    EXPECT_EQ(editor.tool, EditorTool::fill);
+    ScenarioGrid want = meadow();
+    std::memset(want.terrain, TERRAIN_BLOCKED, sizeof want.terrain);
+    expect_same(want, load_back("pad_fill"));
+}
+
+// A drag still held when H opens the help ends there as one step of its
+// own: Ctrl+Z after the help takes back all of it.
+TEST_F(EditorTest, ADragUnderWayWhenTheHelpOpensIsOneStep) {
+    Script s;
+    s.key(digit_key(5));
+    s.frames.push_back({at(1), at(1), MOUSE_LEFT, {}, ""});
+    s.frames.push_back({at(2), at(1), MOUSE_LEFT, {}, ""});
+    s.frames.push_back({at(3), at(1), MOUSE_LEFT, {KEY_H}, ""});
+    for (int i = 0; i < 3; ++i) s.frames.push_back({at(3), at(1), MOUSE_LEFT, {}, ""});
+    for (int i = 0; i < 3; ++i) s.frames.push_back({at(3), at(1), 0, {}, ""});
+    s.key(SPACE);
+    s.frames.push_back({});
+    s.ctrl(KEY_Z);
+    const std::size_t from = fake_frames().size();
+    ASSERT_TRUE(run("drag_helped", s));
+    EXPECT_GE(frames_showing(HELP_TITLE, from).help_over_editor, 6);
+    expect_same(meadow(), load_back("drag_helped"));
+}
+
+// While a text line is typed (the folder's name, the title, the
+// description), H is a letter like any other and the pad's Y opens nothing.
+TEST_F(EditorTest, HWhileTypingIsALetter) {
+    struct Case {
+        const char* what;
+        int key;
+        const char* saved_as;
+    };
+    const Case cases[] = {
+        {"the folder's name", 19, "typedhi"},  // R
+        {"the title", KEY_N, "typed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fake_reset();
+        SetUp();
+        Script s;
+        s.key(c.key);
+        // As a keyboard gives it: the key's press and its letter, together.
+        Frame typed_h;
+        typed_h.keys = {KEY_H};
+        typed_h.typed = "h";
+        s.frames.push_back(typed_h);
+        s.frames.push_back({});
+        s.pad(PAD_Y).type("i").key(ENTER);
+        const std::size_t from = fake_frames().size();
+        ASSERT_TRUE(run("typed", s));
+        EXPECT_EQ(frames_showing(HELP_TITLE, from).frames, 0);
+        EXPECT_STREQ(editor.name, c.saved_as);
+        EXPECT_TRUE(std::filesystem::exists(folder_of(c.saved_as) + "/unit.txt"));
+        if (c.key == KEY_N) {
+            EXPECT_STREQ(names_of(folder_of(c.saved_as)).name[0], "hi");
+        }
+    }
+}
+
+// The window's close while the help shows over unsaved work asks as a
+// close over the editor does: S saves and lets the window close, Esc stays
+// with the work (saved later by hand); with nothing unsaved the window
+// closes at once. None of it waits for the help to be closed first.
+TEST_F(EditorTest, ClosingTheWindowDuringTheHelpAsks) {
+    struct Case {
+        const char* what;
+        bool painted;
+        std::function<void(Script&)> answer;
+        bool window_closes;
+    };
+    const Case cases[] = {
+        {"save", true, [](Script& s) { s.key(KEY_S); }, true},
+        {"cancel", true, [](Script& s) { s.key(1).ctrl(KEY_S).key(1); }, false},
+        {"nothing unsaved", false, [](Script&) {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fake_reset();
+        SetUp();
+        std::filesystem::remove_all(folder_of("closed_in_help"));
+        Script s;
+        if (c.painted) s.key(digit_key(5)).click(1, 1);
+        s.key(KEY_H);
+        for (int i = 0; i < 4; ++i) s.frames.push_back({});
+        s.close();
+        c.answer(s);
+        play(s);
+        fake_quit_at(kit_now_ms() + 100000);
+        const std::size_t from = fake_frames().size();
+        const bool left = editor_screen("closed_in_help", nullptr);
+        fake_on_present({});
+        EXPECT_EQ(left, !c.window_closes);
+        EXPECT_EQ(kit_process_messages() == -1, c.window_closes);
+        EXPECT_LT(kit_now_ms(), 100000) << "ended by the quit, not by the script";
+        EXPECT_GE(frames_showing(HELP_TITLE, from).help_over_editor, 4);
+        EXPECT_EQ(frames_showing(ASKED, from).frames > 0, c.painted);
+        EXPECT_EQ(frames_showing(ASKED, from).help_over_editor, 0) << "asked under the help";
+        EXPECT_FALSE(std::filesystem::exists(draft("unit")));
+        ASSERT_EQ(std::filesystem::exists(folder_of("closed_in_help") + "/unit.txt"), c.painted);
+        if (!c.painted) continue;
+        ScenarioGrid want = meadow();
+        want.terrain[1][1] = TERRAIN_BLOCKED;
+        expect_same(want, load_back("closed_in_help"));
+    }
+}
+
 }  // namespace

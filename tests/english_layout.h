@@ -61,13 +61,16 @@ inline constexpr Place PLACES[] = {
     {SCENARIO_TEXT_X, ANY_Y, SCREEN_WIDTH},  // the scenario's files, the resume line
     {BROKEN_LEFT + BROKEN_LINE_PIXELS, ANY_Y, BROKEN_RIGHT},
     // The help screen: its title and rules across the box, the controls'
-    // columns, the rule tables' name column and number columns (the first
-    // may say "impassable" over the second, which is empty then).
+    // columns, each ending a gap before the next starts, the closing line
+    // right of the editor's last row, the rule tables' name column and
+    // number columns (the first may say "impassable" over the second, which
+    // is empty then).
     {HELP_TITLE_X, ANY_Y, HELP_RIGHT - HELP_LEFT},
-    {HELP_ACTION_X, ANY_Y, HELP_MOUSE_X},
-    {HELP_MOUSE_X, ANY_Y, HELP_KEYS_X},
-    {HELP_KEYS_X, ANY_Y, HELP_PAD_X},
+    {HELP_ACTION_X, ANY_Y, HELP_MOUSE_X - HELP_COLUMN_GAP},
+    {HELP_MOUSE_X, ANY_Y, HELP_KEYS_X - HELP_COLUMN_GAP},
+    {HELP_KEYS_X, ANY_Y, HELP_PAD_X - HELP_COLUMN_GAP},
     {HELP_PAD_X, ANY_Y, HELP_CONTROLS_RIGHT},
+    {HELP_CLOSE_X, HELP_CLOSE_Y, HELP_RIGHT},
     {HELP_TABLE_X, ANY_Y, HELP_TABLE_NUMBER_X},
     {HELP_TABLE_NUMBER_X, ANY_Y, HELP_TABLE_NUMBER_X + 2 * HELP_TABLE_COLUMN_PIXELS},
     {HELP_TABLE_NUMBER_X + HELP_TABLE_COLUMN_PIXELS, ANY_Y, HELP_TABLE_NUMBER_X + 2 * HELP_TABLE_COLUMN_PIXELS},
@@ -102,12 +105,16 @@ inline Ink ink_of(const FakeDraw& d) {
     return {d.x + lead * half, d.x + cols * half, d.y, d.y + d.text_size};
 }
 
-inline void check_frame(const std::vector<FakeDraw>& frame, const std::string& what) {
+// Every text of the frame inside its place, none over another, in whatever
+// language it is drawn; in English (english) none Japanese either.
+inline void check_places(const std::vector<FakeDraw>& frame, const std::string& what, bool english) {
     std::vector<std::pair<Ink, std::string>> placed;
     for (const FakeDraw& d : frame) {
         if (d.op != FakeOp::text) continue;
         SCOPED_TRACE(what + ": '" + d.text + "' at (" + std::to_string(d.x) + ", " + std::to_string(d.y) + ")");
-        EXPECT_TRUE(is_ascii(d.text)) << "Japanese left in English";
+        if (english) {
+            EXPECT_TRUE(is_ascii(d.text)) << "Japanese left in English";
+        }
         const bool digits_only = d.text.find_first_not_of("0123456789 /") == std::string::npos;
         const Place* place = nullptr;
         for (const Place& p : PLACES) {
@@ -128,6 +135,8 @@ inline void check_frame(const std::vector<FakeDraw>& frame, const std::string& w
         placed.push_back({ink, d.text});
     }
 }
+
+inline void check_frame(const std::vector<FakeDraw>& frame, const std::string& what) { check_places(frame, what, true); }
 
 // The texts in English while it lives (ok: the build's catalogue was read),
 // back as written after it, whatever the test asserted in between.

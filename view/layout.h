@@ -160,13 +160,15 @@ constexpr int HELP_TITLE_X = 32;
 constexpr int HELP_TITLE_Y = 26;
 constexpr int HELP_HEADER_Y = 60;
 // The controls, one row per line from HELP_HEADER_Y on: what it does, then
-// the mouse's, the keyboard's and the gamepad's way, each column up to the
-// next one's start.
+// the mouse's, the keyboard's and the gamepad's way, each column's text
+// ending a half-width character (HELP_COLUMN_GAP) before the next column
+// starts, so that two cells never read as one.
 constexpr int HELP_ACTION_X = 40;
 constexpr int HELP_MOUSE_X = 216;
-constexpr int HELP_KEYS_X = 344;
+constexpr int HELP_KEYS_X = 352;
 constexpr int HELP_PAD_X = 480;
 constexpr int HELP_CONTROLS_RIGHT = 624;
+constexpr int HELP_COLUMN_GAP = 8;
 // The rule tables right of the controls: the terrain, then the unit types,
 // a column for the name and narrow ones for the numbers.
 constexpr int HELP_TABLE_X = 640;
@@ -179,9 +181,11 @@ constexpr int HELP_RULES_X = 32;
 constexpr int HELP_RULES_Y = 404;
 constexpr int HELP_EDITOR_Y = 552;
 // The controls' 16 rows end at 396, the rules' six at 540, the editor's
-// eight at 728: each block under its heading, clear of the next, and the
-// closing line inside the box.
-constexpr int HELP_CLOSE_Y = 734;
+// nine at 748: each block under its heading, clear of the next, inside the
+// box. The closing line stands right of the editor's last row, under the
+// rule tables.
+constexpr int HELP_CLOSE_X = HELP_TABLE_X;
+constexpr int HELP_CLOSE_Y = HELP_EDITOR_Y + 9 * HELP_LINE_PIXELS;
 static_assert(HELP_CLOSE_Y + 16 <= HELP_BOTTOM, "the closing line ends inside the box");
 
 // ---- the scenario editor ------------------------------------------------------------------
