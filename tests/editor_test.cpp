@@ -1112,4 +1112,19 @@ TEST_F(EditorTest, ClosingTheWindowDuringTheHelpAsks) {
     }
 }
 
+// A quit from outside the window (a signal) while the help shows cannot
+// ask: the editor ends at once, and the work is kept as a draft.
+TEST_F(EditorTest, AQuitDuringTheHelpKeepsTheDraft) {
+    Script s;
+    s.key(digit_key(5)).click(1, 1).key(KEY_H);
+    play(s);
+    fake_quit_at(kit_now_ms() + 17 * 12);
+    const std::size_t from = fake_frames().size();
+    EXPECT_FALSE(editor_screen("quit_in_help", nullptr));
+    fake_on_present({});
+    EXPECT_GE(frames_showing(HELP_TITLE, from).help_over_editor, 1);
+    EXPECT_EQ(frames_showing(ASKED, from).frames, 0);
+    EXPECT_TRUE(std::filesystem::exists(draft("unit")));
+}
+
 }  // namespace
