@@ -1,7 +1,8 @@
 #!/bin/sh
 # Extracts every text marked with kit_tr or kit_tr_later from the game's
 # sources into po/zorvane2.pot, and merges it into each po/LANG.po (new
-# messages arrive untranslated, which the catalogue test then names).
+# messages arrive untranslated, which the catalogue test then names; those
+# the sources no longer hold are dropped).
 # Run from anywhere: tools/update_pot.sh
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,4 +16,7 @@ xgettext --from-code=UTF-8 --language=C++ -k --keyword=kit_tr --keyword=kit_tr_l
 rm -f po/POTFILES
 for po in po/*.po; do
     msgmerge --quiet --update --backup=none --no-fuzzy-matching --add-location=file "$po" po/zorvane2.pot
+    # A text the game no longer draws leaves its catalogues too, rather than
+    # piling up as commented-out entries from one change to the next.
+    msgattrib --no-obsolete --add-location=file -o "$po" "$po"
 done
