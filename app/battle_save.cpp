@@ -11,6 +11,7 @@
 #include "view/audio.h"
 #include "view/board_view.h"
 #include "view/layout.h"
+#include "view/text_fit.h"
 
 static_assert(SAVE_TRACK_COUNT == TRACK_COUNT, "a save keeps the whole music order");
 
@@ -171,41 +172,18 @@ void forget_ended_battle() {
 int wrap_text(const char* text, int columns, char (*lines)[96], int max_lines) {
     int count = 0;
     const char* p = text;
+    while (*p == ' ') ++p;
     while (*p != '\0' && count < max_lines) {
-        while (*p == ' ') ++p;
-        // The longest run that fits, and the last space in it.
-        int width = 0;
-        const char* end = p;
-        const char* space = nullptr;
-        while (*end != '\0') {
-            const auto lead = static_cast<unsigned char>(*end);
-            const int bytes = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
-            const int wide = lead < 0x80 ? 1 : 2;
-            if (width + wide > columns) break;
-            if (*end == ' ') space = end;
-            width += wide;
-            end += bytes;
-        }
-        const bool last = count == max_lines - 1;
-        if (*end != '\0' && !last && space != nullptr && space > p) end = space;
-        int bytes = static_cast<int>(end - p);
-        if (*end != '\0' && last) {
-            // Shortened: room for ".." at its end, cut at a character's start.
-            while (bytes > 0 && width + 2 > columns) {
-                --bytes;
-                while (bytes > 0 && (static_cast<unsigned char>(p[bytes]) & 0xC0) == 0x80) --bytes;
-                width = 0;
-                for (int i = 0; i < bytes; ++i) {
-                    const auto c = static_cast<unsigned char>(p[i]);
-                    if ((c & 0xC0) != 0x80) width += c < 0x80 ? 1 : 2;
-                }
-            }
-            std::snprintf(lines[count], sizeof lines[count], "%.*s..", bytes, p);
+        int next = 0;
+        const int bytes = wrapped_line_bytes(p, columns, &next);
+        if (p[next] != '\0' && count == max_lines - 1) {
+            // Shortened: room for ".." at its end.
+            std::snprintf(lines[count], sizeof lines[count], "%.*s..", fitting_bytes(p, columns - 2), p);
         } else {
             std::snprintf(lines[count], sizeof lines[count], "%.*s", bytes, p);
         }
         ++count;
-        p = end;
+        p += next;
     }
     return count;
 }

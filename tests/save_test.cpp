@@ -485,6 +485,34 @@ protected:
     }
 };
 
+// A refusal's reason as the note lays it: at spaces where a line has one,
+// a word that fits exactly kept on its line, Japanese cut between
+// characters, and the last line that has room shortened with "..".
+TEST(WrapText, BreaksAtSpacesAndShortensTheLastLine) {
+    struct Case {
+        const char* text;
+        int columns;
+        int max_lines;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"the file is gone", 8, 3, {"the file", "is gone"}},
+        {"abcd efgh", 4, 2, {"abcd", "efgh"}},
+        {"ab cd efgh", 5, 3, {"ab cd", "efgh"}},
+        {"  leading spaces", 20, 2, {"leading spaces"}},
+        {"checksum mismatch: the file was changed", 12, 2, {"checksum", "mismatch: .."}},
+        {"セーブが壊れています", 8, 3, {"セーブが", "壊れてい", "ます"}},
+        {"セーブが壊れています", 8, 1, {"セーブ.."}},
+        {"", 8, 2, {}},
+    };
+    for (const Case& c : cases) {
+        char lines[4][96] = {};
+        const int count = wrap_text(c.text, c.columns, lines, c.max_lines);
+        std::vector<std::string> got(lines, lines + count);
+        EXPECT_EQ(got, c.lines) << c.text;
+    }
+}
+
 TEST_F(BattleSaveKeys, F5SavesAndSaysSoForTwoSeconds) {
     press_key(100, KEY_F5, 300);  // held for many frames: one save
     fake_close_at(3000);
