@@ -680,18 +680,19 @@ const char* terrain_label(int code) {
 }
 
 // The name, its mark of unsaved work and its key: a long name is cut
-// short ("~" at its end) so that the line stays within the panel.
+// short (".." at its end, as the words lines have it) so that the line
+// stays within the panel. Names are ASCII: a byte is a column.
 void draw_name_line() {
-    char shown[SCENARIO_NAME_MAX + 1];
-    std::snprintf(shown, sizeof shown, "%s", editor.name);
+    const char* mark = editor.changed ? " *" : "";
     char line[128];
-    for (std::size_t n = std::strlen(shown);; --n) {
-        std::snprintf(line, sizeof line, kit_tr("名前: %s%s  R"), shown, editor.changed ? " *" : "");
-        if (kit_text_columns(line) <= EDITOR_TEXT_COLUMNS || n < 2) break;
-        // Names are ASCII: a byte is a column.
-        shown[n - 2] = '~';
-        shown[n - 1] = '\0';
-    }
+    std::snprintf(line, sizeof line, kit_tr("名前: %s%s  R"), "", mark);
+    const int room = EDITOR_TEXT_COLUMNS - kit_text_columns(line);
+    const int length = static_cast<int>(std::strlen(editor.name));
+    const bool cut = length > room;
+    const int kept = cut ? std::max(0, room - 2) : length;
+    char shown[SCENARIO_NAME_MAX + 3];
+    std::snprintf(shown, sizeof shown, "%.*s%s", kept, editor.name, cut ? ".." : "");
+    std::snprintf(line, sizeof line, kit_tr("名前: %s%s  R"), shown, mark);
     kit_draw_text(EDITOR_TEXT_X, EDITOR_NAME_Y, line, white());
 }
 

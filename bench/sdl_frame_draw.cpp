@@ -243,9 +243,10 @@ BENCHMARK(BM_EditorFrame)
 // The game's own frames, beside each other: its images and its first
 // scenario from content/, the battle drawn by the battle's own drawing and
 // the editor on a copy of the same scenario. In both the pointer moves onto
-// the next cell along the rows every frame (the panel's lines for the cell
-// under it change), as it does over a board in play; the editor's pen also
-// paints that cell, and its checks are made again, as in a drag.
+// the next cell along the rows every frame, as it does over a board in
+// play, and every frame differs from the one before: the battle's turn
+// number changes, the editor's pen paints that cell and its checks are made
+// again, as in a drag.
 //
 // The game's images and the first scenario's board and units, read as the
 // game reads them from content/. False when they are not there.
@@ -277,10 +278,16 @@ void BM_ShippedBattleFrame(benchmark::State& state) {
         start_battle_screen();
         draw_battle_frame(1, PICK_UNIT, 0);  // the first frame fills the glyph cache
         kit_present();
+        // The turn number changes too, as the stand-in's does: over most
+        // cells the pointer's move changes nothing on the battle screen, and
+        // a frame at rest is neither drawn nor shown, so without it most
+        // rounds would time no frame at all beside the editor's.
         int step = 0;
+        int turn = 1;
         time_frames(state, [&] {
             point_at_next_cell(step);
-            draw_battle_frame(1, PICK_UNIT, 0);
+            draw_battle_frame(turn % 99 + 1, PICK_UNIT, 0);
+            ++turn;
         });
     }
     kit_end();

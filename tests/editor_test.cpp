@@ -482,6 +482,37 @@ TEST_F(EditorTest, NamingTakesTheTypedNameAndSavesUnderIt) {
     EXPECT_FALSE(std::filesystem::exists(folder_of("first")));
 }
 
+// The name's line stays within the panel: a name too long for it, with or
+// without the mark of unsaved work, is cut with "..", as the words lines are.
+TEST_F(EditorTest, ANameTooLongForThePanelIsCutWithTwoDots) {
+    struct Case {
+        const char* name;
+        bool changed;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"castle", false, "名前: castle  R"},
+        {"abcdefghijklmnopqrstuv", false, "名前: abcdefghijklmnopqrstuv  R"},  // 22: just fits
+        {"abcdefghijklmnopqrstuvw", false, "名前: abcdefghijklmnopqrst..  R"},
+        {"abcdefghijklmnopqrst", true, "名前: abcdefghijklmnopqrst *  R"},  // 20: just fits
+        {"abcdefghijklmnopqrstuvwx", true, "名前: abcdefghijklmnopqr.. *  R"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScenarioGrid grid = meadow();
+        editor_begin(c.name, &grid);
+        editor.changed = c.changed;
+        fake_clear_draws();
+        draw_editor_picture();
+        std::string line;
+        for (const FakeDraw& d : fake_draws()) {
+            if (d.op == FakeOp::text && d.text.rfind("名前: ", 0) == 0) line = d.text;
+        }
+        EXPECT_EQ(line, c.line);
+        EXPECT_LE(kit_text_columns(line.c_str()), EDITOR_TEXT_COLUMNS);
+    }
+}
+
 // T plays a battle on the scenario as it stands (the battle keeps no
 // save); leaving it, the work goes on as it was.
 TEST_F(EditorTest, TryingABattleComesBackToTheWorkAsItWas) {
