@@ -1,5 +1,6 @@
 #include "game/scenario_names.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -43,33 +44,64 @@ int character_bytes(const unsigned char* text, int left) {
     return extra + 1;
 }
 
-void take_line(const char* line, int length, ScenarioNames& names) {
+void note(ScenarioNamesProblems* problems, int line, ScenarioNamesProblemKind kind) {
+    if (problems == nullptr) return;
+    if (problems->count < MAX_NAMES_PROBLEMS) problems->list[problems->count++] = ScenarioNamesProblem{line, kind};
+    ++problems->total;
+}
+
+// A field's text from its line, into `field` (of `bytes` bytes and its NUL):
+// what became of it, for the author.
+template <int N>
+void take_text(const char* value, int length, char (&field)[N], int line, ScenarioNamesProblems* problems) {
+    char text[N];
+    if (!clean_scenario_text(value, length, text, N - 1)) {
+        note(problems, line, NAMES_BAD_TEXT);
+        return;
+    }
+    if (field[0] != '\0') note(problems, line, NAMES_REPLACED);
+    // Cut when what is kept is shorter than the text without its spaces.
+    while (length > 0 && value[0] == ' ') {
+        ++value;
+        --length;
+    }
+    while (length > 0 && value[length - 1] == ' ') --length;
+    if (static_cast<int>(std::strlen(text)) < length) note(problems, line, NAMES_TEXT_CUT);
+    std::memcpy(field, text, sizeof text);
+}
+
+void take_line(const char* line, int length, ScenarioNames& names, int number, ScenarioNamesProblems* problems) {
     if (length == 0 || line[0] == '#') return;
     const void* eq = std::memchr(line, '=', static_cast<std::size_t>(length));
-    if (eq == nullptr) return;
+    const void* dot = eq == nullptr ? nullptr : std::memchr(line, '.', static_cast<std::size_t>(
+                                                                           static_cast<const char*>(eq) - line));
+    if (dot == nullptr) {
+        note(problems, number, NAMES_NOT_A_FIELD);
+        return;
+    }
     const int key_length = static_cast<int>(static_cast<const char*>(eq) - line);
-    const void* dot = std::memchr(line, '.', static_cast<std::size_t>(key_length));
-    if (dot == nullptr) return;
     const int code_length = static_cast<int>(static_cast<const char*>(dot) - line);
     char code[8] = {};
-    if (code_length <= 0 || code_length >= static_cast<int>(sizeof code)) return;
+    if (code_length <= 0 || code_length >= static_cast<int>(sizeof code)) {
+        note(problems, number, code_length <= 0 ? NAMES_NOT_A_FIELD : NAMES_UNKNOWN_LANGUAGE);
+        return;
+    }
     std::memcpy(code, line, static_cast<std::size_t>(code_length));
     const int slot = game_language_slot(code);
-    if (slot < 0) return;
+    if (slot < 0) {
+        note(problems, number, NAMES_UNKNOWN_LANGUAGE);
+        return;
+    }
     const char* field = line + code_length + 1;
     const int field_length = key_length - code_length - 1;
     const char* value = line + key_length + 1;
     const int value_length = length - key_length - 1;
     if (field_length == 4 && std::memcmp(field, "name", 4) == 0) {
-        char text[sizeof names.name[0]];
-        if (clean_scenario_text(value, value_length, text, SCENARIO_TITLE_BYTES)) {
-            std::memcpy(names.name[slot], text, sizeof text);
-        }
+        take_text(value, value_length, names.name[slot], number, problems);
     } else if (field_length == 5 && std::memcmp(field, "about", 5) == 0) {
-        char text[sizeof names.about[0]];
-        if (clean_scenario_text(value, value_length, text, SCENARIO_ABOUT_BYTES)) {
-            std::memcpy(names.about[slot], text, sizeof text);
-        }
+        take_text(value, value_length, names.about[slot], number, problems);
+    } else {
+        note(problems, number, NAMES_UNKNOWN_FIELD);
     }
 }
 
@@ -151,18 +183,52 @@ void drop_last_character(char* text) {
     text[n] = '\0';
 }
 
-void parse_scenario_names(const char* text, int size, ScenarioNames& names) {
+const char* scenario_names_problem_text(const ScenarioNamesProblem& p, char* out, int size) {
+    const auto n = static_cast<std::size_t>(size);
+    switch (p.kind) {
+        case NAMES_NOT_A_FIELD:
+            return "not a LANG.name= or LANG.about= line: passed over";
+        case NAMES_UNKNOWN_LANGUAGE: {
+            std::size_t used = 0;
+            used += static_cast<std::size_t>(std::snprintf(out, n, "a language the game has no texts for (it has"));
+            for (int i = 0; i < GAME_LANGUAGE_COUNT && used < n; ++i) {
+                used += static_cast<std::size_t>(
+                    std::snprintf(out + used, n - used, "%s %s", i == 0 ? "" : ",", GAME_LANGUAGES[i]));
+            }
+            if (used < n) std::snprintf(out + used, n - used, "): passed over");
+            return out;
+        }
+        case NAMES_UNKNOWN_FIELD:
+            return "neither name nor about: passed over";
+        case NAMES_BAD_TEXT:
+            return "not well-formed UTF-8, or a control character (a tab among them): passed over";
+        case NAMES_TEXT_CUT:
+            std::snprintf(out, n, "longer than its field (a name holds %d bytes, a description %d): cut",
+                          SCENARIO_TITLE_BYTES, SCENARIO_ABOUT_BYTES);
+            return out;
+        case NAMES_REPLACED:
+            return "a field an earlier line gave: this line's text replaces it";
+        case NAMES_FILE_CUT:
+            std::snprintf(out, n, "past the first %d bytes of the file: this line and the rest are not read",
+                          SCENARIO_NAMES_FILE_BYTES);
+            return out;
+    }
+    return "";
+}
+
+void parse_scenario_names(const char* text, int size, ScenarioNames& names, ScenarioNamesProblems* problems) {
     std::memset(&names, 0, sizeof names);
+    if (problems != nullptr) std::memset(problems, 0, sizeof *problems);
     if (text == nullptr || size <= 0) return;
     int at = 0;
     // Editors on some systems start a UTF-8 file with a byte-order mark.
     if (size >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0) at = 3;
-    while (at < size) {
+    for (int number = 1; at < size; ++number) {
         const void* nl = std::memchr(text + at, '\n', static_cast<std::size_t>(size - at));
         const int end = nl != nullptr ? static_cast<int>(static_cast<const char*>(nl) - text) : size;
         int length = end - at;
         if (length > 0 && text[at + length - 1] == '\r') --length;
-        take_line(text + at, length, names);
+        take_line(text + at, length, names, number, problems);
         at = end + 1;
     }
 }
@@ -199,16 +265,25 @@ const char* shown_scenario_about(const ScenarioNames& names, const char* languag
     return shown(names.about, language);
 }
 
-bool read_scenario_names(const char* path, ScenarioNames& names) {
-    static char text[SCENARIO_NAMES_FILE_BYTES];
+bool read_scenario_names(const char* path, ScenarioNames& names, ScenarioNamesProblems* problems) {
+    // One byte more than is read, to tell a file of exactly the cap from a
+    // longer one.
+    static char text[SCENARIO_NAMES_FILE_BYTES + 1];
     std::memset(&names, 0, sizeof names);
+    if (problems != nullptr) std::memset(problems, 0, sizeof *problems);
     int n = kit_read_file(path, text, sizeof text);
     if (n < 0) return false;
-    if (n == static_cast<int>(sizeof text)) {
+    const bool cut = n > SCENARIO_NAMES_FILE_BYTES;
+    if (cut) {
         // Cut by the cap: the last line read may be a piece of a longer one.
+        n = SCENARIO_NAMES_FILE_BYTES;
         while (n > 0 && text[n - 1] != '\n') --n;
     }
-    parse_scenario_names(text, n, names);
+    parse_scenario_names(text, n, names, problems);
+    if (cut && problems != nullptr) {
+        const auto lines = std::count(text, text + n, '\n');
+        note(problems, static_cast<int>(lines) + 1, NAMES_FILE_CUT);
+    }
     return true;
 }
 

@@ -42,9 +42,41 @@ struct ScenarioNames {
 // for it.
 int game_language_slot(const char* code);
 
+// What became of a line that did not give its text whole, for a scenario's
+// author: the game shows what it can use and says nothing, the scenario
+// checker names each of these by file and line.
+enum ScenarioNamesProblemKind : unsigned char {
+    NAMES_NOT_A_FIELD,       // no LANG.FIELD= at its start: passed over
+    NAMES_UNKNOWN_LANGUAGE,  // a language the game has no texts for: passed over
+    NAMES_UNKNOWN_FIELD,     // neither name nor about: passed over
+    NAMES_BAD_TEXT,          // malformed UTF-8 or a control character: passed over
+    NAMES_TEXT_CUT,          // longer than its field: cut
+    NAMES_REPLACED,          // a field an earlier line gave: that text is replaced
+    NAMES_FILE_CUT,          // past SCENARIO_NAMES_FILE_BYTES: this line and the rest not read
+};
+
+struct ScenarioNamesProblem {
+    int line;  // from 1
+    ScenarioNamesProblemKind kind;
+};
+
+// The first MAX_NAMES_PROBLEMS of them, in the file's order, and how many
+// there were.
+constexpr int MAX_NAMES_PROBLEMS = 16;
+struct ScenarioNamesProblems {
+    ScenarioNamesProblem list[MAX_NAMES_PROBLEMS];
+    int count;
+    int total;
+};
+
+// One line of English for a problem, in out (or a fixed text).
+const char* scenario_names_problem_text(const ScenarioNamesProblem& p, char* out, int size);
+
 // The file's bytes (size of them, NULs and all) into names, which is
-// cleared first.
-void parse_scenario_names(const char* text, int size, ScenarioNames& names);
+// cleared first; what it could not use whole into problems, when given
+// (cleared first).
+void parse_scenario_names(const char* text, int size, ScenarioNames& names,
+                          ScenarioNamesProblems* problems = nullptr);
 // The file's text for names, NUL-terminated, CR LF line ends, empty fields
 // left out; its length, or -1 when out is too small.
 int scenario_names_text(const ScenarioNames& names, char* out, int size);
@@ -70,8 +102,9 @@ const char* shown_scenario_name(const ScenarioNames& names, const char* language
 const char* shown_scenario_about(const ScenarioNames& names, const char* language);
 
 // Reads a names file; false (names empty) when there is none or it cannot be
-// read. Never fails otherwise: what it cannot use is passed over.
-bool read_scenario_names(const char* path, ScenarioNames& names);
+// read. Never fails otherwise: what it cannot use is passed over (and put in
+// problems, when given).
+bool read_scenario_names(const char* path, ScenarioNames& names, ScenarioNamesProblems* problems = nullptr);
 // Replaces the file as a whole (a crash leaves the old one or the new one);
 // names with nothing in them remove it, so the scenario shows by its file
 // names again. false with errno set when it cannot be written.

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "game/scenario_names.h"
 #include "kit/kit.h"
@@ -148,6 +149,79 @@ TEST(ScenarioNames, AHugeFileIsReadToItsCapWithoutAPieceOfALine) {
     // A file the kit refuses (a folder in its place) reads as none.
     std::filesystem::create_directory("folder.txt");
     EXPECT_FALSE(read_scenario_names("folder.txt", n));
+}
+
+// What the checker tells an author: each line the game does not take whole,
+// by its number, and nothing for the lines it takes.
+TEST(ScenarioNames, EachLineNotTakenWholeIsReportedByItsNumber) {
+    struct Case {
+        const char* what;
+        std::string file;
+        std::vector<ScenarioNamesProblem> want;
+    };
+    const Case cases[] = {
+        {"good lines, comments and empty lines", "# x\r\n\r\nja.name=平原\r\nen.about= A meadow. \r\n", {}},
+        {"no '=', no '.', an empty language, a key with a space",
+         "en.name Field\r\nenname=Field\r\n.name=Field\r\nen.name =x\n",
+         {{1, NAMES_NOT_A_FIELD}, {2, NAMES_NOT_A_FIELD}, {3, NAMES_NOT_A_FIELD}, {4, NAMES_UNKNOWN_FIELD}}},
+        {"languages the game has not", "fr.name=Champ\r\nfrench.name=Champ\r\nlanguage.name=x\r\n",
+         {{1, NAMES_UNKNOWN_LANGUAGE}, {2, NAMES_UNKNOWN_LANGUAGE}, {3, NAMES_UNKNOWN_LANGUAGE}}},
+        {"fields it has not", "en.title=T\r\nen.names=N\r\n", {{1, NAMES_UNKNOWN_FIELD}, {2, NAMES_UNKNOWN_FIELD}}},
+        {"bad text", "en.name=a\tb\r\nja.about=\xE3\x81\r\n", {{1, NAMES_BAD_TEXT}, {2, NAMES_BAD_TEXT}}},
+        {"too long, and just long enough",
+         "en.name=" + repeat("a", 65) + "\r\nja.name=" + repeat("あ", 21) + "\r\nen.about=" + repeat("w", 240) + "  \r\n",
+         {{1, NAMES_TEXT_CUT}}},
+        {"a field given twice, and a bad second line that replaces nothing",
+         "en.name=One\r\nen.name=\x1b[1m\r\nen.name=Two\r\n", {{2, NAMES_BAD_TEXT}, {3, NAMES_REPLACED}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScenarioNames n;
+        ScenarioNamesProblems p;
+        std::memset(&p, 0x55, sizeof p);  // cleared first
+        parse_scenario_names(c.file.data(), static_cast<int>(c.file.size()), n, &p);
+        ASSERT_EQ(p.count, static_cast<int>(c.want.size()));
+        EXPECT_EQ(p.total, p.count);
+        for (int i = 0; i < p.count; ++i) {
+            EXPECT_EQ(p.list[i].line, c.want[static_cast<std::size_t>(i)].line) << i;
+            EXPECT_EQ(p.list[i].kind, c.want[static_cast<std::size_t>(i)].kind) << i;
+        }
+    }
+    // Past the list's room the problems are counted, not kept.
+    std::string many;
+    for (int i = 0; i < MAX_NAMES_PROBLEMS + 5; ++i) many += "xx.name=?\r\n";
+    ScenarioNames n;
+    ScenarioNamesProblems p;
+    parse_scenario_names(many.data(), static_cast<int>(many.size()), n, &p);
+    EXPECT_EQ(p.count, MAX_NAMES_PROBLEMS);
+    EXPECT_EQ(p.total, MAX_NAMES_PROBLEMS + 5);
+    EXPECT_EQ(p.list[MAX_NAMES_PROBLEMS - 1].line, MAX_NAMES_PROBLEMS);
+    char text[160];
+    EXPECT_STREQ(scenario_names_problem_text(p.list[0], text, sizeof text),
+                 "a language the game has no texts for (it has ja, en): passed over");
+}
+
+// A file past the cap says where the reading stopped; a file of exactly the
+// cap is read whole, its last line too.
+TEST(ScenarioNames, TheCapIsReportedAtTheFirstLineNotRead) {
+    TempDir dir;
+    std::string bytes = "en.about=kept\r\n" + repeat("#", SCENARIO_NAMES_FILE_BYTES - 15 - 2 - 30) + "\r\n";
+    bytes += "en.name=" + repeat("x", 100) + "\r\n";
+    dir.write("names.txt", bytes);
+    ScenarioNames n;
+    ScenarioNamesProblems p;
+    ASSERT_TRUE(read_scenario_names("names.txt", n, &p));
+    ASSERT_EQ(p.count, 1);
+    EXPECT_EQ(p.list[0].line, 3);
+    EXPECT_EQ(p.list[0].kind, NAMES_FILE_CUT);
+
+    std::string exact = "en.about=kept\r\n" + repeat("#", SCENARIO_NAMES_FILE_BYTES - 15 - 2 - 12) + "\r\n";
+    exact += "en.name=last";  // no line end: the file's last byte is the cap's
+    ASSERT_EQ(exact.size(), static_cast<std::size_t>(SCENARIO_NAMES_FILE_BYTES));
+    dir.write("exact.txt", exact);
+    ASSERT_TRUE(read_scenario_names("exact.txt", n, &p));
+    EXPECT_EQ(p.total, 0);
+    EXPECT_STREQ(n.name[EN], "last");
 }
 
 TEST(ScenarioNames, TypingTakesWholeCharactersUpToTheField) {

@@ -1,5 +1,6 @@
 // Checks every scenario of a content folder through the game's own loaders,
-// and warns about starting positions the rules handle badly. Each problem is
+// and warns about starting positions the rules handle badly and about lines
+// of a scenario's names file that the game passes over or cuts. Each problem is
 // printed as file:line:column: message. Exit status 0 when all is well, 1
 // otherwise.
 //
@@ -10,6 +11,7 @@
 
 #include "game/scenario.h"
 #include "game/scenario_checks.h"
+#include "game/scenario_names.h"
 #include "game/state.h"
 
 namespace {
@@ -85,6 +87,23 @@ void check_start(int index, const ScenarioGrid& grid) {
     }
 }
 
+// A scenario's names file, when it has one: each line the game passes over
+// or cuts, by file and line.
+void check_names(int index) {
+    char file[SCENARIO_LINE_BYTES];
+    scenario_names_file_name(index, file, sizeof file);
+    static ScenarioNames names;
+    static ScenarioNamesProblems found;
+    if (!read_scenario_names(file, names, &found)) return;
+    for (int i = 0; i < found.count; ++i) {
+        char text[160];
+        std::printf("%s:%d: %s\n", file, found.list[i].line,
+                    scenario_names_problem_text(found.list[i], text, sizeof text));
+    }
+    if (found.total > found.count) std::printf("(%d more problems)\n", found.total - found.count);
+    problems += found.total;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -116,6 +135,7 @@ int main(int argc, char** argv) {
         reset_units();
         const bool units_loaded = load_units() == 0 || report_failure();
         report_loader_problems();
+        check_names(i);
         // A scenario with a file that cannot be used has no start to check.
         // A count far beyond the files present would name every missing
         // file up to it: a few say enough.
