@@ -54,7 +54,7 @@ void note(ScenarioNamesProblems* problems, int line, ScenarioNamesProblemKind ki
 // what became of it, for the author.
 template <int N>
 void take_text(const char* value, int length, char (&field)[N], int line, ScenarioNamesProblems* problems) {
-    char text[N];
+    char text[N] = {};  // copied whole: nothing of an earlier text stays past the new end
     if (!clean_scenario_text(value, length, text, N - 1)) {
         note(problems, line, NAMES_BAD_TEXT);
         return;

@@ -2,8 +2,10 @@
 // names file holds, the parser must read none past them, and every text it
 // keeps must be terminated inside its field, well-formed UTF-8 without a
 // control character or a space at either end, and come back the same when
-// written and read again. Map selection's wrapping of the texts must end
+// written and read again, the file the game writes without a line it would
+// pass over or cut. Map selection's wrapping of the texts must end
 // and keep each line inside the panel.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -49,7 +51,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // An exact copy, so that AddressSanitizer sees a read past the bytes.
     std::vector<char> bytes(data, data + size);
     ScenarioNames names;
-    parse_scenario_names(bytes.data(), static_cast<int>(size), names);
+    ScenarioNamesProblems problems;
+    parse_scenario_names(bytes.data(), static_cast<int>(size), names, &problems);
+    // The account of the problems changes nothing of what is taken, and
+    // names lines of the file, in order.
+    ScenarioNames unreported;
+    parse_scenario_names(bytes.data(), static_cast<int>(size), unreported);
+    check(std::memcmp(&names, &unreported, sizeof names) == 0, "reporting problems changes the names");
+    check(problems.count == (problems.total < MAX_NAMES_PROBLEMS ? problems.total : MAX_NAMES_PROBLEMS),
+          "problems counted and kept disagree");
+    const int lines = 1 + static_cast<int>(std::count(bytes.begin(), bytes.end(), '\n'));
+    for (int i = 0; i < problems.count; ++i) {
+        check(problems.list[i].line >= 1 && problems.list[i].line <= lines, "a problem on a line the file lacks");
+        check(i == 0 || problems.list[i].line >= problems.list[i - 1].line, "problems out of the file's order");
+    }
     for (int slot = 0; slot < GAME_LANGUAGE_COUNT; ++slot) {
         check_text(names.name[slot], SCENARIO_TITLE_BYTES);
         check_text(names.about[slot], SCENARIO_ABOUT_BYTES);
@@ -58,7 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const int n = scenario_names_text(names, text, sizeof text);
     check(n > 0, "the names do not fit their file");
     ScenarioNames back;
-    parse_scenario_names(text, n, back);
+    parse_scenario_names(text, n, back, &problems);
+    // What the game writes, it reads back whole: no line passed over or cut.
+    check(problems.total == 0, "the game's own names file has a problem");
     for (int slot = 0; slot < GAME_LANGUAGE_COUNT; ++slot) {
         check(std::strcmp(back.name[slot], names.name[slot]) == 0, "a name written and read back differs");
         check(std::strcmp(back.about[slot], names.about[slot]) == 0, "a description written and read back differs");
