@@ -75,16 +75,28 @@ HeldDirection held_direction() {
     return d;
 }
 
-bool repeat_moves(Repeat& repeat, const HeldDirection& d) {
-    if (d.dx == 0 && d.dy == 0) return false;
+namespace {
+
+bool repeat_fires(Repeat& repeat, bool held, bool pressed) {
+    if (!held) return false;
     const int now = kit_now_ms();
-    if (d.pressed) {
+    if (pressed) {
         repeat.next_ms = now + REPEAT_DELAY_MS;
         return true;
     }
     if (now < repeat.next_ms) return false;
     repeat.next_ms = now + REPEAT_MS;
     return true;
+}
+
+}  // namespace
+
+bool repeat_moves(Repeat& repeat, const HeldDirection& d) {
+    return repeat_fires(repeat, d.dx != 0 || d.dy != 0, d.pressed);
+}
+
+bool repeat_key(Repeat& repeat, int scan_code) {
+    return repeat_fires(repeat, kit_key_down(scan_code) == 1, kit_key_pressed(scan_code) == 1);
 }
 
 bool choose_pressed() {

@@ -45,6 +45,9 @@ struct Repeat {
     int next_ms;
 };
 bool repeat_moves(Repeat& repeat, const HeldDirection& d);
+// The same for one key (Backspace in a text being typed): true in the frame
+// it goes down and, held, in the frames it repeats.
+bool repeat_key(Repeat& repeat, int scan_code);
 
 // The keys and buttons that press the chosen button of a screen (Enter, Z,
 // the pad's A or Start), went down in the frame.

@@ -1,6 +1,7 @@
 #include "app/editor.h"
 
 #include <algorithm>
+#include <climits>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -344,7 +345,15 @@ int ask_save_discard_cancel(bool& close_asked) {
 // window's close asks; leaving then lets the window close.
 Leave may_leave(bool window_close = false);
 
+// Backspace in a text being typed repeats while held, as it does in any
+// text field. A Backspace already held when the typing starts waits for
+// its next press.
+Repeat backspace_repeat;
+
+void start_typing_backspace() { backspace_repeat.next_ms = INT_MAX; }
+
 void start_naming() {
+    start_typing_backspace();
     editor.naming = true;
     editor.name_taken = false;
     std::snprintf(editor.typing, sizeof editor.typing, "%s", editor.name);
@@ -364,6 +373,7 @@ char* words_field(EditorText which) {
 int words_bytes(EditorText which) { return which == EditorText::name ? SCENARIO_TITLE_BYTES : SCENARIO_ABOUT_BYTES; }
 
 void start_words(EditorText which) {
+    start_typing_backspace();
     editor.words = which;
     std::snprintf(editor.words_typing, sizeof editor.words_typing, "%s", words_field(which));
     kit_text_input(1);
@@ -461,7 +471,7 @@ void naming_keys() {
             editor.typing[n] = '\0';
         }
     }
-    if (kit_key_pressed(KEY_BACKSPACE) && n > 0) editor.typing[--n] = '\0';
+    if (repeat_key(backspace_repeat, KEY_BACKSPACE) && n > 0) editor.typing[--n] = '\0';
     editor.name_taken = std::strcmp(editor.typing, editor.name) != 0 && player_scenario_exists(editor.typing);
     if (kit_key_pressed(KEY_ENTER) && scenario_name_valid(editor.typing) && !editor.name_taken) {
         if (std::strcmp(editor.typing, editor.name) != 0) {
@@ -476,14 +486,14 @@ void naming_keys() {
 
 // A frame of typing the name or the description shown: any text but
 // control characters, up to its field's bytes in whole characters;
-// Backspace takes off the last character, Enter keeps the text (its spaces
-// around dropped), which is a change to save.
+// Backspace takes off the last character (held, one after another), Enter
+// keeps the text (its spaces around dropped), which is a change to save.
 void words_keys() {
     char typed[64];
     kit_typed_text(typed, sizeof typed);
     const int room = words_bytes(editor.words);
     append_scenario_text(editor.words_typing, room, typed);
-    if (kit_key_pressed(KEY_BACKSPACE)) drop_last_character(editor.words_typing);
+    if (repeat_key(backspace_repeat, KEY_BACKSPACE)) drop_last_character(editor.words_typing);
     if (kit_key_pressed(KEY_ENTER)) {
         char* field = words_field(editor.words);
         char kept[sizeof editor.words_typing];

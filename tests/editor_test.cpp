@@ -885,6 +885,42 @@ TEST_F(EditorTest, TypedWordsAreAChangeAndStopAtTheirField) {
     EXPECT_NE(line.find(".."), std::string::npos) << line;
 }
 
+// Backspace held in a text being typed goes on taking characters off, as in
+// any text field: once at the press, then after a short wait about a dozen
+// a second (frames of 17 ms: the 18th frame held, then every 5th). Whole
+// characters go, in the folder's name and in the title alike.
+TEST_F(EditorTest, BackspaceHeldRepeatsInTheTextTyped) {
+    struct Case {
+        const char* what;
+        int key;
+        int frames_held;
+        const char* left;
+    };
+    const Case cases[] = {
+        {"the name, a tap", 19, 1, "abcdefghijklmnopqrs"},
+        {"the name, held less than the wait", 19, 17, "abcdefghijklmnopqrs"},
+        {"the name, held a second", 19, 60, "abcdefghij"},
+        {"the title, held a second", KEY_N, 60, "あいうえお"},
+        {"the title, held until nothing is left", KEY_N, 200, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fake_answers({});
+        Script s;
+        s.key(c.key);
+        if (c.key == KEY_N) s.type("あいうえおかきくけこさしすせそ");
+        for (int i = 0; i < c.frames_held; ++i) s.hold({BACKSPACE});
+        s.frames.push_back({});
+        s.key(ENTER).key(1).key(KEY_D);  // Esc asks; D leaves without saving
+        play(s);
+        fake_quit_at(kit_now_ms() + 100000);
+        ScenarioGrid start = meadow();
+        ASSERT_TRUE(editor_screen("abcdefghijklmnopqrst", &start));
+        fake_on_present({});
+        EXPECT_STREQ(c.key == KEY_N ? editor.names.name[0] : editor.name, c.left);
+    }
+}
+
 // A copy of a shipped scenario takes its names along; in English the
 // editor edits the English ones and leaves the Japanese as they were.
 TEST_F(EditorTest, ACopyKeepsItsNamesAndEnglishEditsTheEnglishOnes) {
