@@ -656,17 +656,24 @@ void draw_palette() {
     kit_draw_text(EDITOR_FILL_LEFT + 4, EDITOR_TOOL_Y + 2, kit_tr("塗りつぶし F"), white());
 }
 
+// How much of text a panel line shows in `room` columns: all of it, or as
+// much as leaves room for the ".." that marks where it is cut.
+int shown_bytes(const char* text, int room, bool& cut) {
+    const int n = fitting_bytes(text, room);
+    cut = text[n] != '\0';
+    return cut ? fitting_bytes(text, room - 2) : n;
+}
+
 // One of the two lines of the words map selection shows: its label, as
 // much of the text as the panel holds (".." where it is cut) and its key, as
 // the name's line has them; while typed, the end of the text being typed
 // (where the typing goes on) and the cursor, in yellow.
 void draw_words_line(EditorText which, int y, const char* label, const char* key) {
-    constexpr int columns = (SCREEN_WIDTH - EDITOR_TEXT_X) / 8;
     const int label_columns = kit_text_columns(label) + 1;
     char line[SCENARIO_ABOUT_BYTES + 16];
     if (editor.words == which) {
         const char* text = editor.words_typing;
-        const int room = columns - label_columns - 1;
+        const int room = EDITOR_TEXT_COLUMNS - label_columns - 1;
         while (kit_text_columns(text) > room) {
             int bytes = 1;
             while ((static_cast<unsigned char>(text[bytes]) & 0xC0) == 0x80) ++bytes;
@@ -677,10 +684,9 @@ void draw_words_line(EditorText which, int y, const char* label, const char* key
         return;
     }
     const char* text = words_field(which);
-    const int room = columns - label_columns - 2 - kit_text_columns(key);
-    const int n = fitting_bytes(text, room);
-    const bool cut = text[n] != '\0';
-    const int shown = cut ? fitting_bytes(text, room - 2) : n;
+    const int room = EDITOR_TEXT_COLUMNS - label_columns - 2 - kit_text_columns(key);
+    bool cut = false;
+    const int shown = shown_bytes(text, room, cut);
     std::snprintf(line, sizeof line, "%s %.*s%s  %s", label, shown, text, cut ? ".." : "", key);
     kit_draw_text(EDITOR_TEXT_X, y, line, white());
 }
@@ -691,18 +697,18 @@ const char* terrain_label(int code) {
 
 // The name, its mark of unsaved work and its key: a long name is cut
 // short (".." at its end, as the words lines have it) so that the line
-// stays within the panel. Names are ASCII: a byte is a column.
+// stays within the panel.
 void draw_name_line() {
+    const char* format = kit_tr("名前: %s%s  R");
     const char* mark = editor.changed ? " *" : "";
     char line[128];
-    std::snprintf(line, sizeof line, kit_tr("名前: %s%s  R"), "", mark);
-    const int room = EDITOR_TEXT_COLUMNS - kit_text_columns(line);
-    const int length = static_cast<int>(std::strlen(editor.name));
-    const bool cut = length > room;
-    const int kept = cut ? std::max(0, room - 2) : length;
+    // The room the line leaves the name: its width without one.
+    std::snprintf(line, sizeof line, format, "", mark);
+    bool cut = false;
+    const int kept = shown_bytes(editor.name, EDITOR_TEXT_COLUMNS - kit_text_columns(line), cut);
     char shown[SCENARIO_NAME_MAX + 3];
     std::snprintf(shown, sizeof shown, "%.*s%s", kept, editor.name, cut ? ".." : "");
-    std::snprintf(line, sizeof line, kit_tr("名前: %s%s  R"), shown, mark);
+    std::snprintf(line, sizeof line, format, shown, mark);
     kit_draw_text(EDITOR_TEXT_X, EDITOR_NAME_Y, line, white());
 }
 

@@ -152,6 +152,16 @@ void time_frames(benchmark::State& state, DrawFrame frame) {
                                                  benchmark::Counter::kAvgIterations);
 }
 
+// The editor opened on grid, then timed painting as a drag does, cell after
+// cell along the rows.
+void time_editor_drag(benchmark::State& state, const ScenarioGrid& grid) {
+    editor_begin("bench", &grid);
+    draw_editor_frame();  // the first frame fills the glyph cache
+    state.counters["warnings"] = editor.check.total;
+    int step = 0;
+    time_frames(state, [&] { paint_next_cell(step); });
+}
+
 void BM_BattleFrame(benchmark::State& state) {
     if (!start_kit(state)) return;
     const auto dir = std::filesystem::temp_directory_path() / ("zv_bench_" + std::to_string(getpid()));
@@ -220,12 +230,7 @@ void BM_EditorFrame(benchmark::State& state) {
         for (int u = 0; u < 72; ++u) {
             grid.units[u % 24][2 + 9 * (u / 24) + u % 3] = static_cast<std::int8_t>(1 + u % 6);
         }
-        editor_begin("bench", &grid);
-        draw_editor_frame();  // the first frame fills the glyph cache
-        state.counters["warnings"] = editor.check.total;
-        // Painting as a drag does, cell after cell along the rows.
-        int step = 0;
-        time_frames(state, [&] { paint_next_cell(step); });
+        time_editor_drag(state, grid);
     }
     kit_end();
     std::error_code ignored;
@@ -308,11 +313,7 @@ void BM_ShippedEditorFrame(benchmark::State& state) {
     if (!load_shipped(&grid)) {
         state.SkipWithError("the game's images or first scenario did not load");
     } else {
-        editor_begin("bench", &grid);
-        draw_editor_frame();  // the first frame fills the glyph cache
-        state.counters["warnings"] = editor.check.total;
-        int step = 0;
-        time_frames(state, [&] { paint_next_cell(step); });
+        time_editor_drag(state, grid);
     }
     kit_end();
 }

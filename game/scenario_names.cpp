@@ -55,18 +55,13 @@ void note(ScenarioNamesProblems* problems, int line, ScenarioNamesProblemKind ki
 template <int N>
 void take_text(const char* value, int length, char (&field)[N], int line, ScenarioNamesProblems* problems) {
     char text[N] = {};  // copied whole: nothing of an earlier text stays past the new end
-    if (!clean_scenario_text(value, length, text, N - 1)) {
+    bool cut = false;
+    if (!clean_scenario_text(value, length, text, N - 1, &cut)) {
         note(problems, line, NAMES_BAD_TEXT);
         return;
     }
     if (field[0] != '\0') note(problems, line, NAMES_REPLACED);
-    // Cut when what is kept is shorter than the text without its spaces.
-    while (length > 0 && value[0] == ' ') {
-        ++value;
-        --length;
-    }
-    while (length > 0 && value[length - 1] == ' ') --length;
-    if (static_cast<int>(std::strlen(text)) < length) note(problems, line, NAMES_TEXT_CUT);
+    if (cut) note(problems, line, NAMES_TEXT_CUT);
     std::memcpy(field, text, sizeof text);
 }
 
@@ -125,8 +120,9 @@ int game_language_slot(const char* code) {
     return -1;
 }
 
-bool clean_scenario_text(const char* text, int length, char* out, int bytes) {
+bool clean_scenario_text(const char* text, int length, char* out, int bytes, bool* cut) {
     out[0] = '\0';
+    if (cut != nullptr) *cut = false;
     while (length > 0 && text[0] == ' ') {
         ++text;
         --length;
@@ -146,6 +142,7 @@ bool clean_scenario_text(const char* text, int length, char* out, int bytes) {
         if (kept + n > bytes) break;
         kept += n;
     }
+    if (cut != nullptr) *cut = kept < length;
     // A cut may leave a space at the new end.
     while (kept > 0 && text[kept - 1] == ' ') --kept;
     std::memcpy(out, text, static_cast<std::size_t>(kept));

@@ -85,7 +85,8 @@ bool scenario_names_empty(const ScenarioNames& names);
 // Takes one text as a line of the file would: cut to a field of `bytes`
 // bytes at a character boundary, spaces around it dropped. false (and out
 // left empty) when it is not well-formed UTF-8 or holds a control character.
-bool clean_scenario_text(const char* text, int length, char* out, int bytes);
+// cut, when given: whether the field's bytes left some of the text out.
+bool clean_scenario_text(const char* text, int length, char* out, int bytes, bool* cut = nullptr);
 
 // Typing into a field of `bytes` bytes (text holds at most that many): the
 // whole characters of typed that fit go on its end, unless typed holds a
